@@ -1,0 +1,122 @@
+#include "app/Archive.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <zlib.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "app/Errors.h"
+
+namespace {
+
+constexpr qint64 kChunk = 1 << 18;
+
+[[noreturn]] void Fail(const QString& file, const QString& why) {
+  throw FileError(QCoreApplication::translate("Archive", "Помилка файлу %1: %2")
+                      .arg(QDir::toNativeSeparators(file), why));
+}
+
+void Commit(QSaveFile& out, const QString& target) {
+  if (!out.commit()) Fail(target, out.errorString());
+}
+
+}  // namespace
+
+void CompressFile(const QString& source, const QString& target) {
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly)) Fail(source, in.errorString());
+  QSaveFile out(target);
+  if (!out.open(QIODevice::WriteOnly)) Fail(target, out.errorString());
+
+  const auto length = static_cast<uint32_t>(in.size());
+  const char header[4] = {char(length & 0xFF), char((length >> 8) & 0xFF),
+                          char((length >> 16) & 0xFF), char((length >> 24) & 0xFF)};
+  if (out.write(header, 4) != 4) Fail(target, out.errorString());
+
+  z_stream zs{};
+  if (deflateInit(&zs, 9) != Z_OK) Fail(target, QStringLiteral("zlib"));
+  std::vector<unsigned char> inBuf(kChunk), outBuf(kChunk);
+  int flush = Z_NO_FLUSH;
+  do {
+    qint64 got = in.read(reinterpret_cast<char*>(inBuf.data()), kChunk);
+    if (got < 0) {
+      deflateEnd(&zs);
+      Fail(source, in.errorString());
+    }
+    flush = in.atEnd() || got == 0 ? Z_FINISH : Z_NO_FLUSH;
+    zs.next_in = inBuf.data();
+    zs.avail_in = static_cast<uInt>(got);
+    do {
+      zs.next_out = outBuf.data();
+      zs.avail_out = static_cast<uInt>(kChunk);
+      deflate(&zs, flush);
+      qint64 have = kChunk - zs.avail_out;
+      if (have > 0 && out.write(reinterpret_cast<char*>(outBuf.data()), have) != have) {
+        deflateEnd(&zs);
+        Fail(target, out.errorString());
+      }
+    } while (zs.avail_out == 0);
+  } while (flush != Z_FINISH);
+  deflateEnd(&zs);
+  Commit(out, target);
+}
+
+void DecompressFile(const QString& source, const QString& target) {
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly)) Fail(source, in.errorString());
+  unsigned char header[4];
+  if (in.read(reinterpret_cast<char*>(header), 4) != 4)
+    Fail(source, QCoreApplication::translate("Archive", "архів пошкоджений"));
+  const uint32_t length = uint32_t(header[0]) | uint32_t(header[1]) << 8 |
+                          uint32_t(header[2]) << 16 | uint32_t(header[3]) << 24;
+
+  QSaveFile out(target);
+  if (!out.open(QIODevice::WriteOnly)) Fail(target, out.errorString());
+
+  // The stored length holds only the low 32 bits of the size, so the stream is
+  // inflated to its end and the size checked against those bits; a database
+  // over 2 GB (whose stored length reads negative) restores whole.
+  z_stream zs{};
+  if (inflateInit(&zs) != Z_OK) Fail(source, QStringLiteral("zlib"));
+  std::vector<unsigned char> inBuf(kChunk), outBuf(kChunk);
+  uint64_t produced = 0;
+  int rc = Z_OK;
+  bool ended = false;
+  while (!ended) {
+    qint64 got = in.read(reinterpret_cast<char*>(inBuf.data()), kChunk);
+    if (got < 0) {
+      inflateEnd(&zs);
+      Fail(source, in.errorString());
+    }
+    if (got == 0) break;  // input over before the stream's end
+    zs.next_in = inBuf.data();
+    zs.avail_in = static_cast<uInt>(got);
+    do {
+      zs.next_out = outBuf.data();
+      zs.avail_out = static_cast<uInt>(kChunk);
+      rc = inflate(&zs, Z_NO_FLUSH);
+      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
+        inflateEnd(&zs);
+        Fail(source, QCoreApplication::translate("Archive", "архів пошкоджений"));
+      }
+      qint64 have = kChunk - zs.avail_out;
+      produced += have;
+      if (have > 0 && out.write(reinterpret_cast<char*>(outBuf.data()), have) != have) {
+        inflateEnd(&zs);
+        Fail(target, out.errorString());
+      }
+      if (rc == Z_STREAM_END) {
+        ended = true;
+        break;
+      }
+    } while (zs.avail_out == 0);
+  }
+  inflateEnd(&zs);
+  if (!ended || uint32_t(produced) != length)
+    Fail(source, QCoreApplication::translate("Archive", "архів пошкоджений або неповний"));
+  Commit(out, target);
+}

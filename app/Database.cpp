@@ -1,0 +1,894 @@
+#include "app/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "app/Archive.h"
+#include "app/Formats.h"
+#include "app/Seams.h"
+#include "app/Settings.h"
+
+using namespace Firebird;
+
+int AccessLevel = 0;
+bool LoggedIn = false;
+
+namespace {
+
+constexpr unsigned kDialect = 3;
+constexpr unsigned kUtf8CharSet = 4;
+constexpr size_t kStatementCacheSize = 32;
+const QDate kFirebirdEpoch(1858, 11, 17);
+
+IMaster* Master() {
+  static IMaster* master = fb_get_master_interface();
+  return master;
+}
+
+QString StatusText(const IStatus* status) {
+  char buf[2048];
+  Master()->getUtilInterface()->formatStatus(buf, sizeof buf, const_cast<IStatus*>(status));
+  return QString::fromUtf8(buf).trimmed();
+}
+
+// Runs a call of the Firebird interface and turns its failure into DatabaseError.
+template <typename F>
+auto Call(F&& f) -> decltype(f(std::declval<ThrowStatusWrapper*>())) {
+  ThrowStatusWrapper status(Master()->getStatus());
+  try {
+    if constexpr (std::is_void_v<decltype(f(&status))>) {
+      f(&status);
+      status.dispose();
+    } else {
+      auto r = f(&status);
+      status.dispose();
+      return r;
+    }
+  } catch (const FbException& e) {
+    QString text = StatusText(e.getStatus());
+    status.dispose();
+    throw DatabaseError(text);
+  }
+}
+
+DataModule*& CurrentModule() {
+  static DataModule* module = nullptr;
+  return module;
+}
+
+// Splits "… :Name …" into the engine's "?" form, skipping literals and comments.
+void ParseParameters(const QString& sql, QString* out, QStringList* names,
+                     std::vector<int>* occurrences) {
+  out->clear();
+  names->clear();
+  occurrences->clear();
+  const int n = sql.size();
+  auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+  for (int i = 0; i < n;) {
+    QChar c = sql[i];
+    if (c == u'\'' || c == u'"') {
+      int j = i + 1;
+      while (j < n) {
+        if (sql[j] == c) {
+          if (j + 1 < n && sql[j + 1] == c) {
+            j += 2;
+            continue;
+          }
+          break;
+        }
+        ++j;
+      }
+      *out += sql.mid(i, j + 1 - i);
+      i = j + 1;
+    } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+      int j = sql.indexOf(u'\n', i);
+      if (j < 0) j = n;
+      *out += sql.mid(i, j - i);
+      i = j;
+    } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+      int j = sql.indexOf(QStringLiteral("*/"), i + 2);
+      j = j < 0 ? n : j + 2;
+      *out += sql.mid(i, j - i);
+      i = j;
+    } else if (c == u':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == u'_')) {
+      int j = i + 1;
+      while (j < n && isNameChar(sql[j])) ++j;
+      QString name = sql.mid(i + 1, j - i - 1);
+      int index = -1;
+      for (int k = 0; k < names->size(); ++k)
+        if (names->at(k).compare(name, Qt::CaseInsensitive) == 0) index = k;
+      if (index < 0) {
+        index = int(names->size());
+        names->append(name);
+      }
+      occurrences->push_back(index);
+      *out += u'?';
+      i = j;
+    } else {
+      *out += c;
+      ++i;
+    }
+  }
+}
+
+QString DecimalText(qint64 value, int scale) {
+  if (scale >= 0) {
+    if (scale == 0) return QString::number(value);
+    return GeneralNumberText(double(value) * std::pow(10.0, scale));
+  }
+  const bool negative = value < 0;
+  QString digits = QString::number(negative ? -(quint64)value : (quint64)value);
+  const int places = -scale;
+  if (digits.size() <= places) digits = QString(places - digits.size() + 1, u'0') + digits;
+  QString intPart = digits.left(digits.size() - places);
+  QString frac = digits.right(places);
+  while (frac.endsWith(u'0')) frac.chop(1);
+  int significant = (intPart == u"0" ? 0 : int(intPart.size())) + int(frac.size());
+  if (significant > 15) return GeneralNumberText(double(value) / std::pow(10.0, places));
+  QString text = intPart;
+  if (!frac.isEmpty()) text += kDecimalSeparator + frac;
+  if (negative && text != u"0") text.prepend(u'-');
+  return text;
+}
+
+qint64 ReadInteger(const unsigned char* p, unsigned type) {
+  switch (type) {
+    case SQL_SHORT: {
+      qint16 v;
+      std::memcpy(&v, p, 2);
+      return v;
+    }
+    case SQL_LONG: {
+      qint32 v;
+      std::memcpy(&v, p, 4);
+      return v;
+    }
+    default: {
+      qint64 v;
+      std::memcpy(&v, p, 8);
+      return v;
+    }
+  }
+}
+
+QDate ReadDate(const unsigned char* p) {
+  qint32 days;
+  std::memcpy(&days, p, 4);
+  return kFirebirdEpoch.addDays(days);
+}
+
+QTime ReadTime(const unsigned char* p) {
+  quint32 t;
+  std::memcpy(&t, p, 4);
+  return QTime::fromMSecsSinceStartOfDay(int(t / 10));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- DbLink
+
+DbLink::DbLink() = default;
+
+DbLink::~DbLink() { Close(); }
+
+void DbLink::SetLogin(const QString& user, const QString& password) {
+  user_ = user;
+  password_ = password;
+}
+
+std::vector<unsigned char> DbLink::BuildDpb(bool create) const {
+  return Call([&](ThrowStatusWrapper* st) {
+    IXpbBuilder* dpb = Master()->getUtilInterface()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertTag(st, isc_dpb_utf8_filename);
+    if (!user_.isEmpty()) dpb->insertString(st, isc_dpb_user_name, user_.toUtf8().constData());
+    if (!password_.isEmpty())
+      dpb->insertString(st, isc_dpb_password, password_.toUtf8().constData());
+    dpb->insertString(st, isc_dpb_lc_ctype, "UTF8");
+    if (create) {
+      dpb->insertInt(st, isc_dpb_page_size, 16384);
+      dpb->insertString(st, isc_dpb_set_db_charset, "UTF8");
+      dpb->insertInt(st, isc_dpb_sql_dialect, int(kDialect));
+    }
+    const unsigned char* b = dpb->getBuffer(st);
+    std::vector<unsigned char> bytes(b, b + dpb->getBufferLength(st));
+    dpb->dispose();
+    return bytes;
+  });
+}
+
+void DbLink::Open() {
+  Close();
+  const std::vector<unsigned char> dpb = BuildDpb(false);
+  const QByteArray name = databaseName_.toUtf8();
+  attachment_ = Call([&](ThrowStatusWrapper* st) {
+    IProvider* provider = Master()->getDispatcher();
+    IAttachment* a = nullptr;
+    try {
+      a = provider->attachDatabase(st, name.constData(), unsigned(dpb.size()), dpb.data());
+    } catch (...) {
+      provider->release();
+      throw;
+    }
+    provider->release();
+    return a;
+  });
+}
+
+void DbLink::CreateDatabase() {
+  Close();
+  const std::vector<unsigned char> dpb = BuildDpb(true);
+  const QByteArray name = databaseName_.toUtf8();
+  attachment_ = Call([&](ThrowStatusWrapper* st) {
+    IProvider* provider = Master()->getDispatcher();
+    IAttachment* a = nullptr;
+    try {
+      a = provider->createDatabase(st, name.constData(), unsigned(dpb.size()), dpb.data());
+    } catch (...) {
+      provider->release();
+      throw;
+    }
+    provider->release();
+    return a;
+  });
+}
+
+void DbLink::Close() {
+  if (!attachment_) return;
+  for (DbLinkClient* c : clients_) c->LinkClosing();
+  try {
+    Call([&](ThrowStatusWrapper* st) { attachment_->detach(st); });
+  } catch (const DatabaseError&) {
+    // A broken connection cannot be detached; dropping the handle is all we can do.
+    attachment_->release();
+  }
+  attachment_ = nullptr;
+}
+
+IAttachment* DbLink::Attachment() const {
+  if (!attachment_)
+    throw DatabaseError(QStringLiteral("Немає з'єднання з базою даних (%1)")
+                            .arg(databaseName_.isEmpty() ? QStringLiteral("шлях не задано")
+                                                         : databaseName_));
+  return attachment_;
+}
+
+// ---------------------------------------------------------------- DbTransaction
+
+DbTransaction::DbTransaction(DbLink& link) : link_(link) { link_.AddClient(this); }
+
+DbTransaction::~DbTransaction() { Rollback(); }
+
+void DbTransaction::Start() {
+  if (handle_) return;
+  IAttachment* att = link_.Attachment();
+  static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                      isc_tpb_rec_version, isc_tpb_nowait};
+  handle_ = Call([&](ThrowStatusWrapper* st) {
+    return att->startTransaction(st, sizeof tpb, tpb);
+  });
+}
+
+void DbTransaction::Commit() {
+  if (!handle_) return;
+  ITransaction* t = handle_;
+  Call([&](ThrowStatusWrapper* st) { t->commit(st); });
+  handle_ = nullptr;
+}
+
+void DbTransaction::Rollback() {
+  if (!handle_) return;
+  try {
+    Call([&](ThrowStatusWrapper* st) { handle_->rollback(st); });
+  } catch (const DatabaseError&) {
+    handle_->release();
+  }
+  handle_ = nullptr;
+}
+
+void DbTransaction::LinkClosing() {
+  held_ = false;
+  Rollback();
+}
+
+// ---------------------------------------------------------------- DbQuery
+
+struct DbQuery::Prepared {
+  QString text;
+  IStatement* statement = nullptr;
+  unsigned type = 0;
+  ~Prepared() {
+    if (statement) statement->release();
+  }
+};
+
+DbQuery::DbQuery(DbLink& link, DbTransaction& transaction)
+    : link_(link), transaction_(transaction) {
+  link_.AddClient(this);
+}
+
+DbQuery::~DbQuery() { FreeStatements(); }
+
+void DbQuery::FreeStatements() {
+  if (cursor_) {
+    cursor_->release();
+    cursor_ = nullptr;
+  }
+  if (outMeta_) {
+    outMeta_->release();
+    outMeta_ = nullptr;
+  }
+  cache_.clear();
+  eof_ = true;
+}
+
+void DbQuery::LinkClosing() { FreeStatements(); }
+
+void DbQuery::Unprepare() {
+  Close();
+  FreeStatements();
+}
+
+void DbQuery::EndRead() {
+  if (transaction_.Held() || !transaction_.Active()) return;
+  try {
+    transaction_.Commit();
+  } catch (const DatabaseError&) {
+    transaction_.Rollback();
+  }
+}
+
+void DbQuery::Close() {
+  const bool wasReading = cursor_ != nullptr;
+  if (cursor_) {
+    IResultSet* c = cursor_;
+    cursor_ = nullptr;
+    try {
+      Call([&](ThrowStatusWrapper* st) { c->close(st); });
+    } catch (const DatabaseError&) {
+      c->release();
+    }
+  }
+  if (outMeta_) {
+    outMeta_->release();
+    outMeta_ = nullptr;
+  }
+  eof_ = true;
+  if (wasReading) EndRead();
+}
+
+void DbQuery::SetSql(const QString& sql) {
+  Close();
+  sql_ = sql;
+  ParseParameters(sql, &fbSql_, &paramNames_, &occurrences_);
+  values_ = QList<DbValue>(paramNames_.size());
+  bound_ = QList<bool>(paramNames_.size(), false);
+}
+
+void DbQuery::SetParam(const QString& name, const DbValue& value) {
+  for (int i = 0; i < paramNames_.size(); ++i)
+    if (paramNames_[i].compare(name, Qt::CaseInsensitive) == 0) {
+      values_[i] = value;
+      bound_[i] = true;
+      return;
+    }
+  throw DatabaseError(QStringLiteral("Параметр %1 не знайдено").arg(name));
+}
+
+void DbQuery::SetParam(int position, const DbValue& value) {
+  if (position < 0 || position >= paramNames_.size())
+    throw DatabaseError(QStringLiteral("Параметр №%1 не знайдено").arg(position + 1));
+  values_[position] = value;
+  bound_[position] = true;
+}
+
+DbQuery::Prepared& DbQuery::Prepare() {
+  for (size_t i = 0; i < cache_.size(); ++i)
+    if (cache_[i]->text == fbSql_) {
+      // Most recently used at the back.
+      std::rotate(cache_.begin() + i, cache_.begin() + i + 1, cache_.end());
+      return *cache_.back();
+    }
+  IAttachment* att = link_.Attachment();
+  const QByteArray text = fbSql_.toUtf8();
+  auto p = std::make_unique<Prepared>();
+  p->text = fbSql_;
+  ITransaction* tra = transaction_.Handle();
+  p->statement = Call([&](ThrowStatusWrapper* st) {
+    return att->prepare(st, tra, 0, text.constData(), kDialect,
+                        IStatement::PREPARE_PREFETCH_METADATA);
+  });
+  p->type = Call([&](ThrowStatusWrapper* st) { return p->statement->getType(st); });
+  if (cache_.size() >= kStatementCacheSize) cache_.erase(cache_.begin());
+  cache_.push_back(std::move(p));
+  return *cache_.back();
+}
+
+void DbQuery::Execute(bool select) {
+  if (cursor_) Close();
+  if (!transaction_.Active()) transaction_.Start();
+  Prepared& prepared = Prepare();
+  IStatement* stmt = prepared.statement;
+  ITransaction* tra = transaction_.Handle();
+
+  // Input message built from the values' own types; the engine converts them.
+  const unsigned count = unsigned(occurrences_.size());
+  std::vector<QByteArray> texts(count);
+  IMessageMetadata* inMeta = nullptr;
+  std::vector<unsigned char> in;
+  Call([&](ThrowStatusWrapper* st) {
+    IMetadataBuilder* b = Master()->getMetadataBuilder(st, count);
+    for (unsigned i = 0; i < count; ++i) {
+      const DbValue& v = values_[occurrences_[i]];
+      switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+          b->setType(st, i, SQL_DOUBLE + 1);
+          b->setLength(st, i, 8);
+          break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+          b->setType(st, i, SQL_INT64 + 1);
+          b->setLength(st, i, 8);
+          b->setScale(st, i, 0);
+          break;
+        case QMetaType::QDate:
+          b->setType(st, i, SQL_TYPE_DATE + 1);
+          b->setLength(st, i, 4);
+          break;
+        default:
+          texts[i] = v.isNull() ? QByteArray() : v.toString().toUtf8();
+          b->setType(st, i, SQL_VARYING + 1);
+          b->setLength(st, i, unsigned(std::max<qsizetype>(texts[i].size(), 1)));
+          b->setCharSet(st, i, kUtf8CharSet);
+          break;
+      }
+    }
+    inMeta = b->getMetadata(st);
+    b->release();
+    in.assign(inMeta->getMessageLength(st), 0);
+    for (unsigned i = 0; i < count; ++i) {
+      const DbValue& v = values_[occurrences_[i]];
+      unsigned char* p = in.data() + inMeta->getOffset(st, i);
+      auto* nullFlag = reinterpret_cast<short*>(in.data() + inMeta->getNullOffset(st, i));
+      *nullFlag = v.isNull() ? -1 : 0;
+      if (v.isNull()) continue;
+      switch (inMeta->getType(st, i) & ~1u) {
+        case SQL_DOUBLE: {
+          double d = v.toDouble();
+          std::memcpy(p, &d, 8);
+          break;
+        }
+        case SQL_INT64: {
+          qint64 n = v.toLongLong();
+          std::memcpy(p, &n, 8);
+          break;
+        }
+        case SQL_TYPE_DATE: {
+          qint32 days = qint32(kFirebirdEpoch.daysTo(v.toDate()));
+          std::memcpy(p, &days, 4);
+          break;
+        }
+        default: {
+          quint16 len = quint16(texts[i].size());
+          std::memcpy(p, &len, 2);
+          std::memcpy(p + 2, texts[i].constData(), len);
+        }
+      }
+    }
+  });
+
+  struct MetaGuard {
+    IMessageMetadata* m;
+    ~MetaGuard() {
+      if (m) m->release();
+    }
+  } guard{inMeta};
+
+  const bool returnsRows =
+      prepared.type == isc_info_sql_stmt_select || prepared.type == isc_info_sql_stmt_select_for_upd;
+  if (select && returnsRows) {
+    outMeta_ = Call([&](ThrowStatusWrapper* st) { return stmt->getOutputMetadata(st); });
+    fields_.clear();
+    fieldIndex_.clear();
+    Call([&](ThrowStatusWrapper* st) {
+      const unsigned n = outMeta_->getCount(st);
+      fields_.resize(n);
+      for (unsigned i = 0; i < n; ++i) {
+        Field& f = fields_[i];
+        f.name = QString::fromUtf8(outMeta_->getAlias(st, i)).trimmed();
+        f.type = outMeta_->getType(st, i) & ~1u;
+        f.scale = outMeta_->getScale(st, i);
+        f.subType = outMeta_->getSubType(st, i);
+        f.length = outMeta_->getLength(st, i);
+        f.offset = outMeta_->getOffset(st, i);
+        f.nullOffset = outMeta_->getNullOffset(st, i);
+        const QString key = f.name.toUpper();
+        if (!fieldIndex_.contains(key)) fieldIndex_.insert(key, int(i));
+      }
+      row_.assign(outMeta_->getMessageLength(st), 0);
+      cursor_ = stmt->openCursor(st, tra, inMeta, in.data(), outMeta_, 0);
+    });
+    FetchRow();
+  } else {
+    Call([&](ThrowStatusWrapper* st) {
+      IMessageMetadata* out = stmt->getOutputMetadata(st);
+      std::vector<unsigned char> outBuf(out->getMessageLength(st));
+      try {
+        stmt->execute(st, tra, inMeta, in.data(), out, outBuf.data());
+      } catch (...) {
+        out->release();
+        throw;
+      }
+      out->release();
+    });
+  }
+}
+
+void DbQuery::FetchRow() {
+  if (!cursor_) {
+    eof_ = true;
+    return;
+  }
+  int rc = Call([&](ThrowStatusWrapper* st) { return cursor_->fetchNext(st, row_.data()); });
+  eof_ = rc != IStatus::RESULT_OK;
+}
+
+void DbQuery::Open() {
+  Execute(true);
+  if (!cursor_) throw DatabaseError(QStringLiteral("Запит не повертає рядків"));
+}
+
+void DbQuery::Next() {
+  if (!eof_) FetchRow();
+}
+
+void DbQuery::ExecSql() { Execute(false); }
+
+void DbQuery::Select(const QString& sql, const QList<DbValue>& values) {
+  SetSql(sql);
+  for (int i = 0; i < values.size(); ++i) SetParam(i, values[i]);
+  Open();
+}
+
+void DbQuery::Exec(const QString& sql, const QList<DbValue>& values) {
+  SetSql(sql);
+  for (int i = 0; i < values.size(); ++i) SetParam(i, values[i]);
+  ExecSql();
+}
+
+QString DbQuery::FieldName(int index) const { return FieldAt(index).name; }
+
+int DbQuery::FieldIndex(const QString& name) const {
+  return fieldIndex_.value(name.toUpper(), -1);
+}
+
+const DbQuery::Field& DbQuery::FieldAt(int index) const {
+  if (index < 0 || index >= int(fields_.size()))
+    throw DatabaseError(QStringLiteral("Поле №%1 не знайдено").arg(index));
+  return fields_[index];
+}
+
+bool DbQuery::FieldIsNull(int index) const {
+  const Field& f = FieldAt(index);
+  if (eof_) return true;
+  short flag;
+  std::memcpy(&flag, row_.data() + f.nullOffset, 2);
+  return flag != 0;
+}
+
+QString DbQuery::FieldText(const QString& name) const {
+  int i = FieldIndex(name);
+  if (i < 0) throw DatabaseError(QStringLiteral("Поле %1 не знайдено").arg(name));
+  return FieldText(i);
+}
+
+DbValue DbQuery::FieldValue(const QString& name) const {
+  int i = FieldIndex(name);
+  if (i < 0) throw DatabaseError(QStringLiteral("Поле %1 не знайдено").arg(name));
+  return FieldValue(i);
+}
+
+QString DbQuery::FieldText(int index) const {
+  const Field& f = FieldAt(index);
+  if (FieldIsNull(index)) return {};
+  const unsigned char* p = row_.data() + f.offset;
+  switch (f.type) {
+    case SQL_TEXT: {
+      QString s = QString::fromUtf8(reinterpret_cast<const char*>(p), f.length);
+      qsizetype end = s.size();
+      while (end > 0 && s[end - 1] == u' ') --end;
+      s.truncate(end);
+      return s;
+    }
+    case SQL_VARYING: {
+      quint16 len;
+      std::memcpy(&len, p, 2);
+      return QString::fromUtf8(reinterpret_cast<const char*>(p + 2), len);
+    }
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+      return DecimalText(ReadInteger(p, f.type), f.scale);
+    case SQL_FLOAT: {
+      float v;
+      std::memcpy(&v, p, 4);
+      return GeneralNumberText(v);
+    }
+    case SQL_DOUBLE: {
+      double v;
+      std::memcpy(&v, p, 8);
+      return GeneralNumberText(v);
+    }
+    case SQL_TYPE_DATE:
+      return FormatDate(ReadDate(p));
+    case SQL_TYPE_TIME:
+      return FormatTime(ReadTime(p));
+    case SQL_TIMESTAMP: {
+      QDate d = ReadDate(p);
+      QTime t = ReadTime(p + 4);
+      return t == QTime(0, 0) ? FormatDate(d) : FormatDate(d) + u' ' + FormatTime(t);
+    }
+    case SQL_BOOLEAN:
+      return *p ? QStringLiteral("True") : QStringLiteral("False");
+    case SQL_BLOB: {
+      ISC_QUAD id;
+      std::memcpy(&id, p, sizeof id);
+      QByteArray bytes;
+      Call([&](ThrowStatusWrapper* st) {
+        IBlob* blob = link_.Attachment()->openBlob(st, transaction_.Handle(), &id, 0, nullptr);
+        char buf[16384];
+        unsigned got = 0;
+        for (;;) {
+          int rc = blob->getSegment(st, sizeof buf, buf, &got);
+          if (rc != IStatus::RESULT_OK && rc != IStatus::RESULT_SEGMENT) break;
+          bytes.append(buf, got);
+        }
+        blob->close(st);
+      });
+      return QString::fromUtf8(bytes);
+    }
+    default:
+      return {};
+  }
+}
+
+DbValue DbQuery::FieldValue(int index) const {
+  const Field& f = FieldAt(index);
+  if (FieldIsNull(index)) return {};
+  const unsigned char* p = row_.data() + f.offset;
+  switch (f.type) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: {
+      qint64 v = ReadInteger(p, f.type);
+      if (f.scale == 0) return v;
+      return double(v) * std::pow(10.0, f.scale);
+    }
+    case SQL_FLOAT: {
+      float v;
+      std::memcpy(&v, p, 4);
+      return double(v);
+    }
+    case SQL_DOUBLE: {
+      double v;
+      std::memcpy(&v, p, 8);
+      return v;
+    }
+    case SQL_TYPE_DATE:
+      return ReadDate(p);
+    case SQL_TIMESTAMP:
+      return QDateTime(ReadDate(p), ReadTime(p + 4));
+    default:
+      return FieldText(index);
+  }
+}
+
+// ---------------------------------------------------------------- DbScript
+
+QStringList DbScript::SplitStatements(const QString& script) {
+  QStringList statements;
+  QString term = QStringLiteral(";");
+  QString current;
+  const int n = script.size();
+  auto flush = [&] {
+    QString s = current.trimmed();
+    current.clear();
+    if (!s.isEmpty()) statements << s;
+  };
+  for (int i = 0; i < n;) {
+    QChar c = script[i];
+    if (c == u'\'' || c == u'"') {
+      int j = i + 1;
+      while (j < n && !(script[j] == c && !(j + 1 < n && script[j + 1] == c))) {
+        if (script[j] == c) ++j;  // doubled quote
+        ++j;
+      }
+      current += script.mid(i, j + 1 - i);
+      i = j + 1;
+      continue;
+    }
+    if (c == u'-' && i + 1 < n && script[i + 1] == u'-') {
+      int j = script.indexOf(u'\n', i);
+      i = j < 0 ? n : j;
+      continue;
+    }
+    if (c == u'/' && i + 1 < n && script[i + 1] == u'*') {
+      int j = script.indexOf(QStringLiteral("*/"), i + 2);
+      i = j < 0 ? n : j + 2;
+      current += u' ';
+      continue;
+    }
+    if (script.mid(i, term.size()) == term) {
+      i += term.size();
+      // "SET TERM x" changes the terminator and is not sent to the engine.
+      QString s = current.trimmed();
+      static const QRegularExpression setTerm(QStringLiteral("^SET\\s+TERM\\s+(\\S+)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+      auto m = setTerm.match(s);
+      if (m.hasMatch()) {
+        term = m.captured(1);
+        current.clear();
+        continue;
+      }
+      flush();
+      continue;
+    }
+    current += c;
+    ++i;
+  }
+  flush();
+  return statements;
+}
+
+void DbScript::Run(const QString& script) {
+  static const QRegularExpression skip(
+      QStringLiteral("^(COMMIT(\\s+WORK)?|SET\\s+(AUTODDL|NAMES|SQL\\s+DIALECT)\\b.*)$"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  IAttachment* att = link_.Attachment();
+  for (const QString& statement : SplitStatements(script)) {
+    if (skip.match(statement).hasMatch()) continue;
+    const QByteArray text = statement.toUtf8();
+    Call([&](ThrowStatusWrapper* st) {
+      static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write,
+                                          isc_tpb_read_committed, isc_tpb_rec_version,
+                                          isc_tpb_nowait};
+      ITransaction* tra = att->startTransaction(st, sizeof tpb, tpb);
+      try {
+        att->execute(st, tra, 0, text.constData(), kDialect, nullptr, nullptr, nullptr, nullptr);
+        tra->commit(st);
+      } catch (...) {
+        ThrowStatusWrapper quiet(Master()->getStatus());
+        try {
+          tra->rollback(&quiet);
+        } catch (...) {
+          tra->release();
+        }
+        quiet.dispose();
+        throw;
+      }
+    });
+  }
+}
+
+// ---------------------------------------------------------------- DataModule
+
+DataModule::DataModule()
+    : IBTransaction1(IBDatabase1), IBQuery1(IBDatabase1, IBTransaction1), IBScript1(IBDatabase1) {}
+
+DataModule::~DataModule() {
+  if (CurrentModule() == this) CurrentModule() = nullptr;
+  IBDatabase1.Close();
+}
+
+DataModule& Db() {
+  Q_ASSERT(CurrentModule());
+  return *CurrentModule();
+}
+
+void SetDataModule(DataModule* module) { CurrentModule() = module; }
+
+QString DatabaseUser() { return ReadSetting(QStringLiteral("DBUser")); }
+
+QString DatabasePassword() { return ReadSetting(QStringLiteral("DBPassword")); }
+
+bool IsEmbeddedPath(const QString& connection) {
+  if (connection.isEmpty()) return false;
+  if (connection.contains(QStringLiteral("://"))) return false;
+  int colon = connection.indexOf(u':');
+  // "C:\..." is a drive letter, not a host.
+  return colon < 0 || (colon == 1 && connection.size() > 2 &&
+                       (connection[2] == u'\\' || connection[2] == u'/'));
+}
+
+bool ConnectDatabase(QString* error) {
+  DataModule& db = Db();
+  const QString path = ReadSetting(QStringLiteral("Path"));
+  try {
+    db.IBDatabase1.Close();
+    db.IBDatabase1.SetDatabaseName(path);
+    db.IBDatabase1.SetLogin(DatabaseUser(), DatabasePassword());
+    if (IsEmbeddedPath(path) && !QFileInfo::exists(path)) {
+      const QString templ = QDir::current().filePath(QStringLiteral("backup.zip"));
+      if (QFileInfo::exists(templ)) DecompressFile(templ, path);
+    }
+    db.IBDatabase1.Open();
+    db.IBTransaction1.Start();
+  } catch (const OrvelaError& e) {
+    db.IBDatabase1.Close();
+    if (error) *error = e.text();
+    return false;
+  }
+  AccessLevel = 1;
+  return true;
+}
+
+bool ExecWrite(const QString& sql, const QList<DbValue>& values, const QString& errorTitle) {
+  DataModule& db = Db();
+  try {
+    db.IBQuery1.Exec(sql, values);
+    db.IBTransaction1.Commit();
+    db.IBQuery1.Close();
+  } catch (const OrvelaError& e) {
+    db.IBQuery1.Close();
+    db.IBTransaction1.Rollback();
+    ShowError(e.text(), errorTitle);
+    return false;
+  }
+  return true;
+}
+
+bool RunInTransaction(const std::function<void(DbQuery&)>& body, QString* error) {
+  DataModule& db = Db();
+  DbTransaction& tr = db.IBTransaction1;
+  try {
+    db.IBQuery1.Close();
+    // A reading transaction left from before is finished first, so that the
+    // action starts from what is committed now and owns its transaction alone.
+    tr.Commit();
+    tr.Start();
+    tr.SetHeld(true);
+    body(db.IBQuery1);
+    db.IBQuery1.Close();
+    tr.SetHeld(false);
+    tr.Commit();
+  } catch (const OrvelaError& e) {
+    tr.SetHeld(false);
+    db.IBQuery1.Close();
+    tr.Rollback();
+    if (error) *error = e.text();
+    return false;
+  }
+  return true;
+}
+
+bool RunScriptFile(const QString& fileName) {
+  QFile f(QDir::current().filePath(fileName));
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  QByteArray raw = f.readAll();
+  if (raw.startsWith("\xEF\xBB\xBF")) raw.remove(0, 3);
+  QString text = QString::fromUtf8(raw);
+  try {
+    DataModule& db = Db();
+    // Prepared statements would hold the tables a script may alter.
+    db.IBQuery1.Unprepare();
+    db.IBTransaction1.Commit();
+    db.IBScript1.Run(text);
+  } catch (const OrvelaError&) {
+    return false;
+  }
+  return true;
+}
+
+void ShutdownDatabaseEngine() { fb_shutdown(0, fb_shutrsn_app_stopped); }

@@ -1,0 +1,241 @@
+// The program's database objects: one link, one transaction, one statement
+// object and one script runner, shared by every window.
+#pragma once
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/Errors.h"
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+class IStatement;
+class IResultSet;
+class IMessageMetadata;
+}  // namespace Firebird
+
+// A value bound to a parameter or read from a column: QString, double, QDate,
+// qint64 (whole numbers), or a null QVariant for SQL NULL.
+using DbValue = QVariant;
+
+class DbLink;
+
+// Something that holds handles of a link and must drop them before it closes.
+class DbLinkClient {
+ public:
+  virtual ~DbLinkClient() = default;
+  virtual void LinkClosing() = 0;
+};
+
+// The connection. Its database name is "host:path" (through a Firebird server)
+// or a plain file path (the embedded engine inside this process).
+class DbLink {
+ public:
+  DbLink();
+  ~DbLink();
+  DbLink(const DbLink&) = delete;
+  DbLink& operator=(const DbLink&) = delete;
+
+  void SetDatabaseName(const QString& name) { databaseName_ = name; }
+  const QString& DatabaseName() const { return databaseName_; }
+  void SetLogin(const QString& user, const QString& password);
+
+  void Open();  // throws DatabaseError with the server's text
+  void Close();
+  bool Connected() const { return attachment_ != nullptr; }
+  Firebird::IAttachment* Attachment() const;  // throws when closed
+
+  // Makes a new empty database (UTF8, dialect 3) and leaves the link open on it.
+  void CreateDatabase();
+
+  void AddClient(DbLinkClient* client) { clients_.push_back(client); }
+
+ private:
+  std::vector<unsigned char> BuildDpb(bool create) const;
+
+  QString databaseName_;
+  QString user_;
+  QString password_;
+  Firebird::IAttachment* attachment_ = nullptr;
+  std::vector<DbLinkClient*> clients_;
+};
+
+// The one transaction: read committed, record versions, no wait, so a lock
+// conflict fails at once instead of hanging the window.
+class DbTransaction : public DbLinkClient {
+ public:
+  explicit DbTransaction(DbLink& link);
+  ~DbTransaction() override;
+
+  void Start();
+  void Commit();
+  void Rollback();  // never throws; an already dead transaction is just dropped
+  bool Active() const { return handle_ != nullptr; }
+  Firebird::ITransaction* Handle() const { return handle_; }
+
+  // While held, statements neither start nor end the transaction on their own:
+  // the holder (one user action of several statements) commits or rolls back.
+  void SetHeld(bool held) { held_ = held; }
+  bool Held() const { return held_; }
+
+  void LinkClosing() override;
+
+ private:
+  DbLink& link_;
+  Firebird::ITransaction* handle_ = nullptr;
+  bool held_ = false;
+};
+
+// The statement object. Parameters are written ":Name" in the text; a name
+// used several times is bound once. Position i is the i-th distinct name.
+class DbQuery : public DbLinkClient {
+ public:
+  DbQuery(DbLink& link, DbTransaction& transaction);
+  ~DbQuery() override;
+
+  // Closes an open cursor. A read outside a held transaction ends its
+  // transaction here, so no reading transaction stays open while the user works.
+  void Close();
+  void SetSql(const QString& sql);  // forgets the bound values
+  // Drops every prepared statement (before definition statements change tables).
+  void Unprepare();
+  const QString& Sql() const { return sql_; }
+
+  int ParamCount() const { return int(paramNames_.size()); }
+  void SetParam(const QString& name, const DbValue& value);  // throws on an unknown name
+  void SetParam(int position, const DbValue& value);
+
+  void Open();  // runs a SELECT and stands on its first row
+  bool Active() const { return cursor_ != nullptr; }
+  bool Eof() const { return eof_; }
+  void Next();
+
+  // Runs a statement that returns no rows (procedure call, DELETE, UPDATE...),
+  // starting the transaction when none is active. Commits nothing.
+  void ExecSql();
+
+  int FieldCount() const { return int(fields_.size()); }
+  QString FieldName(int index) const;
+  int FieldIndex(const QString& name) const;  // -1 when absent
+  // Text of a column of the current row: dates dd.MM.yyyy, numbers in general
+  // format with a decimal comma, NULL as "". Throws for an unknown column.
+  QString FieldText(const QString& name) const;
+  QString FieldText(int index) const;
+  DbValue FieldValue(const QString& name) const;
+  DbValue FieldValue(int index) const;
+  bool FieldIsNull(int index) const;
+
+  // Shorthands: close, set the text, bind by position, then open or execute.
+  void Select(const QString& sql, const QList<DbValue>& values = {});
+  void Exec(const QString& sql, const QList<DbValue>& values = {});
+
+  void LinkClosing() override;
+
+ private:
+  struct Field {
+    QString name;
+    unsigned type = 0;
+    int scale = 0;
+    int subType = 0;
+    unsigned length = 0;
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+  };
+  struct Prepared;
+
+  Prepared& Prepare();
+  void Execute(bool select);
+  void FreeStatements();
+  void EndRead();
+  void FetchRow();
+  const Field& FieldAt(int index) const;
+
+  DbLink& link_;
+  DbTransaction& transaction_;
+  QString sql_;
+  QString fbSql_;                 // the text with every ":Name" turned into "?"
+  QStringList paramNames_;        // distinct names, in order of first use
+  std::vector<int> occurrences_;  // per "?" the index into paramNames_
+  QList<DbValue> values_;
+  QList<bool> bound_;
+
+  std::vector<std::unique_ptr<Prepared>> cache_;  // recently used statements
+  Firebird::IResultSet* cursor_ = nullptr;
+  Firebird::IMessageMetadata* outMeta_ = nullptr;
+  std::vector<Field> fields_;
+  QHash<QString, int> fieldIndex_;
+  std::vector<unsigned char> row_;
+  bool eof_ = true;
+};
+
+// Runs a script: statements separated by ";" (or the terminator chosen with
+// SET TERM), "--" and "/* */" comments, each statement committed as it runs.
+class DbScript {
+ public:
+  explicit DbScript(DbLink& link) : link_(link) {}
+  // Stops at the first failing statement and throws; earlier ones stay applied.
+  void Run(const QString& script);
+  static QStringList SplitStatements(const QString& script);
+
+ private:
+  DbLink& link_;
+};
+
+// The shared objects, created once at start-up and kept until exit.
+class DataModule {
+ public:
+  DataModule();
+  ~DataModule();
+
+  DbLink IBDatabase1;
+  DbTransaction IBTransaction1;
+  DbQuery IBQuery1;
+  DbScript IBScript1;
+};
+
+// The program's data module; set by main (and by tests) for its lifetime.
+DataModule& Db();
+void SetDataModule(DataModule* module);
+
+// Process-wide login state: 0 before login, 1 administrator, 2 user.
+extern int AccessLevel;
+extern bool LoggedIn;
+
+// Database login from the settings DBUser and DBPassword.
+QString DatabaseUser();
+QString DatabasePassword();
+
+// True for a connection string that names a file on this machine without a host.
+bool IsEmbeddedPath(const QString& connection);
+
+// Opens the shared link on the setting Path and starts the transaction; sets
+// AccessLevel to 1. An embedded database file that does not exist yet is first
+// made from backup.zip of the working folder. Returns false with the database's
+// text in *error when the link could not be opened (it then stays closed).
+bool ConnectDatabase(QString* error);
+
+// One writing statement the usual way: its own transaction, committed at once.
+// On failure the transaction is rolled back, the error's text is shown under
+// `errorTitle` and false is returned.
+bool ExecWrite(const QString& sql, const QList<DbValue>& values,
+               const QString& errorTitle = QStringLiteral("Помилка"));
+
+// Several statements of one user action in one transaction: committed when the
+// body returns, rolled back when it throws. On failure returns false with the
+// error's text in *error; nothing of the body stays in the database.
+bool RunInTransaction(const std::function<void(DbQuery&)>& body, QString* error);
+
+// Runs the script file (relative to the working folder) on the shared link.
+// False when the file is missing or a statement fails; nothing is shown.
+bool RunScriptFile(const QString& fileName);
+
+// Stops the client library (and the embedded engine in this process) before exit.
+void ShutdownDatabaseEngine();

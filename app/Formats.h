@@ -1,0 +1,34 @@
+// The program's one owner of number, date and time texts: decimal comma,
+// U+00A0 thousands group, dd.MM.yyyy and HH:mm:ss, whatever the machine's locale.
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+inline constexpr QChar kDecimalSeparator = u',';
+inline constexpr QChar kThousandSeparator = QChar(0x00A0);
+
+// Lenient reading of a number typed by the user: digits kept, "," "." "/" "\"
+// taken as the decimal separator, everything else (minus sign too) dropped;
+// 0 for anything that does not make a number.
+double ParseNumber(const QString& text);
+
+// Grouped number with exactly `decimals` digits after the comma, at most 15
+// significant digits, halves rounded away from zero: 1234.5 -> "1 234,50".
+QString FormatNumber(double value, int decimals);
+
+// ParseNumber, then FormatNumber with 2 decimals.
+QString FormatAmount(const QString& text);
+
+// General number text as the database values read: up to 15 significant
+// digits, no grouping, no trailing zeros (150 -> "150", 12.5 -> "12,5").
+QString GeneralNumberText(double value);
+
+QString FormatDate(const QDate& date);  // "dd.MM.yyyy"; "" for a null date
+QDate ParseDate(const QString& text);   // "d.M.yyyy"; a null date when not a date
+QString FormatTime(const QTime& time);  // "HH:mm:ss"
+QString FormatDateTime(const QDateTime& dt);
+
+// The program's upper-casing, the same the database applies to UTF8 text.
+inline QString UpperText(const QString& text) { return text.toUpper(); }

@@ -1,0 +1,195 @@
+#include "app/Seams.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+
+namespace {
+
+struct FakeState {
+  bool installed = false;
+  QList<int> answers;
+  QList<fake::ShownMessage> shown;
+  QStringList fileNames;
+  QList<fake::StartedProgram> started;
+  QStringList onPath;
+  QString clipboard;
+  QDateTime now;
+};
+
+FakeState& Fake() {
+  static FakeState state;
+  return state;
+}
+
+QMessageBox::Icon ToQtIcon(MsgIcon icon) {
+  switch (icon) {
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Error: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QString FakeFileAnswer() {
+  auto& f = Fake();
+  return f.fileNames.isEmpty() ? QString() : f.fileNames.takeFirst();
+}
+
+}  // namespace
+
+int ShowMessage(const QString& text, const QString& caption, MsgIcon icon, int buttons,
+                int defaultButton) {
+  auto& f = Fake();
+  if (f.installed) {
+    f.shown.append({text, caption, icon, buttons, defaultButton});
+    if (!f.answers.isEmpty()) return f.answers.takeFirst();
+    return defaultButton ? defaultButton : (buttons & MsgOk ? MsgOk : buttons & -buttons);
+  }
+  QMessageBox box(ToQtIcon(icon), caption, text, QMessageBox::NoButton,
+                  QApplication::activeWindow());
+  struct Pair {
+    int ours;
+    QMessageBox::StandardButton qt;
+    const char* label;
+  };
+  const Pair pairs[] = {{MsgOk, QMessageBox::Ok, "OK"},
+                        {MsgYes, QMessageBox::Yes, "Так"},
+                        {MsgNo, QMessageBox::No, "Ні"},
+                        {MsgCancel, QMessageBox::Cancel, "Скасувати"}};
+  for (const Pair& p : pairs) {
+    if (!(buttons & p.ours)) continue;
+    QPushButton* b = box.addButton(p.qt);
+    b->setText(QString::fromUtf8(p.label));
+    if (p.ours == defaultButton) box.setDefaultButton(b);
+  }
+  if (buttons & MsgNo)
+    box.setEscapeButton(box.button(QMessageBox::No));
+  else if (buttons & MsgCancel)
+    box.setEscapeButton(box.button(QMessageBox::Cancel));
+  box.exec();
+  for (const Pair& p : pairs)
+    if (box.standardButton(box.clickedButton()) == p.qt) return p.ours;
+  return buttons & MsgNo ? MsgNo : MsgCancel;
+}
+
+void ShowWarning(const QString& text) {
+  ShowMessage(text, QStringLiteral("Увага!"), MsgIcon::Warning);
+}
+
+void ShowInformation(const QString& text) {
+  ShowMessage(text, QStringLiteral("Інформація"), MsgIcon::Information);
+}
+
+void ShowError(const QString& text, const QString& caption) {
+  ShowMessage(text, caption, MsgIcon::Error);
+}
+
+bool AskQuestion(const QString& text) {
+  return ShowMessage(text, QStringLiteral("Запит"), MsgIcon::Question, MsgYes | MsgNo, MsgNo) ==
+         MsgYes;
+}
+
+QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& folder,
+                       const QString& filter) {
+  if (Fake().installed) return FakeFileAnswer();
+  return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& fileName,
+                       const QString& filter) {
+  if (Fake().installed) return FakeFileAnswer();
+  return QFileDialog::getSaveFileName(parent, caption, fileName, filter);
+}
+
+bool StartProgram(const QString& program, const QStringList& arguments) {
+  if (Fake().installed) {
+    Fake().started.append({program, arguments});
+    return true;
+  }
+  return QProcess::startDetached(program, arguments);
+}
+
+bool OpenDocument(const QString& path) {
+  if (Fake().installed) {
+    Fake().started.append({QStringLiteral("open"), {path}});
+    return true;
+  }
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool OpenUrl(const QUrl& url) {
+  if (Fake().installed) {
+    Fake().started.append({QStringLiteral("url"), {url.toString()}});
+    return true;
+  }
+  return QDesktopServices::openUrl(url);
+}
+
+QString FindProgram(const QStringList& candidates) {
+  for (const QString& c : candidates) {
+    if (Fake().installed) {
+      if (Fake().onPath.contains(c)) return c;
+      continue;
+    }
+    QString found = QStandardPaths::findExecutable(c);
+    if (!found.isEmpty()) return found;
+  }
+  return {};
+}
+
+QString ClipboardText() {
+  if (Fake().installed) return Fake().clipboard;
+  return QGuiApplication::clipboard()->text();
+}
+
+void SetClipboardText(const QString& text) {
+  if (Fake().installed) {
+    Fake().clipboard = text;
+    return;
+  }
+  QGuiApplication::clipboard()->setText(text);
+}
+
+QDate Today() { return Now().date(); }
+
+QDateTime Now() {
+  if (Fake().installed && Fake().now.isValid()) return Fake().now;
+  return QDateTime::currentDateTime();
+}
+
+namespace fake {
+
+void Install() {
+  Fake() = FakeState{};
+  Fake().installed = true;
+}
+
+void Uninstall() { Fake() = FakeState{}; }
+
+bool Installed() { return Fake().installed; }
+
+void QueueAnswer(int button) { Fake().answers.append(button); }
+
+QList<ShownMessage> TakeMessages() { return std::exchange(Fake().shown, {}); }
+
+void QueueFileName(const QString& name) { Fake().fileNames.append(name); }
+
+QList<StartedProgram> TakeStarted() { return std::exchange(Fake().started, {}); }
+
+void SetProgramsOnPath(const QStringList& programs) { Fake().onPath = programs; }
+
+void SetClipboard(const QString& text) { Fake().clipboard = text; }
+
+QString Clipboard() { return Fake().clipboard; }
+
+void SetNow(const QDateTime& now) { Fake().now = now; }
+
+}  // namespace fake

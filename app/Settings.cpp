@@ -1,0 +1,155 @@
+#include "app/Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <unistd.h>
+
+#include "app/Cp1251.h"
+#include "app/Errors.h"
+
+namespace {
+
+QString& ProgramFolderOverride() {
+  static QString folder;
+  return folder;
+}
+
+QString DecodeSettingsText(const QByteArray& raw) {
+  QByteArray bytes = raw;
+  if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(bytes);
+  if (!utf8.hasError()) return text;
+  return DecodeCp1251(bytes);  // files written by the older Windows program
+}
+
+QStringList ReadLines(const QString& file, bool* exists, bool* crlf) {
+  QFile f(file);
+  *exists = f.open(QIODevice::ReadOnly);
+  if (!*exists) return {};
+  QByteArray raw = f.readAll();
+  *crlf = raw.contains("\r\n");
+  QString text = DecodeSettingsText(raw);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(u'\r', u'\n');
+  QStringList lines = text.split(u'\n');
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+bool IsSectionHeader(const QString& line, QString* name) {
+  QString t = line.trimmed();
+  if (!t.startsWith(u'[')) return false;
+  int close = t.indexOf(u']');
+  if (close < 0) return false;
+  *name = t.mid(1, close - 1).trimmed();
+  return true;
+}
+
+// Key of a "key=value" line, or a null string for anything else.
+QString LineKey(const QString& line) {
+  QString t = line.trimmed();
+  if (t.isEmpty() || t.startsWith(u';')) return {};
+  int eq = t.indexOf(u'=');
+  if (eq < 0) return {};
+  return t.left(eq).trimmed();
+}
+
+bool SameName(const QString& a, const QString& b) {
+  return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+QString ProgramFolder() {
+  if (!ProgramFolderOverride().isEmpty()) return ProgramFolderOverride();
+  return QCoreApplication::applicationDirPath();
+}
+
+void SetProgramFolder(const QString& folder) { ProgramFolderOverride() = folder; }
+
+QString ProgramFile(const QString& name) {
+  QString folder = ProgramFolder();
+  if (!folder.endsWith(u'/')) folder += u'/';
+  return folder + name;
+}
+
+QString ReadProfileString(const QString& file, const QString& section, const QString& key) {
+  bool exists = false, crlf = false;
+  const QStringList lines = ReadLines(file, &exists, &crlf);
+  bool inSection = false;
+  for (const QString& line : lines) {
+    QString name;
+    if (IsSectionHeader(line, &name)) {
+      inSection = SameName(name, section);
+      continue;
+    }
+    if (!inSection || !SameName(LineKey(line), key)) continue;
+    QString value = line.mid(line.indexOf(u'=') + 1).trimmed();
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+        value.back() == value.front())
+      value = value.mid(1, value.size() - 2);
+    return value.left(2047);
+  }
+  return {};
+}
+
+void WriteProfileString(const QString& file, const QString& section, const QString& key,
+                        const QString& value) {
+  bool exists = false, crlf = false;
+  QStringList lines = ReadLines(file, &exists, &crlf);
+  if (!exists) crlf = false;
+  const QString newLine = key + u'=' + value;
+  int sectionStart = -1, sectionEnd = -1, keyLine = -1;
+  for (int i = 0; i < lines.size(); ++i) {
+    QString name;
+    if (IsSectionHeader(lines[i], &name)) {
+      if (sectionStart >= 0 && sectionEnd < 0) sectionEnd = i;
+      if (sectionStart < 0 && SameName(name, section)) sectionStart = i;
+      continue;
+    }
+    if (sectionStart >= 0 && sectionEnd < 0 && keyLine < 0 && SameName(LineKey(lines[i]), key))
+      keyLine = i;
+  }
+  if (keyLine >= 0) {
+    lines[keyLine] = newLine;
+  } else if (sectionStart >= 0) {
+    int at = sectionEnd < 0 ? lines.size() : sectionEnd;
+    while (at > sectionStart + 1 && lines[at - 1].trimmed().isEmpty()) --at;  // before blank gap
+    lines.insert(at, newLine);
+  } else {
+    lines << u'[' + section + u']' << newLine;
+  }
+  const QString eol = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+  QSaveFile out(file);
+  out.setDirectWriteFallback(true);
+  if (!out.open(QIODevice::WriteOnly) || out.write((lines.join(eol) + eol).toUtf8()) < 0 ||
+      !out.commit())
+    throw FileError(QCoreApplication::translate("Settings", "Не вдалося записати файл %1: %2")
+                        .arg(QDir::toNativeSeparators(file), out.errorString()));
+}
+
+QString ReadSetting(const QString& key) {
+  return ReadProfileString(ProgramFile(QStringLiteral("config.ini")), QStringLiteral("Main"), key);
+}
+
+void WriteSetting(const QString& key, const QString& value) {
+  WriteProfileString(ProgramFile(QStringLiteral("config.ini")), QStringLiteral("Main"), key, value);
+}
+
+QString ReadClientSetting(const QString& key) {
+  return ReadProfileString(ProgramFile(QStringLiteral("client.ini")), QStringLiteral("Main"), key);
+}
+
+void WriteClientSetting(const QString& key, const QString& value) {
+  WriteProfileString(ProgramFile(QStringLiteral("client.ini")), QStringLiteral("Main"), key, value);
+}
+
+QString LocalComputerName() {
+  char name[261] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return {};
+  return QString::fromLocal8Bit(name);
+}

@@ -1,0 +1,27 @@
+// The two settings files beside the program (config.ini, client.ini), section
+// "Main", read and written on every call with the classic profile-file rules.
+#pragma once
+
+#include <QString>
+
+QString ReadSetting(const QString& key);
+void WriteSetting(const QString& key, const QString& value);
+QString ReadClientSetting(const QString& key);
+void WriteClientSetting(const QString& key, const QString& value);
+
+// The folder of the program file, where both settings files live. Tests point
+// it at a folder of their own.
+QString ProgramFolder();
+void SetProgramFolder(const QString& folder);
+QString ProgramFile(const QString& name);  // ProgramFolder() + "/" + name
+
+// One value of a profile file. Absent file, section or key: "". Blanks around
+// the value and one pair of enclosing quotes are dropped; at most 2047 chars.
+QString ReadProfileString(const QString& file, const QString& section, const QString& key);
+// Creates the file and the section when needed; every other line stays as it was.
+// Throws FileError naming the file when it cannot be written.
+void WriteProfileString(const QString& file, const QString& section, const QString& key,
+                        const QString& value);
+
+// The workstation's network name; "" when the system does not tell it.
+QString LocalComputerName();

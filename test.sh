@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds Orvela and runs every test. The tests that talk to a Firebird server
+# get one started here on loopback, and it is stopped again however they end.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/tools/setup.sh"
+orvela_packages+=(firebird3.0-server xvfb)
+orvela_build
+
+export ORVELA_TEST_DBPASSWORD="${ORVELA_TEST_DBPASSWORD:-orvela-test}"
+export ORVELA_TEST_SERVER_DIR="$(mktemp -d /tmp/orvela-server.XXXXXX)"
+chmod 777 "$ORVELA_TEST_SERVER_DIR"
+"$ORVELA_ROOT/tools/fbserver.sh" start
+trap '"$ORVELA_ROOT/tools/fbserver.sh" stop; rm -rf "$ORVELA_TEST_SERVER_DIR"' EXIT
+
+cd "$ORVELA_BUILD"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)"

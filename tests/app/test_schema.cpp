@@ -1,0 +1,209 @@
+// The template database: every upsert procedure puts each argument into its
+// own column; existing IDs update in place; the one-time upgrade scripts.
+#include <QFile>
+#include <QTest>
+
+#include "app/Database.h"
+#include "app/Formats.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// Column kinds: t text, n number, i whole number, d date.
+struct Table {
+  const char* name;
+  QList<std::pair<QString, char>> columns;
+};
+
+const QList<Table>& Tables() {
+  static const QList<Table> tables = {
+      {"ZAKAZLIST",
+       {{"CLIENT", 't'}, {"OSOSTJANIE", 't'}, {"PREDOPLATA", 'n'}, {"DOLG", 'n'},
+        {"EDOPLATI", 't'}, {"ZDATE", 'd'}, {"VDATA", 'd'}, {"ZSOSTJANIE", 't'}, {"SKIDKA", 'n'},
+        {"NUMZAKAZ", 'i'}, {"ZCODE", 't'}, {"ZNAMES", 't'}, {"ZBRAND", 't'}, {"ZAUTO", 't'},
+        {"COUNTS", 'n'}, {"ZAKCENA", 'n'}, {"PRODCENA", 'n'}, {"ZSUMMA", 'n'}, {"PSUMMA", 'n'},
+        {"SUMPRIB", 'n'}, {"ZPOSTAVKA", 't'}, {"PRIMECHANIE", 't'}}},
+      {"CLIENTS",
+       {{"CLIENT", 't'}, {"FIRMA", 't'}, {"DOLGNOST", 't'}, {"ADRES", 't'}, {"ZAUTO", 't'},
+        {"VINCODE", 't'}, {"MOBPHONE", 't'}, {"RABPHONE", 't'}, {"DOMPHONE", 't'},
+        {"DCARDNUM", 't'}, {"SITE", 't'}, {"EMAIL", 't'}, {"ICQSKYPE", 't'}, {"SKIDKA", 'n'}}},
+      {"CLIENTSAUTO",
+       {{"CLIENT", 't'}, {"ADRESS", 't'}, {"MOBPHONE", 't'}, {"MARKA", 't'}, {"MODELAUTO", 't'},
+        {"VINCODE", 't'}, {"YEARAUTO", 't'}, {"NUMAUTO", 't'}, {"COLORAUTO", 't'},
+        {"PROBEG", 't'}, {"ENGINECODE", 't'}, {"VENGINE", 't'}, {"FUEL", 't'}, {"PRIVOD", 't'},
+        {"DOPINFO", 't'}, {"PRIMECHANIE", 't'}}},
+      {"POSTAVKA",
+       {{"ZPOSTAVKA", 't'}, {"ADRES", 't'}, {"MOBPHONE", 't'}, {"RABPHONE", 't'}, {"FAKS", 't'},
+        {"SITE", 't'}, {"ICQSKYPE", 't'}, {"EMAIL", 't'}, {"SKIDKA", 'n'}, {"REKVIZITS", 't'}}},
+      {"REKVIZITI",
+       {{"SHOP", 't'}, {"ADRES", 't'}, {"PHONE", 't'}, {"EMAIL", 't'}, {"SITE", 't'},
+        {"ICQSKYPE", 't'}}},
+      {"VALUTA", {{"VAL", 't'}, {"VNAMES", 't'}, {"COUNTRY", 't'}}},
+      {"AUTOLIST", {{"NAMEAUTO", 't'}}},
+      {"BRAND", {{"NAMEBRAND", 't'}}},
+      {"NAMEZ", {{"ZNAMES", 't'}}},
+      {"EDIZMLIST", {{"EDIZM", 't'}}},
+      {"COMPLEKT",
+       {{"MAUTO", 't'}, {"GOSNOMER", 't'}, {"VINCODE", 't'}, {"ZNAME", 't'}, {"ZBRAND", 't'},
+        {"ZCODE", 't'}}},
+      {"LISTRAHUNKI",
+       {{"NUMRNK", 't'}, {"DATERNK", 'd'}, {"OTRIMUVACH", 't'}, {"PLATNIK", 't'},
+        {"ZPOSTAVKA", 't'}, {"DATESPLATA", 'd'}, {"LINENUM", 'i'}, {"ZNAMES", 't'},
+        {"ZCODE", 't'}, {"ODVUM", 't'}, {"ZCOUNT", 'n'}, {"CENA", 'n'}, {"SUMA", 'n'}}},
+      {"LISTNAKLADNI",
+       {{"NUMNKL", 't'}, {"NKLDATE", 'd'}, {"OTRIMUVACH", 't'}, {"PLATNIK", 't'},
+        {"ZPOSTAVKA", 't'}, {"DOVSERIA", 't'}, {"DOVNUMBER", 't'}, {"DOVDATE", 'd'},
+        {"UMOVISALES", 't'}, {"LINENUM", 'i'}, {"ZNAMES", 't'}, {"ZCODE", 't'}, {"ODVUM", 't'},
+        {"ZCOUNT", 'n'}, {"PRODCENA", 'n'}, {"SUMA", 'n'}}},
+      {"CHECKS",
+       {{"NUMCHECK", 't'}, {"DATECHECK", 'd'}, {"PRODAVEC", 't'}, {"ADRESS", 't'},
+        {"PHONE", 't'}, {"VIDPUSTIV", 't'}, {"UMOVA1", 't'}, {"UMOVA2", 't'}, {"UMOVA3", 't'},
+        {"UMOVA4", 't'}, {"LINENUM", 'i'}, {"ZNAMES", 't'}, {"ZCODE", 't'}, {"ODVUM", 't'},
+        {"ZCOUNT", 'n'}, {"CENA", 'n'}, {"SUMA", 'n'}}},
+  };
+  return tables;
+}
+
+const Table& FindTable(const QString& name) {
+  for (const Table& t : Tables())
+    if (name == t.name) return t;
+  qFatal("no table");
+}
+
+// Distinct values per argument, so a slip in the argument order shows.
+QList<DbValue> Values(const Table& table, int seed) {
+  QList<DbValue> values;
+  for (int i = 0; i < table.columns.size(); ++i) {
+    const int k = seed * 100 + i + 1;
+    switch (table.columns[i].second) {
+      case 't': values << QString("Значення %1 ї").arg(k); break;
+      case 'n': values << k + 0.25; break;
+      case 'i': values << QString::number(k); break;  // as text, the way receipts bind it
+      case 'd': values << QDate(2020, 1, 1).addDays(k); break;
+    }
+  }
+  return values;
+}
+
+QStringList Texts(const QList<DbValue>& values) {
+  QStringList texts;
+  for (const DbValue& v : values) {
+    if (v.typeId() == QMetaType::Double)
+      texts << GeneralNumberText(v.toDouble());
+    else if (v.typeId() == QMetaType::QDate)
+      texts << FormatDate(v.toDate());
+    else
+      texts << v.toString();
+  }
+  return texts;
+}
+
+QString Call(const Table& table, const QString& id) {
+  QString sql = QString("execute procedure PROC%1(%2").arg(table.name, id);
+  for (int i = 1; i <= table.columns.size(); ++i) sql += QString(",:Name_param%1").arg(i);
+  return sql + ")";
+}
+
+QString SelectColumns(const Table& table) {
+  QStringList names;
+  for (const auto& c : table.columns) names << c.first;
+  return QString("select ID, %1 from %2 order by ID").arg(names.join(','), table.name);
+}
+
+}  // namespace
+
+class SchemaTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void insertPutsEachArgumentInItsColumn_data() {
+    QTest::addColumn<QString>("table");
+    for (const Table& t : Tables()) QTest::newRow(t.name) << QString(t.name);
+  }
+  void insertPutsEachArgumentInItsColumn() {
+    QFETCH(QString, table);
+    const Table& t = FindTable(table);
+    TestFolder folder;
+    TestDatabase db(folder.path());
+    Execute(db.db(), Call(t, "-1"), Values(t, 1));
+    Execute(db.db(), Call(t, "-1"), Values(t, 2));
+    const QList<QStringList> rows = Rows(db.db().IBQuery1, SelectColumns(t));
+    QCOMPARE(rows.size(), 2);
+    QVERIFY(rows[0][0] != rows[1][0]);
+    QCOMPARE(rows[0].mid(1), Texts(Values(t, 1)));
+    QCOMPARE(rows[1].mid(1), Texts(Values(t, 2)));
+    // "select *" starts with the ID, then the columns in their order.
+    DbQuery& q = db.db().IBQuery1;
+    q.Select(QString("select * from %1").arg(t.name));
+    QCOMPARE(q.FieldName(0), QString("ID"));
+    for (int i = 0; i < t.columns.size(); ++i) QCOMPARE(q.FieldName(i + 1), t.columns[i].first);
+    q.Close();
+  }
+
+  void existingIdUpdatesInPlace_data() {
+    QTest::addColumn<QString>("table");
+    QTest::newRow("CLIENTS") << "CLIENTS";
+    QTest::newRow("CLIENTSAUTO") << "CLIENTSAUTO";
+    QTest::newRow("POSTAVKA") << "POSTAVKA";
+  }
+  void existingIdUpdatesInPlace() {
+    QFETCH(QString, table);
+    const Table& t = FindTable(table);
+    TestFolder folder;
+    TestDatabase db(folder.path());
+    Execute(db.db(), Call(t, "-1"), Values(t, 1));
+    Execute(db.db(), Call(t, "-1"), Values(t, 2));
+    const QList<QStringList> before = Rows(db.db().IBQuery1, SelectColumns(t));
+    const QString id = before[1][0];
+    Execute(db.db(), Call(t, id), Values(t, 3));
+    const QList<QStringList> after = Rows(db.db().IBQuery1, SelectColumns(t));
+    QCOMPARE(after.size(), 2);
+    QCOMPARE(after[0], before[0]);
+    QCOMPARE(after[1][0], id);
+    QCOMPARE(after[1].mid(1), Texts(Values(t, 3)));
+  }
+
+  void upgradeScripts_data() {
+    QTest::addColumn<bool>("oldShaped");
+    QTest::newRow("database without the two tables") << true;
+    QTest::newRow("current database") << false;
+  }
+  void upgradeScripts() {
+    QFETCH(bool, oldShaped);
+    TestFolder folder;
+    TestDatabase db(folder.path());
+    for (const char* s : {"ClientsAuto.sql", "Complekt.sql"})
+      QVERIFY(QFile::copy(SourceFile(QString("db/") + s), folder.file(s)));
+    const Table& cars = FindTable("CLIENTSAUTO");
+    const Table& kits = FindTable("COMPLEKT");
+    if (oldShaped) {
+      for (const char* sql : {"drop procedure PROCCLIENTSAUTO", "drop table CLIENTSAUTO",
+                              "drop procedure PROCCOMPLEKT", "drop table COMPLEKT"})
+        Execute(db.db(), sql);
+    } else {
+      Execute(db.db(), Call(cars, "-1"), Values(cars, 1));
+      Execute(db.db(), Call(kits, "-1"), Values(kits, 1));
+    }
+    QVERIFY(RunScriptFile("ClientsAuto.sql"));
+    QVERIFY(RunScriptFile("Complekt.sql"));
+    // Run again: nothing to do, nothing fails.
+    QVERIFY(RunScriptFile("ClientsAuto.sql"));
+    QVERIFY(RunScriptFile("Complekt.sql"));
+
+    Execute(db.db(), Call(cars, "-1"), Values(cars, 2));
+    Execute(db.db(), Call(kits, "-1"), Values(kits, 2));
+    const QList<QStringList> carRows = Rows(db.db().IBQuery1, SelectColumns(cars));
+    const QList<QStringList> kitRows = Rows(db.db().IBQuery1, SelectColumns(kits));
+    QCOMPARE(carRows.size(), oldShaped ? 1 : 2);
+    QCOMPARE(carRows.last().mid(1), Texts(Values(cars, 2)));
+    QCOMPARE(kitRows.last().mid(1), Texts(Values(kits, 2)));
+    if (!oldShaped) QCOMPARE(carRows.first().mid(1), Texts(Values(cars, 1)));
+    // The kit lookups' index is there either way.
+    QCOMPARE(Rows(db.db().IBQuery1,
+                  "select count(*) from RDB$INDICES where RDB$RELATION_NAME = 'COMPLEKT' and "
+                  "RDB$EXPRESSION_SOURCE is not null"),
+             (QList<QStringList>{{"2"}}));
+  }
+};
+
+ORVELA_TEST_MAIN(SchemaTest)
+#include "test_schema.moc"

@@ -1,0 +1,60 @@
+// Fixtures shared by the tests: a private working folder, a fresh embedded
+// database made from the template, and the fake seams.
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "app/Database.h"
+
+// A temporary folder that is both the program folder (settings files) and the
+// current working folder, with the fake seams installed; all undone on exit.
+class TestFolder {
+ public:
+  TestFolder();
+  ~TestFolder();
+  QString path() const { return dir_.path(); }
+  QString file(const QString& name) const { return dir_.filePath(name); }
+
+ private:
+  QTemporaryDir dir_;
+  QString oldCurrent_;
+};
+
+// A fresh embedded database made from the template, opened on its own data
+// module (registered as the program's while it lives).
+class TestDatabase {
+ public:
+  explicit TestDatabase(const QString& folder, const QString& name = QStringLiteral("bd.fdb"));
+  ~TestDatabase();
+  DataModule& db() { return *module_; }
+  QString path() const { return path_; }
+
+ private:
+  QString path_;
+  std::unique_ptr<DataModule> module_;
+};
+
+QString TemplateArchive();
+QString SourceFile(const QString& relative);
+
+// Runs one query on `q` and returns its rows as texts, columns in select order.
+QList<QStringList> Rows(DbQuery& q, const QString& sql, const QList<DbValue>& values = {});
+// Runs a statement in its own committed transaction on the given module.
+void Execute(DataModule& db, const QString& sql, const QList<DbValue>& values = {});
+
+// Test main: a widgets application, the test object, then the engine shut down.
+#define ORVELA_TEST_MAIN(TestClass)              \
+  int main(int argc, char** argv) {              \
+    int rc = 0;                                  \
+    {                                            \
+      QApplication app(argc, argv);              \
+      TestClass tc;                              \
+      rc = QTest::qExec(&tc, argc, argv);        \
+    }                                            \
+    ShutdownDatabaseEngine();                    \
+    return rc;                                   \
+  }
