@@ -1,10 +1,10 @@
 #include "app/Archive.h"
 
+#include <zlib.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <zlib.h>
 
 #include <cstdint>
 #include <vector>

@@ -1,11 +1,11 @@
 #include "app/Database.h"
 
+#include <firebird/Interface.h>
+#include <ibase.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <firebird/Interface.h>
-#include <ibase.h>
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -178,7 +178,9 @@ QTime ReadTime(const unsigned char* p) {
 
 DbLink::DbLink() = default;
 
-DbLink::~DbLink() { Close(); }
+DbLink::~DbLink() {
+  Close();
+}
 
 void DbLink::SetLogin(const QString& user, const QString& password) {
   user_ = user;
@@ -187,7 +189,8 @@ void DbLink::SetLogin(const QString& user, const QString& password) {
 
 std::vector<unsigned char> DbLink::BuildDpb(bool create) const {
   return Call([&](ThrowStatusWrapper* st) {
-    IXpbBuilder* dpb = Master()->getUtilInterface()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
+    IXpbBuilder* dpb =
+        Master()->getUtilInterface()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
     dpb->insertTag(st, isc_dpb_utf8_filename);
     if (!user_.isEmpty()) dpb->insertString(st, isc_dpb_user_name, user_.toUtf8().constData());
     if (!password_.isEmpty())
@@ -255,26 +258,29 @@ void DbLink::Close() {
 
 IAttachment* DbLink::Attachment() const {
   if (!attachment_)
-    throw DatabaseError(QStringLiteral("Немає з'єднання з базою даних (%1)")
-                            .arg(databaseName_.isEmpty() ? QStringLiteral("шлях не задано")
-                                                         : databaseName_));
+    throw DatabaseError(
+        QStringLiteral("Немає з'єднання з базою даних (%1)")
+            .arg(databaseName_.isEmpty() ? QStringLiteral("шлях не задано") : databaseName_));
   return attachment_;
 }
 
 // ---------------------------------------------------------------- DbTransaction
 
-DbTransaction::DbTransaction(DbLink& link) : link_(link) { link_.AddClient(this); }
+DbTransaction::DbTransaction(DbLink& link) : link_(link) {
+  link_.AddClient(this);
+}
 
-DbTransaction::~DbTransaction() { Rollback(); }
+DbTransaction::~DbTransaction() {
+  Rollback();
+}
 
 void DbTransaction::Start() {
   if (handle_) return;
   IAttachment* att = link_.Attachment();
   static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                       isc_tpb_rec_version, isc_tpb_nowait};
-  handle_ = Call([&](ThrowStatusWrapper* st) {
-    return att->startTransaction(st, sizeof tpb, tpb);
-  });
+  handle_ =
+      Call([&](ThrowStatusWrapper* st) { return att->startTransaction(st, sizeof tpb, tpb); });
 }
 
 void DbTransaction::Commit() {
@@ -315,7 +321,9 @@ DbQuery::DbQuery(DbLink& link, DbTransaction& transaction)
   link_.AddClient(this);
 }
 
-DbQuery::~DbQuery() { FreeStatements(); }
+DbQuery::~DbQuery() {
+  FreeStatements();
+}
 
 void DbQuery::FreeStatements() {
   if (cursor_) {
@@ -330,7 +338,9 @@ void DbQuery::FreeStatements() {
   eof_ = true;
 }
 
-void DbQuery::LinkClosing() { FreeStatements(); }
+void DbQuery::LinkClosing() {
+  FreeStatements();
+}
 
 void DbQuery::Unprepare() {
   Close();
@@ -496,8 +506,8 @@ void DbQuery::Execute(bool select) {
     }
   } guard{inMeta};
 
-  const bool returnsRows =
-      prepared.type == isc_info_sql_stmt_select || prepared.type == isc_info_sql_stmt_select_for_upd;
+  const bool returnsRows = prepared.type == isc_info_sql_stmt_select ||
+                           prepared.type == isc_info_sql_stmt_select_for_upd;
   if (select && returnsRows) {
     outMeta_ = Call([&](ThrowStatusWrapper* st) { return stmt->getOutputMetadata(st); });
     fields_.clear();
@@ -554,7 +564,9 @@ void DbQuery::Next() {
   if (!eof_) FetchRow();
 }
 
-void DbQuery::ExecSql() { Execute(false); }
+void DbQuery::ExecSql() {
+  Execute(false);
+}
 
 void DbQuery::Select(const QString& sql, const QList<DbValue>& values) {
   SetSql(sql);
@@ -568,7 +580,9 @@ void DbQuery::Exec(const QString& sql, const QList<DbValue>& values) {
   ExecSql();
 }
 
-QString DbQuery::FieldName(int index) const { return FieldAt(index).name; }
+QString DbQuery::FieldName(int index) const {
+  return FieldAt(index).name;
+}
 
 int DbQuery::FieldIndex(const QString& name) const {
   return fieldIndex_.value(name.toUpper(), -1);
@@ -761,9 +775,8 @@ void DbScript::Run(const QString& script) {
     if (skip.match(statement).hasMatch()) continue;
     const QByteArray text = statement.toUtf8();
     Call([&](ThrowStatusWrapper* st) {
-      static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write,
-                                          isc_tpb_read_committed, isc_tpb_rec_version,
-                                          isc_tpb_nowait};
+      static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                          isc_tpb_rec_version, isc_tpb_nowait};
       ITransaction* tra = att->startTransaction(st, sizeof tpb, tpb);
       try {
         att->execute(st, tra, 0, text.constData(), kDialect, nullptr, nullptr, nullptr, nullptr);
@@ -797,19 +810,25 @@ DataModule& Db() {
   return *CurrentModule();
 }
 
-void SetDataModule(DataModule* module) { CurrentModule() = module; }
+void SetDataModule(DataModule* module) {
+  CurrentModule() = module;
+}
 
-QString DatabaseUser() { return ReadSetting(QStringLiteral("DBUser")); }
+QString DatabaseUser() {
+  return ReadSetting(QStringLiteral("DBUser"));
+}
 
-QString DatabasePassword() { return ReadSetting(QStringLiteral("DBPassword")); }
+QString DatabasePassword() {
+  return ReadSetting(QStringLiteral("DBPassword"));
+}
 
 bool IsEmbeddedPath(const QString& connection) {
   if (connection.isEmpty()) return false;
   if (connection.contains(QStringLiteral("://"))) return false;
   int colon = connection.indexOf(u':');
   // "C:\..." is a drive letter, not a host.
-  return colon < 0 || (colon == 1 && connection.size() > 2 &&
-                       (connection[2] == u'\\' || connection[2] == u'/'));
+  return colon < 0 ||
+         (colon == 1 && connection.size() > 2 && (connection[2] == u'\\' || connection[2] == u'/'));
 }
 
 bool ConnectDatabase(QString* error) {
@@ -891,4 +910,6 @@ bool RunScriptFile(const QString& fileName) {
   return true;
 }
 
-void ShutdownDatabaseEngine() { fb_shutdown(0, fb_shutrsn_app_stopped); }
+void ShutdownDatabaseEngine() {
+  fb_shutdown(0, fb_shutrsn_app_stopped);
+}

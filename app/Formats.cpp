@@ -45,7 +45,8 @@ void RoundDigits(double value, int decimals, QString& intPart, QString& fracPart
     digits = QString(-point + 1, u'0') + digits;
     point = 1;
   }
-  if (digits.size() < point + decimals + 1) digits += QString(point + decimals + 1 - digits.size(), u'0');
+  if (digits.size() < point + decimals + 1)
+    digits += QString(point + decimals + 1 - digits.size(), u'0');
   QString kept = digits.left(point + decimals);
   bool roundUp = digits[point + decimals] >= u'5';
   if (roundUp) {
@@ -89,7 +90,9 @@ QString FormatNumber(double value, int decimals) {
   return result;
 }
 
-QString FormatAmount(const QString& text) { return FormatNumber(ParseNumber(text), 2); }
+QString FormatAmount(const QString& text) {
+  return FormatNumber(ParseNumber(text), 2);
+}
 
 QString GeneralNumberText(double value) {
   if (!std::isfinite(value)) return QStringLiteral("0");
@@ -116,7 +119,9 @@ QDate ParseDate(const QString& text) {
   return QDate::fromString(text.trimmed(), QStringLiteral("d.M.yyyy"));
 }
 
-QString FormatTime(const QTime& time) { return time.toString(QStringLiteral("HH:mm:ss")); }
+QString FormatTime(const QTime& time) {
+  return time.toString(QStringLiteral("HH:mm:ss"));
+}
 
 QString FormatDateTime(const QDateTime& dt) {
   return FormatDate(dt.date()) + u' ' + FormatTime(dt.time());

@@ -31,4 +31,6 @@ QString FormatTime(const QTime& time);  // "HH:mm:ss"
 QString FormatDateTime(const QDateTime& dt);
 
 // The program's upper-casing, the same the database applies to UTF8 text.
-inline QString UpperText(const QString& text) { return text.toUpper(); }
+inline QString UpperText(const QString& text) {
+  return text.toUpper();
+}

@@ -29,11 +29,16 @@ FakeState& Fake() {
 
 QMessageBox::Icon ToQtIcon(MsgIcon icon) {
   switch (icon) {
-    case MsgIcon::Information: return QMessageBox::Information;
-    case MsgIcon::Warning: return QMessageBox::Warning;
-    case MsgIcon::Error: return QMessageBox::Critical;
-    case MsgIcon::Question: return QMessageBox::Question;
-    case MsgIcon::None: break;
+    case MsgIcon::Information:
+      return QMessageBox::Information;
+    case MsgIcon::Warning:
+      return QMessageBox::Warning;
+    case MsgIcon::Error:
+      return QMessageBox::Critical;
+    case MsgIcon::Question:
+      return QMessageBox::Question;
+    case MsgIcon::None:
+      break;
   }
   return QMessageBox::NoIcon;
 }
@@ -158,7 +163,9 @@ void SetClipboardText(const QString& text) {
   QGuiApplication::clipboard()->setText(text);
 }
 
-QDate Today() { return Now().date(); }
+QDate Today() {
+  return Now().date();
+}
 
 QDateTime Now() {
   if (Fake().installed && Fake().now.isValid()) return Fake().now;
@@ -172,24 +179,44 @@ void Install() {
   Fake().installed = true;
 }
 
-void Uninstall() { Fake() = FakeState{}; }
+void Uninstall() {
+  Fake() = FakeState{};
+}
 
-bool Installed() { return Fake().installed; }
+bool Installed() {
+  return Fake().installed;
+}
 
-void QueueAnswer(int button) { Fake().answers.append(button); }
+void QueueAnswer(int button) {
+  Fake().answers.append(button);
+}
 
-QList<ShownMessage> TakeMessages() { return std::exchange(Fake().shown, {}); }
+QList<ShownMessage> TakeMessages() {
+  return std::exchange(Fake().shown, {});
+}
 
-void QueueFileName(const QString& name) { Fake().fileNames.append(name); }
+void QueueFileName(const QString& name) {
+  Fake().fileNames.append(name);
+}
 
-QList<StartedProgram> TakeStarted() { return std::exchange(Fake().started, {}); }
+QList<StartedProgram> TakeStarted() {
+  return std::exchange(Fake().started, {});
+}
 
-void SetProgramsOnPath(const QStringList& programs) { Fake().onPath = programs; }
+void SetProgramsOnPath(const QStringList& programs) {
+  Fake().onPath = programs;
+}
 
-void SetClipboard(const QString& text) { Fake().clipboard = text; }
+void SetClipboard(const QString& text) {
+  Fake().clipboard = text;
+}
 
-QString Clipboard() { return Fake().clipboard; }
+QString Clipboard() {
+  return Fake().clipboard;
+}
 
-void SetNow(const QDateTime& now) { Fake().now = now; }
+void SetNow(const QDateTime& now) {
+  Fake().now = now;
+}
 
 }  // namespace fake

@@ -23,8 +23,8 @@ int ShowMessage(const QString& text, const QString& caption, MsgIcon icon, int b
                 int defaultButton = 0);
 
 // The usual boxes of the program.
-void ShowWarning(const QString& text);                         // "Увага!"
-void ShowInformation(const QString& text);                     // "Інформація"
+void ShowWarning(const QString& text);                        // "Увага!"
+void ShowInformation(const QString& text);                    // "Інформація"
 void ShowError(const QString& text, const QString& caption);  // error icon
 bool AskQuestion(const QString& text);  // "Запит", Yes and No, No the default
 

@@ -1,11 +1,11 @@
 #include "app/Settings.h"
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <unistd.h>
 
 #include "app/Cp1251.h"
 #include "app/Errors.h"
@@ -69,7 +69,9 @@ QString ProgramFolder() {
   return QCoreApplication::applicationDirPath();
 }
 
-void SetProgramFolder(const QString& folder) { ProgramFolderOverride() = folder; }
+void SetProgramFolder(const QString& folder) {
+  ProgramFolderOverride() = folder;
+}
 
 QString ProgramFile(const QString& name) {
   QString folder = ProgramFolder();

@@ -9,30 +9,50 @@
 
 namespace {
 
-const QStringList kFirstNames = {"Іван", "Олена", "Петро", "Марія", "Андрій", "Оксана", "Юрій",
-                                 "Наталія", "Сергій", "Ірина", "Василь", "Тетяна", "Богдан",
-                                 "Галина", "Євген", "Ганна", "Олег", "Людмила", "Тарас", "Ольга"};
-const QStringList kLastNames = {"Петренко", "Коваль", "Шевчук", "Бондаренко", "Ткаченко",
-                                "Кравченко", "Мельник", "Олійник", "Савчук", "Руденко",
-                                "Лисенко", "Мороз", "Павленко", "Гончаренко", "Їжакевич",
-                                "Ґудзенко", "Єременко", "Іваненко", "Бойко", "Кузьменко"};
-const QStringList kParts = {"Фільтр масляний", "Фільтр повітряний", "Фільтр салону",
-                            "Колодки гальмівні передні", "Колодки гальмівні задні",
-                            "Диск гальмівний", "Свічка запалювання", "Ремінь ГРМ",
-                            "Ролик натяжний", "Помпа", "Амортизатор передній",
-                            "Амортизатор задній", "Шарова опора", "Рульова тяга",
-                            "Сайлентблок важеля", "Підшипник маточини", "Лампа H7",
-                            "Щітки склоочисника", "Олива моторна 5W-30 4л", "Антифриз G12 5л",
-                            "Термостат", "Датчик ABS", "Зчеплення комплект", "Стартер",
-                            "Генератор", "Акумулятор 60Аг", "Радіатор", "Прокладка ГБЦ"};
-const QStringList kBrands = {"Bosch", "Mann", "Febi", "TRW", "Sachs", "Gates", "SKF", "NGK",
-                             "Valeo", "Lemförder", "Castrol", "Denso", "Мотор Січ", "ЗАЗ"};
-const QStringList kMakes = {"Škoda", "Volkswagen", "Renault", "Toyota", "Ford", "Opel", "ВАЗ",
-                            "ЗАЗ", "Hyundai", "Kia", "Chevrolet", "Nissan"};
-const QStringList kModels = {"Octavia", "Passat", "Logan", "Corolla", "Focus", "Astra", "2107",
-                             "Sens", "Accent", "Ceed", "Aveo", "Qashqai"};
-const QStringList kSuppliers = {"Автотехнік", "Омега-Авто", "Юнік Трейд", "Еліт-Україна",
-                                "Інтеркарс", "Автоцентр Дніпро"};
+const QStringList kFirstNames = {"Іван",   "Олена",  "Петро",   "Марія",  "Андрій",
+                                 "Оксана", "Юрій",   "Наталія", "Сергій", "Ірина",
+                                 "Василь", "Тетяна", "Богдан",  "Галина", "Євген",
+                                 "Ганна",  "Олег",   "Людмила", "Тарас",  "Ольга"};
+const QStringList kLastNames = {"Петренко",  "Коваль",   "Шевчук",   "Бондаренко", "Ткаченко",
+                                "Кравченко", "Мельник",  "Олійник",  "Савчук",     "Руденко",
+                                "Лисенко",   "Мороз",    "Павленко", "Гончаренко", "Їжакевич",
+                                "Ґудзенко",  "Єременко", "Іваненко", "Бойко",      "Кузьменко"};
+const QStringList kParts = {"Фільтр масляний",
+                            "Фільтр повітряний",
+                            "Фільтр салону",
+                            "Колодки гальмівні передні",
+                            "Колодки гальмівні задні",
+                            "Диск гальмівний",
+                            "Свічка запалювання",
+                            "Ремінь ГРМ",
+                            "Ролик натяжний",
+                            "Помпа",
+                            "Амортизатор передній",
+                            "Амортизатор задній",
+                            "Шарова опора",
+                            "Рульова тяга",
+                            "Сайлентблок важеля",
+                            "Підшипник маточини",
+                            "Лампа H7",
+                            "Щітки склоочисника",
+                            "Олива моторна 5W-30 4л",
+                            "Антифриз G12 5л",
+                            "Термостат",
+                            "Датчик ABS",
+                            "Зчеплення комплект",
+                            "Стартер",
+                            "Генератор",
+                            "Акумулятор 60Аг",
+                            "Радіатор",
+                            "Прокладка ГБЦ"};
+const QStringList kBrands = {"Bosch", "Mann",  "Febi",      "TRW",     "Sachs", "Gates",     "SKF",
+                             "NGK",   "Valeo", "Lemförder", "Castrol", "Denso", "Мотор Січ", "ЗАЗ"};
+const QStringList kMakes = {"Škoda", "Volkswagen", "Renault", "Toyota", "Ford",      "Opel",
+                            "ВАЗ",   "ЗАЗ",        "Hyundai", "Kia",    "Chevrolet", "Nissan"};
+const QStringList kModels = {"Octavia", "Passat", "Logan",  "Corolla", "Focus", "Astra",
+                             "2107",    "Sens",   "Accent", "Ceed",    "Aveo",  "Qashqai"};
+const QStringList kSuppliers = {"Автотехнік",   "Омега-Авто", "Юнік Трейд",
+                                "Еліт-Україна", "Інтеркарс",  "Автоцентр Дніпро"};
 const QStringList kOrderStates = {"Прийняте", "В роботі", "До видачі", "Видано"};
 
 QString Pick(QRandomGenerator& g, const QStringList& list) {
@@ -68,8 +88,9 @@ GeneratedShop GenerateShop(DataModule& db, int lines, quint32 seed, const QDate&
     if (seen.contains(name)) name += " " + QString::number(shop.clients.size());
     seen.insert(name);
     shop.clients << name;
-    q.Exec("insert into CLIENTS (CLIENT, MOBPHONE, SKIDKA) values (:P1, :P2, :P3)",
-           {name, QString("+38067%1").arg(g.bounded(1000000u, 9999999u)), double(g.bounded(4u) * 5)});
+    q.Exec(
+        "insert into CLIENTS (CLIENT, MOBPHONE, SKIDKA) values (:P1, :P2, :P3)",
+        {name, QString("+38067%1").arg(g.bounded(1000000u, 9999999u)), double(g.bounded(4u) * 5)});
     QStringList cars;
     const int carCount = g.bounded(10u) < 3 ? 0 : int(g.bounded(1u, 3u));
     for (int c = 0; c < carCount; ++c) {
@@ -77,9 +98,10 @@ GeneratedShop GenerateShop(DataModule& db, int lines, quint32 seed, const QDate&
       const QString vin = "VIN" + Code(g) + Code(g);
       const QString year = QString::number(g.bounded(1995u, 2026u));
       const QString plate = QString("АА%1ВК").arg(g.bounded(1000u, 9999u));
-      q.Exec("insert into CLIENTSAUTO (CLIENT, MARKA, MODELAUTO, VINCODE, YEARAUTO, NUMAUTO) "
-             "values (:P1, :P2, :P3, :P4, :P5, :P6)",
-             {name, make, model, vin, year, plate});
+      q.Exec(
+          "insert into CLIENTSAUTO (CLIENT, MARKA, MODELAUTO, VINCODE, YEARAUTO, NUMAUTO) "
+          "values (:P1, :P2, :P3, :P4, :P5, :P6)",
+          {name, make, model, vin, year, plate});
       cars << QStringList{make, model, vin, year, plate, "", "", "", "", "", "", "", ""}.join(",");
     }
     carsOf << cars;
@@ -94,7 +116,8 @@ GeneratedShop GenerateShop(DataModule& db, int lines, quint32 seed, const QDate&
       "insert into ZAKAZLIST (CLIENT, OSOSTJANIE, PREDOPLATA, DOLG, EDOPLATI, ZDATE, VDATA, "
       "ZSOSTJANIE, SKIDKA, NUMZAKAZ, ZCODE, ZNAMES, ZBRAND, ZAUTO, COUNTS, ZAKCENA, PRODCENA, "
       "ZSUMMA, PSUMMA, SUMPRIB, ZPOSTAVKA, PRIMECHANIE) values "
-      "(:P1,:P2,:P3,:P4,:P5,:P6,:P7,:P8,:P9,:P10,:P11,:P12,:P13,:P14,:P15,:P16,:P17,:P18,:P19,:P20,:P21,:P22)";
+      "(:P1,:P2,:P3,:P4,:P5,:P6,:P7,:P8,:P9,:P10,:P11,:P12,:P13,:P14,:P15,:P16,:P17,:P18,:P19,:P20,"
+      ":P21,:P22)";
   int written = 0;
   while (written < lines) {
     ++shop.orders;
@@ -116,17 +139,39 @@ GeneratedShop GenerateShop(DataModule& db, int lines, quint32 seed, const QDate&
     };
     QList<Line> orderLines;
     for (int i = 0; i < count; ++i) {
-      Line l{Code(g), Pick(g, kParts), Pick(g, kBrands), double(g.bounded(1u, 5u)),
-             double(g.bounded(50u, 5000u)), 0};
+      Line l{Code(g),
+             Pick(g, kParts),
+             Pick(g, kBrands),
+             double(g.bounded(1u, 5u)),
+             double(g.bounded(50u, 5000u)),
+             0};
       l.sell = std::round(l.buy * 1.25);
       total += l.qty * l.sell;
       orderLines << l;
     }
     const double owed = debt ? std::max(0.0, total - prepay) : 0.0;
     for (const Line& l : orderLines) {
-      q.Exec(insert, {client, debt ? "Борг" : "Оплачено", prepay, owed, "Грн.", date, issue, state,
-                      0.0, double(shop.orders), l.code, l.name, l.brand, car, l.qty, l.buy, l.sell,
-                      l.qty * l.buy, l.qty * l.sell, l.qty * (l.sell - l.buy), Pick(g, kSuppliers),
+      q.Exec(insert, {client,
+                      debt ? "Борг" : "Оплачено",
+                      prepay,
+                      owed,
+                      "Грн.",
+                      date,
+                      issue,
+                      state,
+                      0.0,
+                      double(shop.orders),
+                      l.code,
+                      l.name,
+                      l.brand,
+                      car,
+                      l.qty,
+                      l.buy,
+                      l.sell,
+                      l.qty * l.buy,
+                      l.qty * l.sell,
+                      l.qty * (l.sell - l.buy),
+                      Pick(g, kSuppliers),
                       " "});
     }
     written += count;

@@ -1,8 +1,8 @@
 // The archive format: round trip, the empty file, and damaged archives.
+#include <zlib.h>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
-#include <zlib.h>
 
 #include "app/Archive.h"
 #include "app/Errors.h"
@@ -95,7 +95,8 @@ class ArchiveTest : public QObject {
     WriteAll(folder.file("a.zip"), archive);
 
     WriteAll(folder.file("bd.fdb"), "the database before");
-    QVERIFY_THROWS_EXCEPTION(FileError, DecompressFile(folder.file("a.zip"), folder.file("bd.fdb")));
+    QVERIFY_THROWS_EXCEPTION(FileError,
+                             DecompressFile(folder.file("a.zip"), folder.file("bd.fdb")));
     // The target is never left short or half-written.
     QCOMPARE(ReadAll(folder.file("bd.fdb")), QByteArray("the database before"));
   }

@@ -21,9 +21,28 @@ const QString kOrderLine =
 QList<DbValue> OrderLine(const QString& client, const QString& code, const QString& name,
                          const QString& car, const QString& brand, const QString& supplier,
                          double sale = 150) {
-  return {client, "Борг", 12.5, 0.0, "Грн.", QDate(2026, 3, 7), QDate(2026, 3, 9),
-          "Прийняте", 5.0, 1.0, code, name, brand, car, 2.0, 100.0, sale, 200.0, sale * 2,
-          sale * 2 - 200, supplier, " "};
+  return {client,
+          "Борг",
+          12.5,
+          0.0,
+          "Грн.",
+          QDate(2026, 3, 7),
+          QDate(2026, 3, 9),
+          "Прийняте",
+          5.0,
+          1.0,
+          code,
+          name,
+          brand,
+          car,
+          2.0,
+          100.0,
+          sale,
+          200.0,
+          sale * 2,
+          sale * 2 - 200,
+          supplier,
+          " "};
 }
 
 void WriteText(const QString& file, const QString& text) {
@@ -40,12 +59,18 @@ class DatabaseTest : public QObject {
   void oneParameterUsedSixTimes_data() {
     QTest::addColumn<QString>("search");
     QTest::addColumn<QString>("foundCode");
-    QTest::newRow("client") << "петренко" << "A1";
-    QTest::newRow("code") << "b2" << "B2";
-    QTest::newRow("name") << "ФІЛЬТР" << "A1";
-    QTest::newRow("car") << "октавія" << "B2";
-    QTest::newRow("brand") << "bosch" << "A1";
-    QTest::newRow("supplier") << "автотехнік" << "B2";
+    QTest::newRow("client") << "петренко"
+                            << "A1";
+    QTest::newRow("code") << "b2"
+                          << "B2";
+    QTest::newRow("name") << "ФІЛЬТР"
+                          << "A1";
+    QTest::newRow("car") << "октавія"
+                         << "B2";
+    QTest::newRow("brand") << "bosch"
+                           << "A1";
+    QTest::newRow("supplier") << "автотехнік"
+                              << "B2";
   }
   void oneParameterUsedSixTimes() {
     QFETCH(QString, search);
@@ -76,8 +101,9 @@ class DatabaseTest : public QObject {
     TestFolder folder;
     TestDatabase t(folder.path());
     DbQuery& q = t.db().IBQuery1;
-    q.SetSql("select cast(:B as varchar(10)) || '-' || cast(:A as varchar(10)) || '-' || "
-             "cast(:B as varchar(10)) as T from rdb$database");
+    q.SetSql(
+        "select cast(:B as varchar(10)) || '-' || cast(:A as varchar(10)) || '-' || "
+        "cast(:B as varchar(10)) as T from rdb$database");
     QCOMPARE(q.ParamCount(), 2);
     q.SetParam(0, "b");
     q.SetParam(1, "a");
@@ -103,8 +129,8 @@ class DatabaseTest : public QObject {
              "sum(PSUMMA) over () as TOTAL, cast(1234567.125 as double precision) as D "
              "from ZAKAZLIST");
     QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows[0], (QStringList{"150", "1,5", "07.03.2026", "", "1", "150", "Клієнт", "",
-                                   "300", "1234567,125"}));
+    QCOMPARE(rows[0], (QStringList{"150", "1,5", "07.03.2026", "", "1", "150", "Клієнт", "", "300",
+                                   "1234567,125"}));
   }
 
   void boundTypes() {
@@ -129,9 +155,9 @@ class DatabaseTest : public QObject {
                   {QString("ґудзик їжак єнот іволга").toUpper()})
                  .size(),
              1);
-    QCOMPARE(Rows(q, "select ZNAMES from NAMEZ where ZNAMES CONTAINING :Name_param1", {"ЇЖАК Є"})
-                 .size(),
-             1);
+    QCOMPARE(
+        Rows(q, "select ZNAMES from NAMEZ where ZNAMES CONTAINING :Name_param1", {"ЇЖАК Є"}).size(),
+        1);
     QCOMPARE(Rows(q,
                   "select ZNAMES from NAMEZ WHERE UPPER(ZNAMES) STARTING WITH :Name_param order "
                   "by UPPER(ZNAMES)",

@@ -62,10 +62,14 @@ class FormatsTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
     const QString g = QString(QChar(0x00A0));
-    QTest::newRow("comma") << "1234,5" << "1" + g + "234,50";
-    QTest::newRow("dot") << "1234.5" << "1" + g + "234,50";
-    QTest::newRow("garbage") << "abc" << "0,00";
-    QTest::newRow("already formatted") << "1" + g + "234,50" << "1" + g + "234,50";
+    QTest::newRow("comma") << "1234,5"
+                           << "1" + g + "234,50";
+    QTest::newRow("dot") << "1234.5"
+                         << "1" + g + "234,50";
+    QTest::newRow("garbage") << "abc"
+                             << "0,00";
+    QTest::newRow("already formatted") << "1" + g + "234,50"
+                                       << "1" + g + "234,50";
   }
   void formatAmount() {
     QFETCH(QString, text);

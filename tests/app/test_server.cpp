@@ -17,8 +17,8 @@ class ServerTest : public QObject {
     if (dir.isEmpty()) QSKIP("no Firebird server started for this run (test.sh starts one)");
     TestFolder folder;
     // The server runs as its own user: the file must be open to it.
-    const QString file = dir + "/shared-" + QString::number(QCoreApplication::applicationPid()) +
-                         ".fdb";
+    const QString file =
+        dir + "/shared-" + QString::number(QCoreApplication::applicationPid()) + ".fdb";
     QFile::remove(file);
     DecompressFile(TemplateArchive(), file);
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -39,12 +39,12 @@ class ServerTest : public QObject {
     second.IBDatabase1.SetLogin("SYSDBA", password);
     second.IBDatabase1.Open();
 
-    QVERIFY(ExecWrite("execute procedure PROCCLIENTS(-1,:Name_param1,:Name_param2,:Name_param3,"
-                      ":Name_param4,:Name_param5,:Name_param6,:Name_param7,:Name_param8,"
-                      ":Name_param9,:Name_param10,:Name_param11,:Name_param12,:Name_param13,"
-                      ":Name_param14)",
-                      {"Марія Шевчук", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ",
-                       7.0}));
+    QVERIFY(ExecWrite(
+        "execute procedure PROCCLIENTS(-1,:Name_param1,:Name_param2,:Name_param3,"
+        ":Name_param4,:Name_param5,:Name_param6,:Name_param7,:Name_param8,"
+        ":Name_param9,:Name_param10,:Name_param11,:Name_param12,:Name_param13,"
+        ":Name_param14)",
+        {"Марія Шевчук", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", 7.0}));
     QCOMPARE(Rows(second.IBQuery1, "select CLIENT, SKIDKA from CLIENTS"),
              (QList<QStringList>{{"Марія Шевчук", "7"}}));
 

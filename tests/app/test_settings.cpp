@@ -35,18 +35,23 @@ class SettingsTest : public QObject {
                                    << "x y";
     QTest::newRow("double quotes") << QByteArray("[Main]\nUser=\" secret \"\n") << "User"
                                    << " secret ";
-    QTest::newRow("single quotes") << QByteArray("[Main]\nUser='abc'\n") << "User" << "abc";
+    QTest::newRow("single quotes") << QByteArray("[Main]\nUser='abc'\n") << "User"
+                                   << "abc";
     QTest::newRow("one pair only") << QByteArray("[Main]\nUser=\"\"abc\"\"\n") << "User"
                                    << "\"abc\"";
     QTest::newRow("unmatched quote kept") << QByteArray("[Main]\nUser=\"abc\n") << "User"
                                           << "\"abc";
-    QTest::newRow("absent key") << QByteArray("[Main]\nPath=x\n") << "Security" << "";
-    QTest::newRow("empty value") << QByteArray("[Main]\nComplekt=\n") << "Complekt" << "";
+    QTest::newRow("absent key") << QByteArray("[Main]\nPath=x\n") << "Security"
+                                << "";
+    QTest::newRow("empty value") << QByteArray("[Main]\nComplekt=\n") << "Complekt"
+                                 << "";
     QTest::newRow("key letter case") << QByteArray("[main]\nnetmode=Server\n") << "NetMode"
                                      << "Server";
     QTest::newRow("other section ignored")
-        << QByteArray("[Other]\nPath=wrong\n[Main]\nSecurity=1\n") << "Path" << "";
-    QTest::newRow("utf8 text") << QByteArray("[Main]\nUser=пароль\n") << "User" << "пароль";
+        << QByteArray("[Other]\nPath=wrong\n[Main]\nSecurity=1\n") << "Path"
+        << "";
+    QTest::newRow("utf8 text") << QByteArray("[Main]\nUser=пароль\n") << "User"
+                               << "пароль";
     QTest::newRow("windows-1251 text")
         << (QByteArray("[Main]\nUser=") + EncodeCp1251("Пароль їжака") + "\n") << "User"
         << "Пароль їжака";

@@ -16,7 +16,9 @@ TestFolder::~TestFolder() {
   SetProgramFolder(QString());
 }
 
-QString TemplateArchive() { return QStringLiteral(ORVELA_TEMPLATE); }
+QString TemplateArchive() {
+  return QStringLiteral(ORVELA_TEMPLATE);
+}
 
 QString SourceFile(const QString& relative) {
   return QStringLiteral(ORVELA_SOURCE_DIR) + u'/' + relative;

@@ -47,14 +47,14 @@ QList<QStringList> Rows(DbQuery& q, const QString& sql, const QList<DbValue>& va
 void Execute(DataModule& db, const QString& sql, const QList<DbValue>& values = {});
 
 // Test main: a widgets application, the test object, then the engine shut down.
-#define ORVELA_TEST_MAIN(TestClass)              \
-  int main(int argc, char** argv) {              \
-    int rc = 0;                                  \
-    {                                            \
-      QApplication app(argc, argv);              \
-      TestClass tc;                              \
-      rc = QTest::qExec(&tc, argc, argv);        \
-    }                                            \
-    ShutdownDatabaseEngine();                    \
-    return rc;                                   \
+#define ORVELA_TEST_MAIN(TestClass)       \
+  int main(int argc, char** argv) {       \
+    int rc = 0;                           \
+    {                                     \
+      QApplication app(argc, argv);       \
+      TestClass tc;                       \
+      rc = QTest::qExec(&tc, argc, argv); \
+    }                                     \
+    ShutdownDatabaseEngine();             \
+    return rc;                            \
   }
