@@ -113,6 +113,14 @@ class SettingsTest : public QObject {
     QVERIFY(QFile::exists(folder.file("client.ini")));
   }
 
+  void programInRootFolder() {
+    SetProgramFolder("/");
+    QCOMPARE(ProgramFile("config.ini"), QString("/config.ini"));
+    SetProgramFolder("/opt/orvela");
+    QCOMPARE(ProgramFile("client.ini"), QString("/opt/orvela/client.ini"));
+    SetProgramFolder(QString());
+  }
+
   void computerName() { QVERIFY(!LocalComputerName().isEmpty()); }
 };
 
