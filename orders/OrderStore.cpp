@@ -1,0 +1,227 @@
+#include "orders/OrderStore.h"
+
+#include <QHash>
+#include <QSet>
+
+#include "app/Formats.h"
+
+const QString kInsertOrderLineSql = QStringLiteral(
+    "execute procedure PROCZAKAZLIST(-1,:Name_param1,:Name_param2,:Name_param3,:Name_param4,"
+    ":Name_param5,:Name_param6,:Name_param7,:Name_param8,:Name_param9,:Name_param10,"
+    ":Name_param11,:Name_param12,:Name_param13,:Name_param14,:Name_param15,:Name_param16,"
+    ":Name_param17,:Name_param18,:Name_param19,:Name_param20,:Name_param21,:Name_param22)");
+
+const QString kDeleteOrderSql = QStringLiteral(
+    "delete from ZAKAZLIST where (ZDATE=:Name_param1) and (CLIENT=:Name_param2) and "
+    "(ZSOSTJANIE=:Name_param3) and (OSOSTJANIE=:Name_param4) and (NUMZAKAZ=:Name_param5)");
+
+namespace {
+
+const QString kLoadOrderSql = QStringLiteral(
+    "select * from ZAKAZLIST where (ZDATE=:Name_param1) and (CLIENT=:Name_param2) and "
+    "(ZSOSTJANIE=:Name_param3) and (OSOSTJANIE=:Name_param4) and (NUMZAKAZ=:Name_param5) "
+    "order by ZNAMES");
+
+const char* const kLineFields[kOrderColumns] = {"ZCODE",  "ZNAMES",  "ZBRAND",    "ZAUTO",
+                                                "COUNTS", "ZAKCENA", "PRODCENA",  "ZSUMMA",
+                                                "PSUMMA", "SUMPRIB", "ZPOSTAVKA", "PRIMECHANIE"};
+
+qint64 WholeNumber(const QString& text) {
+  return qint64(ParseNumber(text));
+}
+
+QList<DbValue> IdentityValues(const OrderIdentity& id) {
+  return {id.date, id.client, id.orderState, id.paymentState, WholeNumber(id.number)};
+}
+
+bool Blank(const QString& text) {
+  return text.isEmpty() || text == u" ";
+}
+
+QString Cell(const OrderRow& row, int column) {
+  return column < row.size() ? row.at(column) : QString();
+}
+
+// A reference list that grows by the names an order brings; each upper-cased
+// name is looked up once per save.
+struct GrowingList {
+  QString lookupSql;
+  QString insertSql;
+  QSet<QString> known;
+
+  void Add(DbQuery& q, const QString& text) {
+    const QString upper = UpperText(text);
+    if (upper.isEmpty() || known.contains(upper)) return;
+    q.Select(lookupSql, {upper});
+    const QString found = q.Eof() ? QString() : q.FieldText(0);
+    q.Close();
+    if (UpperText(found) != upper) q.Exec(insertSql, {text});
+    known.insert(upper);
+  }
+};
+
+}  // namespace
+
+QString NextOrderNumber() {
+  DbQuery& q = Db().IBQuery1;
+  q.Select(QStringLiteral("SELECT MAX(NUMZAKAZ) as NUMZAKAZ FROM ZAKAZLIST"));
+  const QString max = q.FieldText(QStringLiteral("NUMZAKAZ"));
+  q.Close();
+  if (max.isEmpty()) return QStringLiteral("1");
+  return QString::number(WholeNumber(max) + 1);
+}
+
+OrderData LoadOrder(const OrderIdentity& identity) {
+  OrderData order;
+  DbQuery& q = Db().IBQuery1;
+  q.Select(kLoadOrderSql, IdentityValues(identity));
+  int lineFields[kOrderColumns];
+  for (int c = 0; c < kOrderColumns; ++c)
+    lineFields[c] = q.FieldIndex(QString::fromLatin1(kLineFields[c]));
+  for (; !q.Eof(); q.Next()) {
+    OrderHeader& h = order.header;
+    h.client = q.FieldText(QStringLiteral("CLIENT"));
+    h.paymentState = q.FieldText(QStringLiteral("OSOSTJANIE"));
+    h.prepayment = q.FieldText(QStringLiteral("PREDOPLATA"));
+    h.debt = q.FieldText(QStringLiteral("DOLG"));
+    h.currency = q.FieldText(QStringLiteral("EDOPLATI"));
+    h.orderDate = ParseDate(q.FieldText(QStringLiteral("ZDATE")));
+    h.issueDate = ParseDate(q.FieldText(QStringLiteral("VDATA")));
+    h.orderState = q.FieldText(QStringLiteral("ZSOSTJANIE"));
+    h.discount = q.FieldText(QStringLiteral("SKIDKA"));
+    h.number = q.FieldText(QStringLiteral("NUMZAKAZ"));
+    OrderRow row;
+    row.reserve(kOrderColumns);
+    for (int c = 0; c < kOrderColumns; ++c) row << q.FieldText(lineFields[c]);
+    order.rows << row;
+  }
+  q.Close();
+  return order;
+}
+
+CheckOutcome CheckOrder(OrderData& order) {
+  CheckOutcome out;
+  OrderHeader& h = order.header;
+  QList<OrderRow>& rows = order.rows;
+  auto fail = [&out](QString text, QString caption, MsgIcon icon, int line = 0, int column = -1) {
+    out.failure = CheckFailure{std::move(text), std::move(caption), icon, line, column};
+    return out;
+  };
+  const QString warn = QStringLiteral("Увага!");
+
+  const OrderRow first = rows.isEmpty() ? OrderRow() : rows.first();
+  if (Cell(first, kColCode).isEmpty() && Cell(first, kColName).isEmpty())
+    return fail(QStringLiteral("Внесіть дані в замовлення!"), warn, MsgIcon::Error);
+  static const QStringList states = {QStringLiteral("Прийняте"), QStringLiteral("В роботі"),
+                                     QStringLiteral("До видачі"), QStringLiteral("Видано")};
+  if (!states.contains(h.orderState))
+    return fail(QStringLiteral("Вкажіть правильно стан оплати!"), warn, MsgIcon::Error);
+  out.focusGrid = true;
+  if (Blank(h.client)) return fail(QStringLiteral("Виберіть клієнта!"), warn, MsgIcon::Warning);
+  if (h.paymentState == u"Борг" && h.debt.isEmpty()) {
+    h.debt = FormatNumber(ComputeTotals(rows).sale, 2);
+    out.debtInfo = QStringLiteral("Суму боргу: ") + h.debt + u' ' + h.currency;
+  }
+  if (h.paymentState == u"Оплачено") h.debt = QStringLiteral("0");
+  if (Blank(h.currency)) return fail(QStringLiteral("Виберіть валюту!"), warn, MsgIcon::Warning);
+  if (h.prepayment.isEmpty()) h.prepayment = QStringLiteral(" ");
+
+  struct Required {
+    int column;
+    const char* prefix;
+  };
+  static const Required required[] = {{kColBrand, "Не вказано виробника для "},
+                                      {kColCount, "Не вказана кількість для "},
+                                      {kColPurchasePrice, "Не вказано закуп.ціна для "},
+                                      {kColSalePrice, "Не вказано прод.ціна для "},
+                                      {kColPurchaseSum, "Не вказано сума закупки для "},
+                                      {kColSaleSum, "Не вказано прод.сума для "},
+                                      {kColProfit, "Не вказано прибуток для "},
+                                      {kColSupplier, "Не вказано постачальник для "}};
+  const QString lineCaption = QStringLiteral("Увага");
+  for (int i = 0; i < rows.size(); ++i) {
+    OrderRow& row = rows[i];
+    while (row.size() < kOrderColumns) row << QString();
+    const int line = i + 1;
+    const QString code = row.at(kColCode);
+    const QString name = row.at(kColName).toLower();
+    if (code.isEmpty() && row.at(kColName).isEmpty()) break;
+    if (code.isEmpty())
+      return fail(QStringLiteral("Не вказано код товару для ") + name + u'!', warn,
+                  MsgIcon::Warning, line, kColCode);
+    if (Blank(Cell(first, kColCode)))
+      return fail(QStringLiteral("Перелік товарів порожній!"), lineCaption, MsgIcon::Warning, line,
+                  kColCode);
+    if (Blank(row.at(kColName)))
+      return fail(QStringLiteral("Не вказано найменування для ") + code + u'!', lineCaption,
+                  MsgIcon::Warning, line, kColName);
+    for (const Required& r : required)
+      if (Blank(row.at(r.column)))
+        return fail(QString::fromUtf8(r.prefix) + name + u'!', lineCaption, MsgIcon::Warning, line,
+                    r.column);
+    if (row.at(kColNote).isEmpty()) row[kColNote] = QStringLiteral(" ");
+  }
+  return out;
+}
+
+int StoredLines(const QList<OrderRow>& rows) {
+  int n = 0;
+  while (n < rows.size() &&
+         (!Cell(rows.at(n), kColCode).isEmpty() || !Cell(rows.at(n), kColName).isEmpty()))
+    ++n;
+  return n;
+}
+
+QList<DbValue> OrderLineValues(const OrderHeader& h, const OrderRow& row) {
+  return {h.client,
+          h.paymentState,
+          ParseNumber(h.prepayment),
+          SignedAmount(h.debt),
+          h.currency,
+          h.orderDate,
+          h.issueDate,
+          h.orderState,
+          ParseNumber(h.discount),
+          WholeNumber(h.number),
+          Cell(row, kColCode),
+          Cell(row, kColName),
+          Cell(row, kColBrand),
+          Cell(row, kColCar),
+          ParseNumber(Cell(row, kColCount)),
+          ParseNumber(Cell(row, kColPurchasePrice)),
+          ParseNumber(Cell(row, kColSalePrice)),
+          ParseNumber(Cell(row, kColPurchaseSum)),
+          ParseNumber(Cell(row, kColSaleSum)),
+          SignedAmount(Cell(row, kColProfit)),
+          Cell(row, kColSupplier),
+          Cell(row, kColNote)};
+}
+
+bool SaveOrder(const OrderData& order, const std::optional<OrderIdentity>& replaced,
+               QString* error) {
+  const int lines = StoredLines(order.rows);
+  return RunInTransaction(
+      [&](DbQuery& q) {
+        if (replaced) q.Exec(kDeleteOrderSql, IdentityValues(*replaced));
+        GrowingList names{QStringLiteral("SELECT ZNAMES FROM NAMEZ WHERE upper(ZNAMES) = "
+                                         ":Name_param1"),
+                          QStringLiteral("execute procedure PROCNAMEZ(-1,:Name_param1)"),
+                          {}};
+        GrowingList brands{QStringLiteral("SELECT NAMEBRAND FROM BRAND WHERE upper(NAMEBRAND) = "
+                                          ":Name_param1"),
+                           QStringLiteral("execute procedure PROCBRAND(-1,:Name_param1)"),
+                           {}};
+        GrowingList cars{QStringLiteral("SELECT NAMEAUTO FROM AUTOLIST WHERE upper(NAMEAUTO) = "
+                                        ":Name_param1"),
+                         QStringLiteral("execute procedure PROCAUTOLIST(-1,:Name_param1)"),
+                         {}};
+        for (int i = 0; i < lines; ++i) {
+          const OrderRow& row = order.rows.at(i);
+          q.Exec(kInsertOrderLineSql, OrderLineValues(order.header, row));
+          names.Add(q, Cell(row, kColName));
+          brands.Add(q, Cell(row, kColBrand));
+          cars.Add(q, Cell(row, kColCar));
+        }
+      },
+      error);
+}

@@ -1,0 +1,74 @@
+// Orders in the database: the next number, loading an order by its identity,
+// the checks before a save, and the save itself in one transaction.
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "app/Database.h"
+#include "app/OrderLinks.h"
+#include "app/Seams.h"
+#include "orders/OrderMath.h"
+
+// The order header as the editor's fields show it.
+struct OrderHeader {
+  QString client;
+  QString paymentState;  // "Борг" / "Оплачено"
+  QString prepayment;
+  QString debt;
+  QString currency;
+  QDate orderDate;
+  QDate issueDate;
+  QString orderState;
+  QString discount;
+  QString number;
+};
+
+struct OrderData {
+  OrderHeader header;
+  QList<OrderRow> rows;  // grid rows from the first line down; each kOrderColumns texts
+};
+
+// "1" on an empty table, otherwise the highest number plus one.
+QString NextOrderNumber();
+
+// The lines of one order sorted by goods name, numbers as their plain text;
+// the header comes from the rows (the last row's values stay).
+OrderData LoadOrder(const OrderIdentity& identity);
+
+// A check that stopped the save: its box and, for a line, the cell to show.
+struct CheckFailure {
+  QString text;
+  QString caption;
+  MsgIcon icon = MsgIcon::Warning;
+  int line = 0;  // grid line (1 = first order line), 0 for header checks
+  int column = -1;
+};
+
+struct CheckOutcome {
+  bool focusGrid = false;  // the checks got past the header state
+  QString debtInfo;        // "Суму боргу: ..." shown before going on, when set
+  std::optional<CheckFailure> failure;
+};
+
+// The checks in their order. They also fill what the save needs: an empty debt
+// of an order in debt, debt "0" when paid, a blank prepayment, blank notes.
+CheckOutcome CheckOrder(OrderData& order);
+
+// The rows that are stored: from the first down while code or name is filled.
+int StoredLines(const QList<OrderRow>& rows);
+
+// One line's 22 procedure arguments.
+QList<DbValue> OrderLineValues(const OrderHeader& header, const OrderRow& row);
+
+extern const QString kInsertOrderLineSql;
+extern const QString kDeleteOrderSql;
+
+// Stores the order in one transaction: the old lines of `replaced` (when
+// given) are deleted, every line is written, and the goods names, makers and
+// cars new to their lists are added. All of it or nothing; false with the
+// database's text in *error.
+bool SaveOrder(const OrderData& order, const std::optional<OrderIdentity>& replaced,
+               QString* error);
