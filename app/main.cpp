@@ -1,28 +1,61 @@
 // Orvela: orders, clients and documents of a car-parts shop.
-#include <QApplication>
-#include <QMainWindow>
+#include <QFileInfo>
 
 #include "app/Database.h"
+#include "app/ErrorHandler.h"
+#include "app/InstanceGuard.h"
 #include "app/Seams.h"
+#include "app/SplashWindow.h"
+#include "journal/JournalWindow.h"
+
+namespace {
+
+// The program file's full path, before any Qt object exists.
+QString ProgramPath(const char* argv0) {
+  const QFileInfo self(QStringLiteral("/proc/self/exe"));
+  const QString target = self.symLinkTarget();
+  return target.isEmpty() ? QFileInfo(QString::fromLocal8Bit(argv0)).absoluteFilePath() : target;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  // 1. One running copy per program file; a later one ends here with 1.
+  try {
+    GuardFirstInstance(ProgramPath(argv[0]));
+  } catch (const eSharedResources& e) {
+    OrvelaApplication app(argc, argv);
+    ShowMessage(e.text(), QStringLiteral("Orvela"), MsgIcon::Error);
+    return 1;
+  }
+
   int rc = 0;
   {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Orvela"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Orvela"));
+    // 2. The application, titled "Orvela"; its notify() is the handler of
+    // errors that no window catches.
+    OrvelaApplication app(argc, argv);
+
+    // 3. Every window once: the journal first, then the splash, then the rest.
+    TForm1 journal;
+    TFormSplash splash;
+    journal.SetSplash(&splash);
+
+    // ---- The order editor (orders/, TForm3) is constructed here and handed
+    // ---- to the journal:  TForm3 editor(&journal /* JournalView */);
+    // ----                  journal.SetOrderEditor(&editor);
+    // ---- Until then "Замовити", "Створити", "Картка" and the double click
+    // ---- stay present but disabled.
+
+    // The shared data module comes after the windows, before the loop.
     DataModule db;
     SetDataModule(&db);
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Orvela v.1.0 (Оновлення 17.01.2025)"));
-    window.resize(1024, 597);
-    window.show();
-
-    QString error;
-    if (!ConnectDatabase(&error)) ShowError(error, QStringLiteral("Помилка підключення"));
+    ListenForLaterInstances(&journal);
+    journal.show();  // the first showing runs the start-up duties
     rc = app.exec();
+    SetDataModule(nullptr);
   }
   ShutdownDatabaseEngine();
+  ReleaseFirstInstanceGuard();
   return rc;
 }

@@ -1,0 +1,36 @@
+#include "app/ErrorHandler.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+#include "app/Errors.h"
+#include "app/Seams.h"
+
+void ShowUnhandledError(const QString& text) {
+  // A failed action may have left the hourglass on.
+  while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+  ShowMessage(text, QStringLiteral("Orvela"), MsgIcon::Error);
+}
+
+bool RunGuarded(const std::function<void()>& action) {
+  try {
+    action();
+    return true;
+  } catch (const OrvelaError& e) {
+    ShowUnhandledError(e.text());
+  } catch (const std::exception& e) {
+    ShowUnhandledError(QString::fromUtf8(e.what()));
+  }
+  return false;
+}
+
+OrvelaApplication::OrvelaApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationName(QStringLiteral("Orvela"));
+  setApplicationDisplayName(QStringLiteral("Orvela"));
+}
+
+bool OrvelaApplication::notify(QObject* receiver, QEvent* event) {
+  bool handled = false;
+  RunGuarded([&] { handled = QApplication::notify(receiver, event); });
+  return handled;
+}

@@ -1,0 +1,270 @@
+#include "journal/JournalQueries.h"
+
+#include <algorithm>
+
+#include "app/Database.h"
+#include "app/Formats.h"
+
+namespace journal {
+
+namespace {
+
+const QString kGrouped = QStringLiteral(
+    "SELECT NUMZAKAZ,ZSOSTJANIE,EDOPLATI,DOLG,CLIENT,ZDATE,OSOSTJANIE,sum(PSUMMA) as PSUMMA "
+    "FROM ZAKAZLIST group by NUMZAKAZ,ZSOSTJANIE,EDOPLATI,DOLG,CLIENT,ZDATE,OSOSTJANIE");
+
+const QString kOrderOf = QStringLiteral(
+    "(ZDATE=:Name_param1) and (CLIENT=:Name_param2) and (ZSOSTJANIE=:Name_param3) and "
+    "(OSOSTJANIE=:Name_param4) and (NUMZAKAZ=:Name_param5)");
+
+}  // namespace
+
+const QString kPaymentStateSql = kGrouped + QStringLiteral(" having OSOSTJANIE=:Name_param1 order by ZDATE");
+const QString kAllOrdersSql = kGrouped + QStringLiteral(" order by ZDATE");
+const QString kClientDebtsSql =
+    kGrouped + QStringLiteral(" having (OSOSTJANIE=:Name_param1) and (CLIENT=:Name_param2) order by ZDATE");
+const QString kDueTodaySql = QStringLiteral(
+    "SELECT ZDATE,NUMZAKAZ,ZSOSTJANIE,EDOPLATI,DOLG,CLIENT,VDATA,OSOSTJANIE,sum(PSUMMA) as PSUMMA "
+    "FROM ZAKAZLIST group by ZDATE,NUMZAKAZ,ZSOSTJANIE,EDOPLATI,DOLG,CLIENT,VDATA,OSOSTJANIE "
+    "having VDATA=:Name_param1 order by ZDATE");
+const QString kPeriodAllSql =
+    kGrouped + QStringLiteral(" having (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) order by ZDATE");
+const QString kPeriodStateSql =
+    kGrouped + QStringLiteral(
+                   " having (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
+                   "(:Name_param3=OSOSTJANIE) order by ZDATE");
+const QString kSearchSql = QStringLiteral(
+    "SELECT * FROM ZAKAZLIST where (CLIENT CONTAINING :Name_param1) or (ZCODE CONTAINING "
+    ":Name_param1) or (ZNAMES CONTAINING :Name_param1) or (ZAUTO CONTAINING :Name_param1) or "
+    "(ZBRAND CONTAINING :Name_param1) or (ZPOSTAVKA CONTAINING :Name_param1) order by ZDATE");
+const QString kDeleteSql = QStringLiteral("delete from ZAKAZLIST where ") + kOrderOf;
+const QString kMailLinesSql =
+    QStringLiteral("select * from ZAKAZLIST where ") + kOrderOf + QStringLiteral(" order by ZNAMES");
+const QString kClientsSql = QStringLiteral("select CLIENT from CLIENTS order by CLIENT");
+const QString kCarsSql =
+    QStringLiteral("SELECT * FROM CLIENTSAUTO where CLIENT=:Name_param1 order by CLIENT");
+
+QStringList SortBoxItems() {
+  return {QStringLiteral("По стану оплати"), QStringLiteral("По стану замовлення"),
+          QStringLiteral("По сумі боргу"), QStringLiteral("По клієнту"), QStringLiteral("По даті")};
+}
+
+QString OrderByLine(SortKind kind) {
+  switch (kind) {
+    case SortKind::PaymentState: return QStringLiteral("order by OSOSTJANIE");
+    case SortKind::OrderState: return QStringLiteral("order by ZSOSTJANIE");
+    case SortKind::Debt: return QStringLiteral("order by DOLG");
+    case SortKind::Client: return QStringLiteral("order by CLIENT");
+    case SortKind::Date: return QStringLiteral("order by ZDATE");
+  }
+  return {};
+}
+
+QStringList MonthNames() {
+  return {QStringLiteral("Січень"),  QStringLiteral("Лютий"),    QStringLiteral("Березень"),
+          QStringLiteral("Квітень"), QStringLiteral("Травень"),  QStringLiteral("Червень"),
+          QStringLiteral("Липень"),  QStringLiteral("Серпень"),  QStringLiteral("Вересень"),
+          QStringLiteral("Жовтень"), QStringLiteral("Листопад"), QStringLiteral("Грудень")};
+}
+
+QStringList OrderStates() {
+  return {QStringLiteral("Прийняте"), QStringLiteral("В роботі"), QStringLiteral("До видачі"),
+          QStringLiteral("Видано")};
+}
+
+QStringList PaymentStates() { return {kDebtState, kPaidState}; }
+
+Period MonthPeriod(int monthIndex, int year) {
+  const QDate first(year, monthIndex + 1, 1);
+  return {first, QDate(year, monthIndex + 1, first.daysInMonth())};
+}
+
+QString MonthSql(bool oneClient, SortKind sort) {
+  const QString head = QStringLiteral(
+      "SELECT NUMZAKAZ,ZSOSTJANIE,EDOPLATI,DOLG,CLIENT,ZDATE,OSOSTJANIE,sum(PSUMMA) as PSUMMA "
+      "FROM ZAKAZLIST group by NUMZAKAZ,ZSOSTJANIE,EDOPLATI,DOLG,CLIENT,ZDATE,OSOSTJANIE,ZAUTO ");
+  const QString having =
+      oneClient ? QStringLiteral(
+                      "having (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
+                      "(CLIENT=:Name_param3) and (ZSOSTJANIE=:Name_param4) and "
+                      "(OSOSTJANIE=:Name_param5) and (ZAUTO=:Name_param6) ")
+                : QStringLiteral(
+                      "having (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
+                      "(ZSOSTJANIE=:Name_param3) and (OSOSTJANIE=:Name_param4) ");
+  return head + having + u'\n' + OrderByLine(sort);
+}
+
+QString ReloadSql(bool oneClient, SortKind sort) {
+  const QString having =
+      oneClient ? QStringLiteral(
+                      " having (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
+                      "(CLIENT=:Name_param3) and (ZSOSTJANIE=:Name_param4) and "
+                      "(OSOSTJANIE=:Name_param5) ")
+                : QStringLiteral(
+                      " having (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
+                      "(ZSOSTJANIE=:Name_param3) and (OSOSTJANIE=:Name_param4) ");
+  return kGrouped + having + OrderByLine(sort);
+}
+
+QList<JournalRow> ReadJournalRows(DbQuery& q) {
+  QList<JournalRow> rows;
+  static const char* const names[kColumnCount] = {"ZDATE",      "CLIENT",     "PSUMMA",
+                                                  "DOLG",       "EDOPLATI",   "OSOSTJANIE",
+                                                  "ZSOSTJANIE", "NUMZAKAZ"};
+  int index[kColumnCount];
+  for (int c = 0; c < kColumnCount; ++c) {
+    index[c] = q.FieldIndex(QLatin1String(names[c]));
+    if (index[c] < 0)
+      throw DatabaseError(QStringLiteral("Поле %1 не знайдено").arg(QLatin1String(names[c])));
+  }
+  for (; !q.Eof(); q.Next()) {
+    JournalRow row;
+    row.reserve(kColumnCount);
+    for (int c = 0; c < kColumnCount; ++c) row.append(q.FieldText(index[c]));
+    rows.append(std::move(row));
+  }
+  q.Close();
+  return rows;
+}
+
+QStringList LoadClients(DbQuery& q) {
+  q.Select(kClientsSql);
+  QStringList clients;
+  for (; !q.Eof(); q.Next()) clients.append(q.FieldText(0));
+  q.Close();
+  return clients;
+}
+
+QStringList LoadCars(DbQuery& q, const QString& client) {
+  static const char* const names[] = {"MARKA",      "MODELAUTO", "VINCODE", "YEARAUTO", "NUMAUTO",
+                                      "COLORAUTO",  "PROBEG",    "ENGINECODE", "VENGINE",
+                                      "FUEL",       "PRIVOD",    "DOPINFO", "PRIMECHANIE"};
+  q.Select(kCarsSql, {client});
+  QList<int> index;
+  for (const char* n : names) index.append(q.FieldIndex(QLatin1String(n)));
+  QStringList cars;
+  for (; !q.Eof(); q.Next()) {
+    QStringList parts;
+    for (int i : index) parts.append(i < 0 ? QString() : q.FieldText(i));
+    cars.append(parts.join(u','));
+  }
+  q.Close();
+  return cars;
+}
+
+OrderIdentity RowIdentity(const JournalRow& row) {
+  OrderIdentity id;
+  id.date = ParseDate(row.value(kDate));
+  id.client = row.value(kClient);
+  id.orderState = row.value(kOrderState);
+  id.paymentState = row.value(kPaymentState);
+  id.number = row.value(kNumber);
+  return id;
+}
+
+QList<DbValue> IdentityValues(const OrderIdentity& id) {
+  return {id.date, id.client, id.orderState, id.paymentState, qint64(id.number.trimmed().toLongLong())};
+}
+
+QString MailLine(const QString& names, const QString& brand, const QString& code,
+                 const QString& counts) {
+  return names + u' ' + brand + u' ' + code + QStringLiteral(" - ") + counts + QStringLiteral(" шт.");
+}
+
+QStringList LoadMailLines(DbQuery& q, const OrderIdentity& id) {
+  q.Select(kMailLinesSql, IdentityValues(id));
+  const int names = q.FieldIndex(QStringLiteral("ZNAMES"));
+  const int brand = q.FieldIndex(QStringLiteral("ZBRAND"));
+  const int code = q.FieldIndex(QStringLiteral("ZCODE"));
+  const int counts = q.FieldIndex(QStringLiteral("COUNTS"));
+  QStringList lines;
+  for (; !q.Eof(); q.Next())
+    lines.append(MailLine(q.FieldText(names), q.FieldText(brand), q.FieldText(code),
+                          q.FieldText(counts)));
+  q.Close();
+  return lines;
+}
+
+int SortColumn(SortKind kind) {
+  switch (kind) {
+    case SortKind::PaymentState: return kPaymentState;
+    case SortKind::OrderState: return kOrderState;
+    case SortKind::Debt: return kDebt;
+    case SortKind::Client: return kClient;
+    case SortKind::Date: return kDate;
+  }
+  return kDate;
+}
+
+SortKey MakeKey(SortKind kind, const QString& text) {
+  SortKey key;
+  switch (kind) {
+    case SortKind::Debt:
+      key.number = ParseNumber(text);
+      break;
+    case SortKind::Date:
+      if (!text.trimmed().isEmpty()) key.date = ParseDate(text);
+      break;
+    default:
+      key.text = UpperText(text);
+  }
+  return key;
+}
+
+int CompareKeys(SortKind kind, const SortKey& a, const SortKey& b) {
+  switch (kind) {
+    case SortKind::Debt:
+      return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+    case SortKind::Date:
+      // An empty caption counts as equal to any other row.
+      if (a.date.isNull() || b.date.isNull()) return 0;
+      return a.date < b.date ? -1 : (a.date > b.date ? 1 : 0);
+    default: {
+      const int c = QString::compare(a.text, b.text, Qt::CaseSensitive);
+      return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+  }
+}
+
+int CompareRows(SortKind kind, const JournalRow& a, const JournalRow& b) {
+  const int column = SortColumn(kind);
+  return CompareKeys(kind, MakeKey(kind, a.value(column)), MakeKey(kind, b.value(column)));
+}
+
+// A merge sort of our own: the date comparison is not a strict weak order
+// (an empty date equals everything), which the standard sorts may not be given.
+QList<int> SortKeys(SortKind kind, const QList<SortKey>& keys) {
+  const int n = int(keys.size());
+  QList<int> order(n), buffer(n);
+  for (int i = 0; i < n; ++i) order[i] = i;
+  for (int width = 1; width < n; width *= 2) {
+    for (int lo = 0; lo < n; lo += 2 * width) {
+      const int mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+      int i = lo, j = mid, k = lo;
+      while (i < mid && j < hi)
+        buffer[k++] = CompareKeys(kind, keys[order[j]], keys[order[i]]) < 0 ? order[j++] : order[i++];
+      while (i < mid) buffer[k++] = order[i++];
+      while (j < hi) buffer[k++] = order[j++];
+    }
+    order.swap(buffer);
+  }
+  return order;
+}
+
+void SortRows(SortKind kind, QList<JournalRow>& rows) {
+  const QList<int> order =
+      SortOrder(kind, int(rows.size()), [&](int i, int column) { return rows[i].value(column); });
+  QList<JournalRow> sorted;
+  sorted.reserve(rows.size());
+  for (int i : order) sorted.append(std::move(rows[i]));
+  rows.swap(sorted);
+}
+
+QList<int> KeepEqual(const QStringList& values, const QString& value) {
+  QList<int> kept;
+  for (int i = 0; i < values.size(); ++i)
+    if (values[i] == value) kept.append(i);
+  return kept;
+}
+
+}  // namespace journal

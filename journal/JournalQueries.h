@@ -1,0 +1,114 @@
+// The journal's statements, its row reading and its five sort comparisons,
+// kept apart from the window so that tests and the benchmark use them directly.
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "app/Database.h"
+#include "app/OrderLinks.h"
+
+
+
+namespace journal {
+
+// One list row: the caption (ZDATE) followed by the seven sub-items CLIENT,
+// PSUMMA, DOLG, EDOPLATI, OSOSTJANIE, ZSOSTJANIE, NUMZAKAZ.
+using JournalRow = QStringList;
+inline constexpr int kColumnCount = 8;
+enum Column { kDate = 0, kClient, kSum, kDebt, kCurrency, kPaymentState, kOrderState, kNumber };
+
+inline const QString kAllClients = QStringLiteral("Всі клієнти");
+inline const QString kSearchPlaceholder = QStringLiteral("Пошук...");
+inline const QString kDebtState = QStringLiteral("Борг");
+inline const QString kPaidState = QStringLiteral("Оплачено");
+
+// The sort box's entries, in its order; the same values name the comparisons.
+enum class SortKind { PaymentState = 0, OrderState, Debt, Client, Date };
+QStringList SortBoxItems();
+QString OrderByLine(SortKind kind);  // "order by OSOSTJANIE", ...
+
+QStringList MonthNames();
+QStringList OrderStates();
+QStringList PaymentStates();
+
+// First and last day of the month (index 0-11) of the year, leap years counted.
+struct Period {
+  QDate first;
+  QDate last;
+};
+Period MonthPeriod(int monthIndex, int year);
+
+// RefreshJournal: the statement for one client or for all clients, with the
+// second line chosen by the sort box.
+QString MonthSql(bool oneClient, SortKind sort);
+// The order editor's closing reload: the month statement without ZAUTO.
+QString ReloadSql(bool oneClient, SortKind sort);
+
+extern const QString kPaymentStateSql;  // all debts / paid orders
+extern const QString kAllOrdersSql;
+extern const QString kClientDebtsSql;
+extern const QString kDueTodaySql;
+extern const QString kPeriodAllSql;
+extern const QString kPeriodStateSql;
+extern const QString kSearchSql;
+extern const QString kDeleteSql;
+extern const QString kMailLinesSql;
+extern const QString kClientsSql;
+extern const QString kCarsSql;
+
+// Runs the opened query to its end and returns its rows in the journal's
+// column order (the column indexes are looked up once), then closes it.
+QList<JournalRow> ReadJournalRows(DbQuery& q);
+
+// The client filter's entries after "Всі клієнти", and the car descriptions
+// of one client (thirteen columns joined with ",").
+QStringList LoadClients(DbQuery& q);
+QStringList LoadCars(DbQuery& q, const QString& client);
+
+// The order identity a row hands over: caption as a date, sub-items 0, 5, 4, 6.
+OrderIdentity RowIdentity(const JournalRow& row);
+QList<DbValue> IdentityValues(const OrderIdentity& id);
+
+// "На відправку": one text line per order line of the order.
+QString MailLine(const QString& names, const QString& brand, const QString& code,
+                 const QString& counts);
+QStringList LoadMailLines(DbQuery& q, const OrderIdentity& id);
+
+// The sort comparisons, as the sort box and the menu use them: <0, 0, >0.
+int CompareRows(SortKind kind, const JournalRow& a, const JournalRow& b);
+// The column a comparison reads.
+int SortColumn(SortKind kind);
+// Stable ascending sort of `count` rows, `text(i, column)` giving a row's text.
+// Keys are computed once per row. Returns the new order as indexes.
+template <typename TextOf>
+QList<int> SortOrder(SortKind kind, int count, TextOf text);
+
+// Keys behind the comparisons, so that a sort converts each row once.
+struct SortKey {
+  QString text;  // upper-cased text
+  double number = 0;
+  QDate date;  // null for an empty or blank caption
+};
+SortKey MakeKey(SortKind kind, const QString& text);
+int CompareKeys(SortKind kind, const SortKey& a, const SortKey& b);
+QList<int> SortKeys(SortKind kind, const QList<SortKey>& keys);
+
+template <typename TextOf>
+QList<int> SortOrder(SortKind kind, int count, TextOf text) {
+  QList<SortKey> keys;
+  keys.reserve(count);
+  const int column = SortColumn(kind);
+  for (int i = 0; i < count; ++i) keys.append(MakeKey(kind, text(i, column)));
+  return SortKeys(kind, keys);
+}
+
+// Sorts rows in place by one comparison.
+void SortRows(SortKind kind, QList<JournalRow>& rows);
+
+// "Фільтр": the rows whose value in `column` equals `value`, order kept.
+QList<int> KeepEqual(const QStringList& values, const QString& value);
+
+}  // namespace journal

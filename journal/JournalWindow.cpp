@@ -1,0 +1,781 @@
+#include "journal/JournalWindow.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include "app/Archive.h"
+#include "app/Database.h"
+#include "app/ErrorHandler.h"
+#include "app/Formats.h"
+#include "app/Seams.h"
+#include "app/Settings.h"
+#include "app/SplashWindow.h"
+#include "journal/JournalIcons.h"
+#include "journal/PeriodDialog.h"
+
+using namespace journal;
+
+const QString TForm1::kCaption = QStringLiteral("Orvela v.1.0 (Оновлення 17.01.2025)");
+const QString TForm1::kHomePageUrl = QStringLiteral("https://orvela.com.ua/");
+
+namespace {
+
+const QStringList kCalculators = {"gnome-calculator", "kcalc",    "galculator",
+                                  "qalculate-gtk",    "mate-calc", "xcalc"};
+
+QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(QLatin1String(name));
+  box->addItems(items);
+  return box;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return label;
+}
+
+}  // namespace
+
+void JournalRowDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                         const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  const int column = index.column();
+  if (column >= kSum && column <= kOrderState)
+    option->displayAlignment = Qt::AlignCenter;
+  else
+    option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  if (index.siblingAtColumn(kPaymentState).data().toString() == kDebtState) {
+    option->palette.setColor(QPalette::Text, Qt::red);
+    option->palette.setColor(QPalette::HighlightedText, QColor(255, 200, 200));
+  }
+}
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("TForm1"));
+  setWindowTitle(kCaption);
+  setFont(QFont(QStringLiteral("Tahoma"), 8));
+  setMinimumSize(1024, 372);
+  resize(1024, 597);
+
+  auto* area = new QWidget(this);
+  area->setObjectName(QStringLiteral("Panel1"));
+  setCentralWidget(area);
+  BuildFilters(area);
+
+  list_ = new QTreeWidget(area);
+  list_->setObjectName(QStringLiteral("ListView1"));
+  list_->setColumnCount(kColumnCount);
+  list_->setHeaderLabels({QStringLiteral("Дата"), QStringLiteral("Клієнт"), QStringLiteral("Cума"),
+                          QStringLiteral("Борг"), QStringLiteral("Валюта"),
+                          QStringLiteral("Стан оплати"), QStringLiteral("Стан замовлення"),
+                          QStringLiteral("№ замовлення")});
+  const int widths[kColumnCount] = {120, 210, 110, 110, 85, 120, 130, 110};
+  for (int c = 0; c < kColumnCount; ++c) {
+    list_->setColumnWidth(c, widths[c]);
+    list_->headerItem()->setTextAlignment(
+        c, (c >= kSum && c <= kOrderState ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter));
+  }
+  list_->setRootIsDecorated(false);
+  list_->setUniformRowHeights(true);
+  list_->setItemsExpandable(false);
+  list_->setSortingEnabled(false);
+  list_->setAllColumnsShowFocus(true);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->setToolTip(QStringLiteral("Дв.клік-Перегляд"));
+  list_->setStyleSheet(QStringLiteral(
+      "QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"));
+  delegate_ = new JournalRowDelegate(list_);
+  list_->setItemDelegate(delegate_);
+  // The selection stays visible when the list loses the focus.
+  QPalette pal = list_->palette();
+  pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+  pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
+               pal.color(QPalette::Active, QPalette::HighlightedText));
+  list_->setPalette(pal);
+  list_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] {
+    if (editor_) RunGuarded([this] { OrderCard(); });
+  });
+
+  period_ = new TForm27(this);
+  connect(period_, &TForm27::viewRequested, this, [this] { RunGuarded([this] { PeriodView(); }); });
+
+  BuildMenus();
+  BuildToolBar();
+  connect(list_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { popup_->popup(list_->viewport()->mapToGlobal(pos)); });
+
+  // Status bar: "Статус:", the access level, the date, the time.
+  const int panelWidths[4] = {65, 815, 65, 50};
+  for (int i = 0; i < 4; ++i) {
+    panels_[i] = new QLabel(this);
+    panels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    panels_[i]->setFixedWidth(panelWidths[i]);
+    panels_[i]->setFrameShape(QFrame::StyledPanel);
+    statusBar()->addWidget(panels_[i]);
+  }
+  statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+  statusBar()->setSizeGripEnabled(false);
+  panels_[0]->setText(QStringLiteral("Статус:"));
+  clock_.setObjectName(QStringLiteral("Timer1"));
+  clock_.setInterval(1000);
+  connect(&clock_, &QTimer::timeout, this, &TForm1::Tick);
+  clock_.start();
+  Tick();
+
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(help, &QShortcut::activated, this, [this] { RunGuarded([this] { Help(); }); });
+
+  search_->installEventFilter(this);
+  UpdateButtons();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildFilters(QWidget* area) {
+  auto place = [](QWidget* w, int x, int y, int width, int height = 22) {
+    w->setGeometry(x, y, width, height);
+  };
+  const int row1 = 4, row2 = 30;
+
+  client_ = new QComboBox(area);
+  client_->setObjectName(QStringLiteral("ComboBox1"));
+  client_->setEditable(true);
+  client_->setInsertPolicy(QComboBox::NoInsert);
+  client_->addItem(kAllClients);
+  car_ = MakeList(area, "ComboBox6", {});
+  orderState_ = MakeList(area, "ComboBox4", OrderStates());
+  paymentState_ = MakeList(area, "ComboBox2", PaymentStates());
+  month_ = MakeList(area, "ComboBox3", MonthNames());
+  month_->setMaxVisibleItems(15);
+  year_ = new QSpinBox(area);
+  year_->setObjectName(QStringLiteral("UpDown1"));
+  year_->setRange(2013, 2099);
+  year_->setGroupSeparatorShown(false);
+  year_->setToolTip(QStringLiteral("Год заказа"));
+  if (auto* edit = year_->findChild<QLineEdit*>()) {
+    edit->setObjectName(QStringLiteral("Edit2"));
+    edit->setReadOnly(true);
+  }
+  sort_ = MakeList(area, "ComboBox5", SortBoxItems());
+  search_ = new QLineEdit(kSearchPlaceholder, area);
+  search_->setObjectName(QStringLiteral("Edit1"));
+
+  place(MakeLabel(area, QStringLiteral("Клієнт:")), 4, row1, 68);
+  place(client_, 76, row1, 352);
+  place(MakeLabel(area, QStringLiteral("Автомобіль:")), 4, row2, 68);
+  place(car_, 76, row2, 352);
+  place(MakeLabel(area, QStringLiteral("Стан замовлення:")), 432, row1, 100);
+  place(orderState_, 536, row1, 110);
+  place(MakeLabel(area, QStringLiteral("Стан оплати:")), 432, row2, 100);
+  place(paymentState_, 536, row2, 110);
+  place(month_, 654, row1, 92);
+  place(year_, 748, row1, 56);
+  place(MakeLabel(area, QStringLiteral("Сортування:")), 806, row1, 72);
+  place(sort_, 882, row1, 134);
+  place(search_, 654, row2, 230);
+  const struct {
+    const char* name;
+    const char* hint;
+    const char* icon;
+    void (TForm1::*slot)();
+  } side[] = {{"SpeedButton17", "Очистити пошук", "clear", &TForm1::ClearSearch},
+              {"SpeedButton16", "Вставити з буферу", "paste", &TForm1::PasteSearch},
+              {"SpeedButton6", "Пошук замовлення", "search", &TForm1::Search}};
+  int x = 888;
+  for (const auto& s : side) {
+    auto* b = new QToolButton(area);
+    b->setObjectName(QLatin1String(s.name));
+    b->setToolTip(QString::fromUtf8(s.hint));
+    b->setIcon(JournalIcon(QLatin1String(s.icon)));
+    b->setAutoRaise(true);
+    place(b, x, row2, 24);
+    x += 26;
+    auto slot = s.slot;
+    connect(b, &QToolButton::clicked, this, [this, slot] { RunGuarded([this, slot] { (this->*slot)(); }); });
+  }
+
+  auto refresh = [this] { RunGuarded([this] { RefreshJournal(); }); };
+  connect(client_, &QComboBox::activated, this, [this] {
+    RunGuarded([this] {
+      FillCarFilter();
+      RefreshJournal();
+    });
+  });
+  for (QComboBox* box : {car_, orderState_, paymentState_, month_, sort_})
+    connect(box, &QComboBox::activated, this, refresh);
+  // Only the arrows change the year (the box is read-only), and each refills.
+  connect(year_, &QSpinBox::valueChanged, this, refresh);
+}
+
+QAction* TForm1::AddAction(QMenu* menu, const QString& name, const QString& text,
+                           const QKeySequence& key, void (TForm1::*slot)()) {
+  auto* action = new QAction(text, this);
+  action->setObjectName(name);
+  if (!key.isEmpty()) action->setShortcut(key);
+  if (menu) menu->addAction(action);
+  if (slot) connect(action, &QAction::triggered, this, [this, slot] { RunGuarded([this, slot] { (this->*slot)(); }); });
+  actions_.insert(name, action);
+  return action;
+}
+
+QAction* TForm1::AddDisabled(QMenu* menu, const QString& name, const QString& text,
+                             const QKeySequence& key) {
+  QAction* action = AddAction(menu, name, text, key, nullptr);
+  action->setEnabled(false);  // its window comes with a later issue
+  return action;
+}
+
+void TForm1::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("MainMenu1"));
+
+  QMenu* orders = bar->addMenu(QStringLiteral("Замовлення"));
+  AddDisabled(orders, "actExport", QStringLiteral("Експорт в MS Excel"));
+  AddAction(orders, "actCreate", QStringLiteral("Створити"), Qt::Key_F2, &TForm1::NewOrder);
+  AddAction(orders, "actDelete", QStringLiteral("Видалити"), Qt::Key_F8, &TForm1::DeleteOrder);
+  AddAction(orders, "actCard", QStringLiteral("Картка"), Qt::Key_F3, &TForm1::OrderCard);
+  AddDisabled(orders, "actSend", QStringLiteral("Відправка"));
+  orders->addSeparator();
+  AddAction(orders, "actExit", QStringLiteral("Вихід"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+            &TForm1::ExitCommand);
+
+  QMenu* docs = bar->addMenu(QStringLiteral("Документи"));
+  AddDisabled(docs, "actReceipt", QStringLiteral("Товарний чек"));
+  AddDisabled(docs, "actDeliveryNote", QStringLiteral("Тов.накладна"));
+  AddDisabled(docs, "actInvoice", QStringLiteral("Рахунок"));
+  docs->addSeparator();
+  AddDisabled(docs, "actDocJournal", QStringLiteral("Журнал виписок"));
+
+  QMenu* view = bar->addMenu(QStringLiteral("Перегляд"));
+  QMenu* sortMenu = view->addMenu(QStringLiteral("Сортування"));
+  const struct {
+    const char* name;
+    const char* text;
+    SortKind kind;
+  } sorts[] = {{"actSortOrderState", "По стану замовлення", SortKind::OrderState},
+               {"actSortPaymentState", "По стану оплати", SortKind::PaymentState},
+               {"actSortDebt", "По сумі боргу", SortKind::Debt},
+               {"actSortClient", "По клієнту", SortKind::Client},
+               {"actSortDate", "По даті", SortKind::Date}};
+  for (const auto& s : sorts) {
+    QAction* a = AddAction(sortMenu, QLatin1String(s.name), QString::fromUtf8(s.text), {}, nullptr);
+    const SortKind kind = s.kind;
+    connect(a, &QAction::triggered, this, [this, kind] { RunGuarded([this, kind] { SortList(kind); }); });
+  }
+  QMenu* filterMenu = view->addMenu(QStringLiteral("Фільтр"));
+  const struct {
+    const char* name;
+    const char* text;
+    int column;
+  } filters[] = {{"actFilterOrderState", "По стану замовлення", kOrderState},
+                 {"actFilterPaymentState", "По стану оплати", kPaymentState},
+                 {"actFilterClient", "По клієнту", kClient},
+                 {"actFilterDate", "По даті", kDate}};
+  for (const auto& f : filters) {
+    QAction* a = AddAction(filterMenu, QLatin1String(f.name), QString::fromUtf8(f.text), {}, nullptr);
+    const int column = f.column;
+    connect(a, &QAction::triggered, this, [this, column] { RunGuarded([this, column] { FilterBy(column); }); });
+  }
+  QMenu* lists = view->addMenu(QStringLiteral("Замовлення"));
+  AddAction(lists, "actPaid", QStringLiteral("Оплачені"), Qt::Key_F5, &TForm1::PaidOrders);
+  AddAction(lists, "actAllDebts", QStringLiteral("Всі борги"), Qt::Key_F4, &TForm1::AllDebts);
+  AddAction(lists, "actAllOrders", QStringLiteral("Всі замовлення"), {}, &TForm1::AllOrders);
+  AddAction(lists, "actClientDebts", QStringLiteral("Заборгованість"), {}, &TForm1::ClientDebts);
+  AddAction(lists, "actPeriod", QStringLiteral("За період"), {}, &TForm1::PeriodCommand);
+  AddDisabled(view, "actStatistics", QStringLiteral("Статистика"));
+  AddDisabled(view, "actAboutClient", QStringLiteral("Про клієнта"), Qt::Key_F7);
+  AddAction(view, "actDueToday", QStringLiteral("До видачі"), Qt::Key_F6, &TForm1::DueToday);
+  AddDisabled(view, "actProfit", QStringLiteral("Прибуток"), Qt::Key_F11);
+
+  QMenu* dirs = bar->addMenu(QStringLiteral("Довідники"));
+  QMenu* clients = dirs->addMenu(QStringLiteral("Клієнти"));
+  AddDisabled(clients, "actClientsDir", QStringLiteral("Довідник"), Qt::Key_F9);
+  AddDisabled(clients, "actClientCars", QStringLiteral("Автомобілі"));
+  AddDisabled(dirs, "actRate", QStringLiteral("Курс валют"), QKeySequence(Qt::CTRL | Qt::Key_K));
+  AddDisabled(dirs, "actSuppliers", QStringLiteral("Постачальники"), Qt::Key_F10);
+  AddDisabled(dirs, "actKit", QStringLiteral("Комплект"), Qt::Key_F12);
+  AddDisabled(dirs, "actUnits", QStringLiteral("Од.вимірювання"));
+  AddDisabled(dirs, "actNames", QStringLiteral("Найменування"));
+  AddDisabled(dirs, "actBrands", QStringLiteral("Виробники"));
+  AddDisabled(dirs, "actCarModels", QStringLiteral("Автомобілі"));
+  AddDisabled(dirs, "actRequisites", QStringLiteral("Реквізити"));
+  AddDisabled(dirs, "actCurrencies", QStringLiteral("Валюти"));
+
+  QMenu* service = bar->addMenu(QStringLiteral("Сервіс"));
+  QMenu* dbMenu = service->addMenu(QStringLiteral("Робота з БД"));
+  AddDisabled(dbMenu, "actArchive", QStringLiteral("Архівація"));
+  AddDisabled(dbMenu, "actRestore", QStringLiteral("Відновлення"));
+  AddDisabled(dbMenu, "actNewDb", QStringLiteral("Нова БД"));
+  QAction* calc = AddAction(service, "actCalc", QStringLiteral("Калькулятор"),
+                            QKeySequence(Qt::CTRL | Qt::Key_P), &TForm1::Calculator);
+  calculator_ = FindProgram(kCalculators);
+  calc->setEnabled(!calculator_.isEmpty());
+  AddDisabled(service, "actCalendar", QStringLiteral("Календар"));
+  service->addSeparator();
+  AddDisabled(service, "actSettings", QStringLiteral("Налаштування"));
+
+  QMenu* helpMenu = bar->addMenu(QStringLiteral("Допомога"));
+  AddAction(helpMenu, "actHomePage", QStringLiteral("Дом.сторінка"), {}, &TForm1::HomePage);
+  helpMenu->addSeparator();
+  AddDisabled(helpMenu, "actAbout", QStringLiteral("Про програму..."));
+
+  popup_ = new QMenu(this);
+  popup_->setObjectName(QStringLiteral("PopupMenu1"));
+  popup_->addMenu(sortMenu);
+  popup_->addMenu(filterMenu);
+  QAction* mail = AddAction(popup_, "actToMail", QStringLiteral("На відправку"),
+                            QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::ToMailList);
+  addAction(mail);  // its key works wherever the focus is in the window
+  popup_->addAction(actions_.value("actDueToday"));
+}
+
+void TForm1::BuildToolBar() {
+  auto* bar = new QToolBar(this);
+  bar->setObjectName(QStringLiteral("ToolBar1"));
+  bar->setMovable(false);
+  bar->setFloatable(false);
+  bar->setIconSize(QSize(32, 32));
+  addToolBar(Qt::TopToolBarArea, bar);
+  const struct {
+    const char* name;
+    const char* caption;
+    const char* hint;
+    const char* icon;
+    const char* action;
+  } buttons[] = {
+      {"SpeedButton1", "Замовити", "Створити замовлення - F2", "new", "actCreate"},
+      {"SpeedButton2", "Картка", "Картка замовлення - F3", "card", "actCard"},
+      {"SpeedButton3", "Борги", "Борги клієнтів - F4", "debts", "actAllDebts"},
+      {"SpeedButton11", "Оплачені", "Оплачені замовлення - F5", "paid", "actPaid"},
+      {"SpeedButton4", "До видачі", "Видача на сьогодні - F6", "today", "actDueToday"},
+      {"SpeedButton15", "Інформація", "Інформація про клієнта - F7", "info", "actAboutClient"},
+      {"SpeedButton5", "Видалити", "Видалити замовлення - F8", "delete", "actDelete"},
+      {"SpeedButton10", "Клієнти", "Довідник клієнтів - F9", "clients", "actClientsDir"},
+      {"SpeedButton9", "Постачальники", "Довідник постачальників - F10", "suppliers", "actSuppliers"},
+      {"SpeedButton12", "Прибуток", "Статистика по прибутку - F11", "profit", "actProfit"},
+      {"SpeedButton7", "Комплект", "Комлект на авто - F12", "kit", "actKit"},
+      {"SpeedButton13", "Калькулятор", "Калькулятор - Ctrl+P", "calc", "actCalc"},
+      {"SpeedButton8", "Курс", "Курс валют - Ctrl+K", "rate", "actRate"},
+      {"SpeedButton14", "Вихід", "Вихід з програми - Ctrl+Q", "exit", "actExit"},
+  };
+  for (const auto& b : buttons) {
+    auto* button = new QToolButton(bar);
+    button->setObjectName(QLatin1String(b.name));
+    button->setText(QString::fromUtf8(b.caption));
+    button->setToolTip(QString::fromUtf8(b.hint));
+    button->setIcon(JournalIcon(QLatin1String(b.icon)));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setFixedSize(QLatin1String(b.name) == QLatin1String("SpeedButton9") ? 79 : 70, 63);
+    bar->addWidget(button);
+    QAction* action = actions_.value(QLatin1String(b.action));
+    connect(button, &QToolButton::clicked, action, &QAction::trigger);
+    connect(action, &QAction::changed, this, &TForm1::UpdateButtons);
+    buttons_.append({button, action});
+    const QString name = QLatin1String(b.name);
+    if (name == "SpeedButton12" || name == "SpeedButton2" || name == "SpeedButton5")
+      restrictedButtons_.append(button);
+  }
+}
+
+void TForm1::UpdateButtons() {
+  const bool hasEditor = editor_ != nullptr;
+  if (QAction* a = actions_.value("actCreate")) a->setEnabled(hasEditor);
+  if (QAction* a = actions_.value("actCard")) a->setEnabled(hasEditor);
+  for (const auto& [button, action] : buttons_)
+    button->setEnabled(action->isEnabled() &&
+                       !(userRestricted_ && restrictedButtons_.contains(button)));
+}
+
+void TForm1::SetOrderEditor(OrderEditorLauncher* editor) {
+  editor_ = editor;
+  UpdateButtons();
+}
+
+void TForm1::SetSplash(TFormSplash* splash) { splash_ = splash; }
+
+void TForm1::Tick() {
+  panels_[2]->setText(FormatDate(Today()));
+  panels_[3]->setText(FormatTime(Now().time()));
+}
+
+// ------------------------------------------------------------ start-up
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!firstShown_) FirstShow();
+}
+
+void TForm1::FirstShow() {
+  if (firstShown_) return;
+  firstShown_ = true;
+  RunGuarded([this] { FirstShowSteps(); });
+}
+
+void TForm1::FirstShowSteps() {
+  // 1. The archive folder.
+  QDir current = QDir::current();
+  if (!current.exists(QStringLiteral("Archive"))) current.mkdir(QStringLiteral("Archive"));
+  // 2.
+  if (ReadSetting(QStringLiteral("SortClients")).isEmpty())
+    WriteSetting(QStringLiteral("SortClients"), QStringLiteral("0"));
+  // 3.-5. The database location from the network mode.
+  const QString folder = QDir::toNativeSeparators(QDir::currentPath());
+  const QString sep = QDir::separator();
+  const QString netMode = ReadSetting(QStringLiteral("NetMode"));
+  if (netMode == QLatin1String("Client")) {
+    WriteSetting(QStringLiteral("Path"), ReadClientSetting(QStringLiteral("Path")));
+  } else if (netMode == QLatin1String("Server")) {
+    const QString computer = LocalComputerName();
+    WriteSetting(QStringLiteral("Path"), QStringLiteral("localhost:") + folder + sep + "bd.fdb");
+    WriteClientSetting(QStringLiteral("Path"), computer + u':' + folder + sep + "Motriq5.fdb");
+    WriteClientSetting(QStringLiteral("IP"), computer);
+    WriteClientSetting(QStringLiteral("BD"), folder + sep + "Motriq5.fdb");
+  }
+  // 6.-7. Login or connection.
+  const QString security = ReadSetting(QStringLiteral("Security"));
+  if (security == QLatin1String("1")) {
+    ShowMessage(QStringLiteral("Вхід за паролем ще не підтримується цією версією програми.\n"
+                               "Програма працює без підключення до бази даних."),
+                QStringLiteral("Увага!"), MsgIcon::Warning);
+  } else if (security == QLatin1String("0")) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    const bool connected = ConnectDatabase(&error);
+    QGuiApplication::restoreOverrideCursor();
+    if (connected)
+      panels_[1]->setText(QStringLiteral("Доступ адміністратора"));
+    else
+      ShowError(error, QStringLiteral("Помилка підключення"));
+  }
+  // 8.-9. The one-time scripts; the keys are written whatever happened.
+  for (const QString& key : {QStringLiteral("ClientsAuto"), QStringLiteral("Complekt")}) {
+    if (!ReadSetting(key).isEmpty()) continue;
+    RunScriptFile(key + QStringLiteral(".sql"));
+    WriteSetting(key, QStringLiteral("1"));
+  }
+  // 10. The splash; the tests' fake seams must not wait for it.
+  if (splash_) splash_->ShowForOneSecond(!fake::Installed());
+  // 11.
+  resize(1024, 597);
+  // 12.-17.
+  FillClientFilter();
+  search_->setFocus();
+  search_->end(false);
+  {
+    const QSignalBlocker blockYear(year_);
+    year_->setValue(Today().year());
+    month_->setCurrentIndex(Today().month() - 1);
+  }
+  DbQuery& q = Db().IBQuery1;
+  q.Select(kDueTodaySql, {Today()});
+  const bool dueToday = !q.Eof();
+  q.Close();
+  if (dueToday) {
+    ShowInformation(QStringLiteral("Є замовлення до видачі на сьгодні"));
+    DueToday();
+  } else {
+    RefreshJournal();
+  }
+  if (AccessLevel == 2) {
+    userRestricted_ = true;
+    for (const char* name : {"actRequisites", "actProfit", "actCard", "actDelete", "actRestore"})
+      actions_.value(QLatin1String(name))->setVisible(false);
+    UpdateButtons();
+  }
+  FillCarFilter();
+}
+
+// ------------------------------------------------------------ filling
+
+SortKind TForm1::SortBoxKind() const { return SortKind(qBound(0, sort_->currentIndex(), 4)); }
+
+void TForm1::FillClientFilter() {
+  client_->clear();
+  QStringList items{kAllClients};
+  items += LoadClients(Db().IBQuery1);
+  client_->addItems(items);
+  client_->setCurrentIndex(0);
+}
+
+void TForm1::FillCarFilter() {
+  car_->clear();
+  car_->addItems(LoadCars(Db().IBQuery1, client_->currentText()));
+  car_->setCurrentIndex(car_->count() > 0 ? 0 : -1);
+}
+
+void TForm1::RefreshJournal() {
+  const QString client = client_->currentText();
+  const bool oneClient = client != kAllClients;
+  const Period period = MonthPeriod(month_->currentIndex(), year_->value());
+  QList<DbValue> values{period.first, period.last};
+  if (oneClient)
+    values << client << orderState_->currentText() << paymentState_->currentText()
+           << QString(car_->currentText());
+  else
+    values << orderState_->currentText() << paymentState_->currentText();
+  DbQuery& q = Db().IBQuery1;
+  q.Select(MonthSql(oneClient, SortBoxKind()), values);
+  FillList(ReadJournalRows(q));
+}
+
+void TForm1::ReloadAfterOrderEdit() {
+  RunGuarded([this] {
+    const QString client = client_->currentText();
+    const bool oneClient = client != kAllClients;
+    const Period period = MonthPeriod(month_->currentIndex(), year_->value());
+    QList<DbValue> values{period.first, period.last};
+    if (oneClient) values << client;
+    values << orderState_->currentText() << paymentState_->currentText();
+    DbQuery& q = Db().IBQuery1;
+    q.Select(ReloadSql(oneClient, SortBoxKind()), values);
+    FillList(ReadJournalRows(q));
+  });
+}
+
+void TForm1::FillList(const QList<JournalRow>& rows) {
+  list_->setUpdatesEnabled(false);
+  list_->clear();
+  QList<QTreeWidgetItem*> items;
+  items.reserve(rows.size());
+  for (const JournalRow& row : rows) items.append(new QTreeWidgetItem(row));
+  list_->addTopLevelItems(items);
+  list_->setUpdatesEnabled(true);
+}
+
+void TForm1::FillSorted(QList<JournalRow> rows) {
+  SortRows(SortBoxKind(), rows);
+  FillList(rows);
+}
+
+QList<JournalRow> TForm1::ListRows() const {
+  QList<JournalRow> rows;
+  const int n = list_->topLevelItemCount();
+  rows.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    const QTreeWidgetItem* item = list_->topLevelItem(i);
+    JournalRow row;
+    for (int c = 0; c < kColumnCount; ++c) row.append(item->text(c));
+    rows.append(row);
+  }
+  return rows;
+}
+
+void TForm1::SortList(SortKind kind) {
+  QTreeWidgetItem* selected = SelectedItem();
+  list_->setUpdatesEnabled(false);
+  QList<QTreeWidgetItem*> items = list_->invisibleRootItem()->takeChildren();
+  const QList<int> order = SortOrder(kind, int(items.size()),
+                                     [&](int i, int column) { return items[i]->text(column); });
+  QList<QTreeWidgetItem*> sorted;
+  sorted.reserve(items.size());
+  for (int i : order) sorted.append(items[i]);
+  list_->addTopLevelItems(sorted);
+  if (selected) list_->setCurrentItem(selected);
+  list_->setUpdatesEnabled(true);
+}
+
+QTreeWidgetItem* TForm1::SelectedItem() const {
+  const QList<QTreeWidgetItem*> selected = list_->selectedItems();
+  return selected.isEmpty() ? nullptr : selected.first();
+}
+
+// ------------------------------------------------------------ commands
+
+void TForm1::NewOrder() {
+  if (editor_) editor_->OpenNewOrder();
+}
+
+void TForm1::OrderCard() {
+  if (!editor_) return;
+  QTreeWidgetItem* item = SelectedItem();
+  if (!item) {
+    ShowWarning(QStringLiteral("Оберіть потрібне замовлення!"));
+    return;
+  }
+  JournalRow row;
+  for (int c = 0; c < kColumnCount; ++c) row.append(item->text(c));
+  editor_->OpenOrder(RowIdentity(row));
+}
+
+void TForm1::RunGrouped(const QString& sql, const QList<DbValue>& values) {
+  DbQuery& q = Db().IBQuery1;
+  q.Select(sql, values);
+  FillSorted(ReadJournalRows(q));
+}
+
+void TForm1::AllDebts() { RunGrouped(kPaymentStateSql, {kDebtState}); }
+void TForm1::PaidOrders() { RunGrouped(kPaymentStateSql, {kPaidState}); }
+void TForm1::AllOrders() { RunGrouped(kAllOrdersSql, {}); }
+void TForm1::ClientDebts() { RunGrouped(kClientDebtsSql, {kDebtState, client_->currentText()}); }
+
+void TForm1::DueToday() {
+  DbQuery& q = Db().IBQuery1;
+  q.Select(kDueTodaySql, {Today()});
+  QList<JournalRow> rows = ReadJournalRows(q);
+  FillList(rows);
+  if (rows.isEmpty()) ShowInformation(QStringLiteral("Нема видачі"));
+  SortList(SortBoxKind());
+}
+
+void TForm1::PeriodCommand() {
+  period_->Reset();
+  period_->exec();
+}
+
+void TForm1::PeriodView() {
+  DbQuery& q = Db().IBQuery1;
+  const int kind = period_->Kind();
+  if (kind == 0)
+    q.Select(kPeriodAllSql, {period_->From(), period_->To()});
+  else
+    q.Select(kPeriodStateSql, {period_->From(), period_->To(), kind == 1 ? kPaidState : kDebtState});
+  QList<JournalRow> rows = ReadJournalRows(q);
+  SortRows(SortBoxKind(), rows);
+  FillList(rows);
+  period_->hide();
+  if (rows.isEmpty()) ShowInformation(QStringLiteral("За обраний період замовлень нема"));
+  period_->accept();
+}
+
+void TForm1::Search() {
+  const QString text = search_->text();
+  if (text == QLatin1String("zapkyt")) {
+    HiddenBackup();
+    return;
+  }
+  if (text.isEmpty()) {
+    ShowWarning(QStringLiteral("Вкажіть пошуковий запит"));
+    search_->setFocus();
+    return;
+  }
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  list_->clear();
+  DbQuery& q = Db().IBQuery1;
+  q.Select(kSearchSql, {text});
+  FillSorted(ReadJournalRows(q));
+  QGuiApplication::restoreOverrideCursor();
+}
+
+void TForm1::HiddenBackup() {
+  DataModule& db = Db();
+  db.IBQuery1.Close();
+  db.IBDatabase1.Close();
+  CompressFile(QStringLiteral("bd.fdb"), QStringLiteral("backup.zip"));
+  db.IBDatabase1.Open();
+  ShowMessage(QStringLiteral("Backup complete"), QStringLiteral("Orvela"), MsgIcon::None);
+  while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+}
+
+void TForm1::ClearSearch() {
+  search_->clear();
+  list_->clear();
+  search_->setFocus();
+}
+
+void TForm1::PasteSearch() { search_->setText(ClipboardText()); }
+
+void TForm1::FilterBy(int column) {
+  QTreeWidgetItem* selected = SelectedItem();
+  if (!selected) return;
+  const QString value = selected->text(column);
+  list_->setUpdatesEnabled(false);
+  QList<QTreeWidgetItem*> items = list_->invisibleRootItem()->takeChildren();
+  QList<QTreeWidgetItem*> kept;
+  for (QTreeWidgetItem* item : items) {
+    if (item->text(column) == value)
+      kept.append(item);
+    else
+      delete item;
+  }
+  list_->addTopLevelItems(kept);
+  list_->setCurrentItem(selected);
+  list_->setUpdatesEnabled(true);
+}
+
+void TForm1::DeleteOrder() {
+  QTreeWidgetItem* item = SelectedItem();
+  if (!item) {
+    ShowMessage(QStringLiteral("Оберіть потрібне замовлення!"), QStringLiteral("Увага!"),
+                MsgIcon::Error);
+    return;
+  }
+  if (ShowMessage(QStringLiteral("Видалити замовлення?"), QStringLiteral("Видалення"),
+                  MsgIcon::Question, MsgYes | MsgNo, MsgNo) != MsgYes)
+    return;
+  JournalRow row;
+  for (int c = 0; c < kColumnCount; ++c) row.append(item->text(c));
+  ExecWrite(kDeleteSql, IdentityValues(RowIdentity(row)), QStringLiteral("Помилка видалення"));
+  // The row leaves the list even after an error; the next filling shows the
+  // order again if it is still stored.
+  delete item;
+}
+
+void TForm1::ToMailList() {
+  QTreeWidgetItem* item = SelectedItem();
+  if (!item) {
+    ShowMessage(QStringLiteral("Оберіть потрібне замовлення!"), QStringLiteral("Увага!"),
+                MsgIcon::Error);
+    return;
+  }
+  if (!AskQuestion(QStringLiteral("Внести в перелік на відправку?"))) return;
+  JournalRow row;
+  for (int c = 0; c < kColumnCount; ++c) row.append(item->text(c));
+  mailLines_ += LoadMailLines(Db().IBQuery1, RowIdentity(row));
+}
+
+void TForm1::ExitCommand() {
+  if (!AskQuestion(QStringLiteral("Закінчити роботу з програмою?"))) return;
+  close();
+  QCoreApplication::quit();
+}
+
+void TForm1::Calculator() {
+  if (!calculator_.isEmpty()) StartProgram(calculator_);
+}
+
+void TForm1::Help() {
+  const QString file = QDir::current().filePath(QStringLiteral("Help.chm"));
+  if (QFileInfo::exists(file)) OpenDocument(file);
+}
+
+void TForm1::HomePage() { OpenUrl(QUrl(kHomePageUrl)); }
+
+// ------------------------------------------------------------ window
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  // The list is 25 pixels narrower and 178 lower than the window.
+  list_->setGeometry(8, 58, width() - 25, height() - 178);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == search_ && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    // The placeholder goes with the first key, so that key starts a new text.
+    if (search_->text() == kSearchPlaceholder) search_->clear();
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      RunGuarded([this] { Search(); });
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}

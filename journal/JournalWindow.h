@@ -1,0 +1,142 @@
+// The order journal: the main window, its filters, its list and every command
+// of its toolbar and menus.
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include "app/OrderLinks.h"
+#include "journal/JournalQueries.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QSpinBox;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TForm27;
+class TFormSplash;
+
+// Draws a row's text red when its payment state is exactly "Борг" and
+// centres the columns the journal centres.
+class JournalRowDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  // The option a cell is drawn with (for tests as well as for painting).
+  void Style(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    initStyleOption(option, index);
+  }
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
+
+class TForm1 : public QMainWindow, public JournalView {
+  Q_OBJECT
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The order editor; without one its commands stay present but disabled.
+  void SetOrderEditor(OrderEditorLauncher* editor);
+  void SetSplash(TFormSplash* splash);
+
+  // The duties of the first showing (steps 1-17 of start-up). Runs once, from
+  // the first show event; an error ends it through the application-wide handler.
+  void FirstShow();
+  bool FirstShown() const { return firstShown_; }
+
+  // JournalView: the order editor's closing reload.
+  void ReloadAfterOrderEdit() override;
+
+  // Filling.
+  void RefreshJournal();
+  void FillCarFilter();
+  void FillClientFilter();
+  void FillList(const QList<journal::JournalRow>& rows);
+  void FillSorted(QList<journal::JournalRow> rows);  // sorted by the sort box first
+  void SortList(journal::SortKind kind);
+  journal::SortKind SortBoxKind() const;
+  QList<journal::JournalRow> ListRows() const;
+
+  // Commands.
+  void NewOrder();
+  void OrderCard();
+  void AllDebts();
+  void PaidOrders();
+  void AllOrders();
+  void ClientDebts();
+  void DueToday();
+  void PeriodCommand();
+  void PeriodView();
+  void Search();
+  void ClearSearch();
+  void PasteSearch();
+  void FilterBy(int column);
+  void DeleteOrder();
+  void ToMailList();
+  void ExitCommand();
+  void Calculator();
+  void Help();
+  void HomePage();
+  void HiddenBackup();
+
+  // "На відправку": the lines collected for the e-mail window so far.
+  const QStringList& MailLines() const { return mailLines_; }
+  QString MailText() const { return mailLines_.join(u'\n'); }
+
+  TForm27* PeriodDialog() const { return period_; }
+  QAction* Action(const QString& name) const { return actions_.value(name); }
+  QTreeWidget* List() const { return list_; }
+  JournalRowDelegate* RowDelegate() const { return delegate_; }
+
+  static const QString kCaption;
+  static const QString kHomePageUrl;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildFilters(QWidget* area);
+  void BuildMenus();
+  void BuildToolBar();
+  QAction* AddAction(QMenu* menu, const QString& name, const QString& text,
+                     const QKeySequence& key, void (TForm1::*slot)());
+  QAction* AddDisabled(QMenu* menu, const QString& name, const QString& text,
+                       const QKeySequence& key = {});
+  void FirstShowSteps();
+  void RunGrouped(const QString& sql, const QList<DbValue>& values);
+  QTreeWidgetItem* SelectedItem() const;
+  void UpdateButtons();
+  void Tick();
+
+  QTreeWidget* list_ = nullptr;
+  JournalRowDelegate* delegate_ = nullptr;
+  QComboBox* client_ = nullptr;
+  QComboBox* car_ = nullptr;
+  QComboBox* orderState_ = nullptr;
+  QComboBox* paymentState_ = nullptr;
+  QComboBox* month_ = nullptr;
+  QSpinBox* year_ = nullptr;
+  QComboBox* sort_ = nullptr;
+  QLineEdit* search_ = nullptr;
+  QLabel* panels_[4] = {};
+  QTimer clock_;
+  QMenu* popup_ = nullptr;
+  QHash<QString, QAction*> actions_;
+  QList<QPair<QToolButton*, QAction*>> buttons_;
+  QList<QToolButton*> restrictedButtons_;
+  bool userRestricted_ = false;
+  TForm27* period_ = nullptr;
+  TFormSplash* splash_ = nullptr;
+  OrderEditorLauncher* editor_ = nullptr;
+  QString calculator_;
+  QStringList mailLines_;
+  bool firstShown_ = false;
+};
