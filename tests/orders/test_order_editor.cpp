@@ -1,0 +1,527 @@
+// The order editor through its controls over a real embedded database: opening,
+// typing and pricing lines, keys, the discount, clients, removing a line,
+// saving (committed or refused) and closing.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/Database.h"
+#include "app/Formats.h"
+#include "app/Seams.h"
+#include "orders/OrderEditor.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+const QString nb = QString(QChar(0x00A0));
+
+// Types text as key presses, Cyrillic included.
+// Each key goes to the widget that has the focus at that moment (a grid cell's
+// editor once the first key opened it), or to `w` when nothing has it.
+void TypeText(QWidget* to, const QString& text) {
+  for (QChar c : text) {
+    QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : to;
+    if (c.unicode() < 0x80)
+      QTest::keyClick(w, char(c.unicode()));
+    else
+      QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+}
+
+class FakeJournal : public JournalView {
+ public:
+  void ReloadAfterOrderEdit() override { ++reloads; }
+  int reloads = 0;
+};
+
+// A fresh database with two currencies and two clients, and an editor on it.
+struct Fixture {
+  TestFolder folder;
+  TestDatabase t{folder.path()};
+  FakeJournal journal;
+  TForm3 editor{&journal};
+
+  Fixture() {
+    fake::SetNow(QDateTime(QDate(2026, 5, 14), QTime(10, 0)));
+    Execute(t.db(), "execute procedure PROCVALUTA(-1,:Name_param1,:Name_param2,:Name_param3)",
+            {"Грн.", "Гривня", "Україна"});
+    Execute(t.db(), "execute procedure PROCVALUTA(-1,:Name_param1,:Name_param2,:Name_param3)",
+            {"USD", "Долар", "США"});
+    AddClient("Петренко Іван", 7.0);
+    AddClient("Коваль Олена", DbValue());
+  }
+  void AddClient(const QString& name, const DbValue& discount) {
+    QList<DbValue> v{qint64(-1), name};
+    for (int i = 0; i < 12; ++i) v << QString(" ");
+    v << discount;
+    Execute(t.db(), "execute procedure PROCCLIENTS(:a,:b,:c,:d,:e,:f,:g,:h,:i,:j,:k,:l,:m,:n,:o)",
+            v);
+  }
+  void Show() {
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+  }
+  void Line(int row, const QString& code, const QString& name, const QString& count,
+            const QString& purchase, const QString& sale) {
+    const QStringList cells{code, name, "Bosch", "", count,   purchase,
+                            sale, "",   "",      "", "Омега", ""};
+    for (int c = 0; c < cells.size(); ++c) editor.SetCellText(row, c, cells[c]);
+    editor.SetCellText(row, kColPurchaseSum,
+                       FormatNumber(ParseNumber(count) * ParseNumber(purchase), 2));
+    editor.SetCellText(row, kColSaleSum, FormatNumber(ParseNumber(count) * ParseNumber(sale), 2));
+    editor.SetCellText(
+        row, kColProfit,
+        FormatNumber(ParseNumber(count) * (ParseNumber(sale) - ParseNumber(purchase)), 2));
+  }
+  void TypeInCell(int row, int column, const QString& text) {
+    editor.StringGrid1->setCurrentCell(row, column);
+    editor.StringGrid1->setFocus();
+    TypeText(editor.StringGrid1, text);
+  }
+  QString Cell(int row, int column) { return editor.CellText(row, column); }
+  QList<QStringList> Lines() {
+    return Rows(t.db().IBQuery1,
+                "select CLIENT,ZCODE,ZNAMES,COUNTS,PSUMMA,DOLG,NUMZAKAZ from ZAKAZLIST order by "
+                "ZCODE");
+  }
+};
+
+}  // namespace
+
+class OrderEditorTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() { fake::TakeMessages(); }
+
+  void opensNewOrderWithDefaults() {
+    Fixture f;
+    TForm3& e = f.editor;
+    e.ComboBox5->addItem("залишок");
+    e.PrepareNew();
+    QCOMPARE(e.windowTitle(), QString("Нове замовлення"));
+    QCOMPARE(e.Mode(), 1);
+    QCOMPARE(e.Edit2->text(), QString("1"));
+    QCOMPARE(e.ComboBox5->count(), 0);
+    QCOMPARE(e.ComboBox5->currentText(), QString());
+    QCOMPARE(e.ComboBox2->currentText(), QString("Грн."));
+    QCOMPARE(e.ComboBox2->count(), 2);
+    QCOMPARE(e.ComboBox1->currentText(), QString("Борг"));
+    QCOMPARE(e.ComboBox3->currentText(), QString("Прийняте"));
+    for (QLineEdit* edit : {e.Edit1, e.Edit4, e.Edit12}) QCOMPARE(edit->text(), QString("0"));
+    QVERIFY(!e.CheckBox1->isChecked());
+    QCOMPARE(e.DateTimePicker1->date(), QDate(2026, 5, 14));
+    QCOMPARE(e.DateTimePicker2->date(), QDate(2026, 5, 14));
+    QCOMPARE(e.Label4->text(), QString("Сума закупки:0,00 Грн."));
+    QCOMPARE(e.Label7->text(), QString("Сума продажу:0,00 Грн."));
+    QCOMPARE(e.Label8->text(), QString("Сума прибутку:0,00 Грн."));
+    QCOMPARE(e.StringGrid1->rowCount(), 999);
+    QCOMPARE(e.StringGrid1->columnCount(), 12);
+    QCOMPARE(e.StringGrid1->horizontalHeaderItem(0)->text(), QString("Код товару"));
+    QCOMPARE(e.StringGrid1->horizontalHeaderItem(11)->text(), QString("Примітка"));
+    QCOMPARE(e.StringGrid1->currentRow(), 0);
+    QCOMPARE(e.StringGrid1->currentColumn(), 0);
+    for (const char* name : {"SpeedButton1", "SpeedButton7", "SpeedButton8"})
+      QVERIFY(!e.findChild<QToolButton*>(name)->isEnabled());
+    QVERIFY(!e.SpeedButton4->isEnabled());  // no calculator on the path
+  }
+
+  void calculator() {
+    Fixture f;
+    fake::SetProgramsOnPath({"galculator"});
+    f.editor.PrepareNew();
+    QVERIFY(f.editor.SpeedButton4->isEnabled());
+    f.editor.SpeedButton4->click();
+    const auto started = fake::TakeStarted();
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(started.first().program, QString("galculator"));
+    fake::SetProgramsOnPath({});
+  }
+
+  void previousOrderIsClearedOnOpening() {
+    Fixture f;
+    f.editor.PrepareNew();
+    f.Line(0, "A1", "Фільтр", "2", "100", "150");
+    f.editor.CheckBox1->setChecked(true);
+    f.editor.PrepareNew();
+    QCOMPARE(f.Cell(0, 0), QString());
+    QVERIFY(!f.editor.CheckBox1->isChecked());
+    QCOMPARE(f.editor.Edit1->text(), QString("0"));
+  }
+
+  // Typing a line cell by cell: the sums follow every key, "." becomes ",",
+  // letters are refused in numeric cells, and the debt follows the sales.
+  void typingALinePricesIt() {
+    Fixture f;
+    f.editor.PrepareNew();
+    f.Show();
+    f.TypeInCell(0, kColCode, "A1");
+    f.TypeInCell(0, kColName, "Фільтр");
+    f.TypeInCell(0, kColCount, "1.5шт");
+    f.TypeInCell(0, kColPurchasePrice, "10.333");
+    f.TypeInCell(0, kColSalePrice, "12,345");
+    QTest::keyClick(f.editor.StringGrid1, Qt::Key_Return);
+    QCOMPARE(f.Cell(0, kColCount), QString("1,5"));
+    QCOMPARE(f.Cell(0, kColPurchaseSum), QString("15,50"));
+    QCOMPARE(f.Cell(0, kColSaleSum), QString("18,52"));
+    QCOMPARE(f.Cell(0, kColProfit), QString("3,02"));
+    QCOMPARE(f.editor.Label7->text(), QString("Сума продажу:18,52 Грн."));
+    QCOMPARE(f.editor.Label8->text(), QString("Сума прибутку:3,02 Грн."));
+    QCOMPARE(f.editor.Edit4->text(), QString("18,52"));
+
+    // A code without a name gets no sums, but its typed sums count.
+    f.TypeInCell(1, kColCode, "B2");
+    f.TypeInCell(1, kColCount, "1");
+    f.TypeInCell(1, kColSalePrice, "100");
+    QCOMPARE(f.Cell(1, kColSaleSum), QString());
+    f.TypeInCell(1, kColSaleSum, "50");
+    QCOMPARE(f.editor.Label7->text(), QString("Сума продажу:68,52 Грн."));
+
+    // A prepayment alone does not change the debt; "Сума боргу" does.
+    f.editor.Edit12->setText("100");
+    QCOMPARE(f.editor.Edit4->text(), QString("68,52"));
+    f.editor.SpeedButton9->click();
+    QCOMPARE(f.editor.Edit4->text(), QString("-31,48"));
+  }
+
+  void gridEnterMovesOn() {
+    Fixture f;
+    f.editor.PrepareNew();
+    f.Show();
+    QTableWidget* g = f.editor.StringGrid1;
+    f.TypeInCell(0, 10, "Омега");
+    QTest::keyClick(g, Qt::Key_Return);
+    QCOMPARE(g->currentColumn(), 11);
+    QCOMPARE(f.Cell(0, 10), QString("Омега"));
+    QTest::keyClick(g, Qt::Key_Return);
+    QCOMPARE(g->currentRow(), 1);
+    QCOMPARE(g->currentColumn(), 0);
+    QVERIFY(fake::TakeMessages().isEmpty());
+
+    g->setCurrentCell(998, 11);
+    QTest::keyClick(g, Qt::Key_Return);
+    QCOMPARE(g->currentRow(), 998);
+    QCOMPARE(g->currentColumn(), 11);
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString("Заповнено останній рядок!"));
+    QCOMPARE(shown[0].caption, QString("Увага!"));
+    QCOMPARE(shown[0].icon, MsgIcon::Warning);
+  }
+
+  void headerEnterChain() {
+    Fixture f;
+    f.editor.PrepareNew();
+    f.Show();
+    TForm3& e = f.editor;
+    const QList<QWidget*> chain = {e.ComboBox5, e.ComboBox1,       e.Edit4,           e.Edit12,
+                                   e.ComboBox2, e.DateTimePicker1, e.DateTimePicker2, e.ComboBox3,
+                                   e.Edit1,     e.CheckBox1,       e.StringGrid1};
+    e.ComboBox5->setEditText("Клієнт А");
+    e.ComboBox5->setFocus();
+    for (int i = 0; i + 1 < chain.size(); ++i) {
+      QWidget* w = QApplication::focusWidget();
+      QVERIFY2(w == chain[i] || w->focusProxy() == chain[i] || w->parentWidget() == chain[i],
+               qPrintable(QString("step %1").arg(i)));
+      QTest::keyClick(w, Qt::Key_Return);
+    }
+    QVERIFY(e.StringGrid1->hasFocus());
+    QCOMPARE(e.StringGrid1->currentRow(), 0);
+    QCOMPARE(e.StringGrid1->currentColumn(), 0);
+    QCOMPARE(e.ComboBox5->currentText(), QString("Клієнт А"));  // Enter typed nothing
+  }
+
+  void fieldNumberFilters_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("prepayment") << "Edit12"
+                                << "12.5.3a-"
+                                << "12,53";
+    QTest::newRow("discount") << "Edit1"
+                              << "7,5,x"
+                              << "7,5";
+  }
+  void fieldNumberFilters() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    Fixture f;
+    f.editor.PrepareNew();
+    f.Show();
+    auto* edit = f.editor.findChild<QLineEdit*>(field);
+    edit->clear();
+    edit->setFocus();
+    TypeText(edit, typed);
+    QTEST(edit->text(), "shown");
+  }
+
+  // "0" or nothing in the discount field means 5 per cent; clearing the field
+  // brings the undiscounted sums back.
+  void discountField() {
+    Fixture f;
+    f.editor.PrepareNew();
+    f.Line(0, "A1", "Фільтр", "2", "100", "150");
+    f.Line(1, "B2", "Свічка", "1", "10", "33,33");
+    f.Show();
+    QLineEdit* d = f.editor.Edit1;
+    d->clear();
+    d->setFocus();
+    QTest::keyClick(d, Qt::Key_0);
+    QVERIFY(f.editor.CheckBox1->isChecked());
+    QCOMPARE(d->text(), QString("5"));
+    QCOMPARE(f.Cell(0, kColSaleSum), QString("285,00"));
+    QCOMPARE(f.Cell(0, kColProfit), QString("85,00"));
+    QCOMPARE(f.Cell(1, kColSaleSum), QString("31,66"));
+    QCOMPARE(f.Cell(0, kColPurchaseSum), QString("200,00"));
+    QCOMPARE(f.editor.Label7->text(), QString("Сума продажу:316,66 Грн."));
+
+    d->selectAll();
+    QTest::keyClick(d, Qt::Key_Backspace);
+    QVERIFY(!f.editor.CheckBox1->isChecked());
+    QCOMPARE(f.Cell(0, kColSaleSum), QString("300,00"));
+    QCOMPARE(f.Cell(1, kColProfit), QString("23,33"));
+    QCOMPARE(f.editor.Label7->text(), QString("Сума продажу:333,33 Грн."));
+
+    QTest::keyClicks(d, "10");
+    QCOMPARE(f.Cell(0, kColSaleSum), QString("270,00"));
+
+    // Checking the box with an empty field applies 5 per cent too.
+    f.editor.CheckBox1->setChecked(false);
+    d->clear();
+    f.editor.CheckBox1->click();
+    QCOMPARE(d->text(), QString("5"));
+    QCOMPARE(f.Cell(0, kColSaleSum), QString("285,00"));
+  }
+
+  void currencyChangesOnlyTheName() {
+    Fixture f;
+    f.editor.PrepareNew();
+    f.Line(0, "A1", "Фільтр", "2", "100", "150");
+    f.editor.SpeedButton9->click();
+    f.editor.ComboBox2->setCurrentIndex(1);
+    emit f.editor.ComboBox2->activated(1);
+    QCOMPARE(f.editor.Label4->text(), QString("Сума закупки:200,00 USD"));
+    QCOMPARE(f.editor.Label7->text(), QString("Сума продажу:300,00 USD"));
+    QCOMPARE(f.editor.Label8->text(), QString("Сума прибутку:100,00 USD"));
+    QCOMPARE(f.Cell(0, kColSaleSum), QString("300,00"));
+    QCOMPARE(f.editor.Edit4->text(), QString("300,00"));
+  }
+
+  void clients() {
+    Fixture f;
+    f.editor.PrepareNew();
+    QComboBox* c = f.editor.ComboBox5;
+    c->setEditText("Новий клієнт");
+    f.editor.SpeedButton10->click();
+    f.editor.SpeedButton10->click();
+    QCOMPARE(c->count(), 3);
+    QCOMPARE(c->itemText(0), QString("Клієнт"));
+    QCOMPARE(c->itemText(1), QString("Коваль Олена"));
+    QCOMPARE(c->itemText(2), QString("Петренко Іван"));
+    QCOMPARE(c->currentText(), QString("Новий клієнт"));
+
+    c->setCurrentIndex(2);
+    emit c->activated(2);
+    QCOMPARE(f.editor.Edit1->text(), QString("7"));
+    QVERIFY(!f.editor.CheckBox1->isChecked());  // nothing recomputed yet
+    c->setCurrentIndex(1);
+    emit c->activated(1);
+    QCOMPARE(f.editor.Edit1->text(), QString());
+  }
+
+  void removeLine() {
+    Fixture f;
+    f.editor.PrepareNew();
+    f.Line(0, "A1", "Фільтр", "1", "1", "10");
+    f.Line(1, "B2", "Свічка", "1", "1", "20");
+    f.Line(2, "C3", "Колодки", "1", "1", "40");
+    f.editor.StringGrid1->setCurrentCell(1, 4);
+    fake::QueueAnswer(MsgNo);
+    f.editor.SpeedButton5->click();
+    QCOMPARE(f.Cell(1, 0), QString("B2"));
+    fake::QueueAnswer(MsgYes);
+    f.editor.SpeedButton5->click();
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[1].text, QString("Видалити обраний товар?"));
+    QCOMPARE(shown[1].caption, QString("Запит"));
+    QCOMPARE(f.Cell(1, 0), QString("C3"));
+    QCOMPARE(f.Cell(2, 0), QString());
+    QCOMPARE(f.editor.StringGrid1->rowCount(), 999);
+    QCOMPARE(f.editor.Label7->text(), QString("Сума продажу:50,00 Грн."));
+  }
+
+  void lookupButtonFollowsTheColumn_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("shown");
+    for (int c = 0; c < kOrderColumns; ++c)
+      QTest::newRow(qPrintable(QString::number(c)))
+          << c << (c == kColName || c == kColBrand || c == kColSupplier);
+  }
+  void lookupButtonFollowsTheColumn() {
+    QFETCH(int, column);
+    Fixture f;
+    f.editor.PrepareNew();
+    f.Show();
+    f.editor.StringGrid1->setCurrentCell(3, column);
+    QTEST(f.editor.BitBtn1->isVisible(), "shown");
+    if (f.editor.BitBtn1->isVisible()) {
+      const QRect cell =
+          f.editor.StringGrid1->visualRect(f.editor.StringGrid1->model()->index(3, column));
+      QCOMPARE(f.editor.BitBtn1->x(), cell.x() + cell.width() - 21);
+      QCOMPARE(f.editor.BitBtn1->y(), cell.top() + 1);
+    }
+  }
+
+  void saveNewOrder() {
+    Fixture f;
+    f.editor.PrepareNew();
+    f.editor.ComboBox5->setEditText("Петренко Іван");
+    f.Line(0, "A1", "Фільтр", "2", "100", "150");
+    f.Line(1, "B2", "Свічка", "1", "10", "20");
+    f.editor.Edit12->setText("500");
+    f.editor.SpeedButton9->click();  // overpaid: -180,00
+    fake::QueueAnswer(MsgYes);
+    f.editor.SpeedButton2->click();
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0].text, QString("Зберегти замовлення?"));
+    QCOMPARE(shown[0].icon, MsgIcon::Question);
+    QCOMPARE(shown[1].text, QString("Замовлення збережено"));
+    QCOMPARE(shown[1].caption, QString("Інформація"));
+    QVERIFY(f.editor.Saved());
+    QCOMPARE(f.journal.reloads, 1);
+    QCOMPARE(f.Lines(),
+             (QList<QStringList>{{"Петренко Іван", "A1", "Фільтр", "2", "300", "-180", "1"},
+                                 {"Петренко Іван", "B2", "Свічка", "1", "20", "-180", "1"}}));
+  }
+
+  void answeringNoStoresNothing() {
+    Fixture f;
+    f.editor.PrepareNew();
+    f.editor.ComboBox5->setEditText("Петренко Іван");
+    f.Line(0, "A1", "Фільтр", "2", "100", "150");
+    fake::QueueAnswer(MsgNo);
+    f.editor.SpeedButton2->click();
+    QCOMPARE(fake::TakeMessages().size(), 1);
+    QVERIFY(!f.editor.Saved());
+    QCOMPARE(f.journal.reloads, 0);
+    QVERIFY(f.Lines().isEmpty());
+  }
+
+  void failingCheckPutsTheCursorOnTheCell() {
+    Fixture f;
+    f.editor.PrepareNew();
+    f.editor.ComboBox5->setEditText("Петренко Іван");
+    f.Line(0, "A1", "Фільтр", "2", "100", "150");
+    f.Line(1, "B2", "Свічка", "1", "10", "20");
+    f.editor.SetCellText(1, kColSupplier, " ");
+    f.editor.Edit4->setText("");
+    f.editor.SpeedButton2->click();
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0].text, QString("Суму боргу: 320,00 Грн."));
+    QCOMPARE(shown[0].caption, QString("Інформація"));
+    QCOMPARE(shown[1].text, QString("Не вказано постачальник для свічка!"));
+    QCOMPARE(shown[1].caption, QString("Увага"));
+    QCOMPARE(f.editor.Edit4->text(), QString("320,00"));
+    QCOMPARE(f.editor.StringGrid1->currentRow(), 1);
+    QCOMPARE(f.editor.StringGrid1->currentColumn(), kColSupplier);
+    QVERIFY(f.Lines().isEmpty());
+  }
+
+  // The database refuses line 500 of a change: the old order stays as it was,
+  // the editor stays open with everything typed, and nothing says "saved".
+  void refusedSaveKeepsEverything() {
+    Fixture f;
+    f.editor.PrepareNew();
+    f.editor.ComboBox5->setEditText("Петренко Іван");
+    f.Line(0, "A1", "Фільтр", "2", "100", "150");
+    fake::QueueAnswer(MsgYes);
+    f.editor.SpeedButton2->click();
+    QVERIFY(f.editor.Saved());
+    const QList<QStringList> before = f.Lines();
+
+    const OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
+    f.editor.PrepareExisting(id);
+    for (int r = 0; r < 600; ++r)
+      f.Line(r, QString("K%1").arg(r + 1), QString("Назва %1").arg(r + 1), "1", "1", "2");
+    const QString tooLong(150, u'Ж');
+    f.editor.SetCellText(499, kColCode, tooLong);
+    fake::TakeMessages();
+    f.journal.reloads = 0;
+    fake::QueueAnswer(MsgYes);
+    f.editor.SpeedButton2->click();
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[1].caption, QString("Помилка"));
+    QCOMPARE(shown[1].icon, MsgIcon::Error);
+    QVERIFY(!shown[1].text.isEmpty());
+    QVERIFY(!f.editor.Saved());
+    QCOMPARE(f.journal.reloads, 0);
+    QCOMPARE(f.Cell(499, kColCode), tooLong);
+    QCOMPARE(f.Cell(599, kColName), QString("Назва 600"));
+    QCOMPARE(f.Lines(), before);
+  }
+
+  void reopenAndChange() {
+    Fixture f;
+    f.editor.PrepareNew();
+    f.editor.ComboBox5->setEditText("Петренко Іван");
+    f.Line(0, "B2", "Свічка", "1", "10", "20");
+    f.Line(1, "A1", "Фільтр", "2", "100", "150");
+    f.editor.Edit1->setText("3");
+    fake::QueueAnswer(MsgYes);
+    f.editor.SpeedButton2->click();
+
+    const OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
+    f.editor.PrepareExisting(id);
+    QCOMPARE(f.editor.windowTitle(), QString("Змінити замовлення"));
+    QCOMPARE(f.editor.Mode(), 2);
+    QVERIFY(!f.editor.Saved());
+    QCOMPARE(f.Cell(0, kColName), QString("Свічка"));
+    QCOMPARE(f.Cell(1, kColName), QString("Фільтр"));
+    QCOMPARE(f.Cell(1, kColSaleSum), QString("300"));
+    QCOMPARE(f.editor.Edit1->text(), QString("3"));
+    QVERIFY(!f.editor.CheckBox1->isChecked());
+    QCOMPARE(f.editor.Label7->text(), QString("Сума продажу:320,00 Грн."));
+    QCOMPARE(f.editor.Edit2->text(), QString("1"));
+
+    f.editor.ComboBox3->setEditText("В роботі");
+    fake::QueueAnswer(MsgYes);
+    f.editor.SpeedButton2->click();
+    QVERIFY(f.editor.Saved());
+    QCOMPARE(Rows(f.t.db().IBQuery1, "select distinct ZSOSTJANIE, NUMZAKAZ from ZAKAZLIST"),
+             (QList<QStringList>{{"В роботі", "1"}}));
+    QCOMPARE(f.Lines().size(), 2);
+  }
+
+  void closingAsksUnlessSaved() {
+    Fixture f;
+    f.editor.PrepareNew();
+    f.Show();
+    fake::QueueAnswer(MsgNo);
+    QVERIFY(!f.editor.close());
+    QVERIFY(f.editor.isVisible());
+    QCOMPARE(f.journal.reloads, 1);
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString("Не зберігати замовлення?"));
+    QCOMPARE(shown[0].caption, QString("Увага!"));
+    QCOMPARE(shown[0].icon, MsgIcon::Warning);
+    QCOMPARE(shown[0].defaultButton, int(MsgNo));
+    fake::QueueAnswer(MsgYes);
+    QTest::keyClick(&f.editor, Qt::Key_Escape);
+    QVERIFY(!f.editor.isVisible());
+    QCOMPARE(f.journal.reloads, 2);
+  }
+};
+
+ORVELA_TEST_MAIN(OrderEditorTest)
+#include "test_order_editor.moc"

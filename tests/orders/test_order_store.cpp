@@ -1,0 +1,367 @@
+// Orders in a real embedded database: numbering, loading, the checks before a
+// save, and saving all or nothing.
+#include <QTest>
+
+#include "app/Database.h"
+#include "app/Formats.h"
+#include "orders/OrderStore.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+OrderRow Line(const QString& code, const QString& name, const QString& brand = "Bosch",
+              const QString& car = "Ford Focus", const QString& note = "") {
+  return {code, name, brand, car, "2", "100", "150", "200,00", "300,00", "100,00", "Омега", note};
+}
+
+OrderData Order(const QList<OrderRow>& rows, const QString& client = "Іван Петренко") {
+  OrderData o;
+  OrderHeader& h = o.header;
+  h.client = client;
+  h.paymentState = "Борг";
+  h.prepayment = "50";
+  h.debt = "250,00";
+  h.currency = "Грн.";
+  h.orderDate = QDate(2026, 3, 7);
+  h.issueDate = QDate(2026, 3, 9);
+  h.orderState = "Прийняте";
+  h.discount = "0";
+  h.number = "7";
+  o.rows = rows;
+  return o;
+}
+
+OrderIdentity IdentityOf(const OrderHeader& h) {
+  return {h.orderDate, h.client, h.orderState, h.paymentState, h.number};
+}
+
+// Checks, then saves; fails the test when either fails.
+void Save(OrderData order, const std::optional<OrderIdentity>& replaced = std::nullopt) {
+  const CheckOutcome check = CheckOrder(order);
+  QVERIFY2(!check.failure, qPrintable(check.failure ? check.failure->text : QString()));
+  QString error;
+  QVERIFY2(SaveOrder(order, replaced, &error), qPrintable(error));
+}
+
+QList<QStringList> OrderLines(DataModule& db) {
+  return Rows(db.IBQuery1,
+              "select CLIENT,OSOSTJANIE,PREDOPLATA,DOLG,ZDATE,ZSOSTJANIE,NUMZAKAZ,ZCODE,ZNAMES,"
+              "PRIMECHANIE from ZAKAZLIST order by ID");
+}
+
+// Everything a save may touch, to compare before and after.
+QList<QStringList> Snapshot(DataModule& db) {
+  QList<QStringList> all = Rows(db.IBQuery1, "select * from ZAKAZLIST order by ID");
+  all << Rows(db.IBQuery1, "select * from NAMEZ order by ID");
+  all << Rows(db.IBQuery1, "select * from BRAND order by ID");
+  all << Rows(db.IBQuery1, "select * from AUTOLIST order by ID");
+  return all;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(OrderData)
+
+class OrderStoreTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void nextNumber() {
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    QCOMPARE(NextOrderNumber(), QString("1"));
+    for (const char* n : {"3", "41", "17"}) {
+      OrderData o = Order({Line("A1", "Фільтр")});
+      o.header.number = n;
+      Save(o);
+    }
+    QCOMPARE(NextOrderNumber(), QString("42"));
+  }
+
+  void loadSortedByNameWithPlainNumbers() {
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    OrderData o = Order({Line("C3", "Свічка"), Line("A1", "Амортизатор"), Line("B2", "Фільтр")});
+    o.rows[1][kColCount] = "1,5";
+    o.rows[1][kColPurchaseSum] = "1 234,50";
+    o.header.discount = "2,5";
+    Save(o);
+    Save(Order({Line("X", "Інше")}, "Олена Коваль"));  // another order, not loaded
+
+    const OrderData loaded = LoadOrder(IdentityOf(o.header));
+    QCOMPARE(loaded.rows.size(), 3);
+    QCOMPARE(loaded.rows[0][kColName], QString("Амортизатор"));
+    QCOMPARE(loaded.rows[1][kColName], QString("Свічка"));
+    QCOMPARE(loaded.rows[2][kColName], QString("Фільтр"));
+    QCOMPARE(loaded.rows[0], (OrderRow{"A1", "Амортизатор", "Bosch", "Ford Focus", "1,5", "100",
+                                       "150", "1234,5", "300", "100", "Омега", " "}));
+    const OrderHeader& h = loaded.header;
+    QCOMPARE(h.client, QString("Іван Петренко"));
+    QCOMPARE(h.paymentState, QString("Борг"));
+    QCOMPARE(h.prepayment, QString("50"));
+    QCOMPARE(h.debt, QString("250"));
+    QCOMPARE(h.currency, QString("Грн."));
+    QCOMPARE(h.orderDate, QDate(2026, 3, 7));
+    QCOMPARE(h.issueDate, QDate(2026, 3, 9));
+    QCOMPARE(h.orderState, QString("Прийняте"));
+    QCOMPARE(h.discount, QString("2,5"));
+    QCOMPARE(h.number, QString("7"));
+  }
+
+  void checks_data() {
+    QTest::addColumn<OrderData>("order");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("focusGrid");
+    const int error = int(MsgIcon::Error), warning = int(MsgIcon::Warning);
+    const OrderData good = Order({Line("A1", "Фільтр"), Line("B2", "Свічка NGK")});
+
+    QTest::newRow("no lines") << Order({}) << "Внесіть дані в замовлення!"
+                              << "Увага!" << error << 0 << -1 << false;
+    OrderData o = good;
+    o.rows[0][kColCode] = o.rows[0][kColName] = "";
+    QTest::newRow("first row empty") << o << "Внесіть дані в замовлення!"
+                                     << "Увага!" << error << 0 << -1 << false;
+    o = good;
+    o.header.orderState = "прийняте";
+    QTest::newRow("unknown order state") << o << "Вкажіть правильно стан оплати!"
+                                         << "Увага!" << error << 0 << -1 << false;
+    o = good;
+    o.header.client = " ";
+    QTest::newRow("blank client") << o << "Виберіть клієнта!"
+                                  << "Увага!" << warning << 0 << -1 << true;
+    o = good;
+    o.header.currency = "";
+    QTest::newRow("no currency") << o << "Виберіть валюту!"
+                                 << "Увага!" << warning << 0 << -1 << true;
+    o = good;
+    o.rows[1][kColCode] = "";
+    QTest::newRow("name without code") << o << "Не вказано код товару для свічка ngk!"
+                                       << "Увага!" << warning << 2 << 0 << true;
+    o = good;
+    o.rows[0][kColCode] = " ";
+    QTest::newRow("blank first code") << o << "Перелік товарів порожній!"
+                                      << "Увага" << warning << 1 << 0 << true;
+    o = good;
+    o.rows[1][kColName] = "";
+    QTest::newRow("code without name") << o << "Не вказано найменування для B2!"
+                                       << "Увага" << warning << 2 << 1 << true;
+    struct Cell {
+      int column;
+      const char* text;
+    };
+    const Cell cells[] = {{kColBrand, "Не вказано виробника для свічка ngk!"},
+                          {kColCount, "Не вказана кількість для свічка ngk!"},
+                          {kColPurchasePrice, "Не вказано закуп.ціна для свічка ngk!"},
+                          {kColSalePrice, "Не вказано прод.ціна для свічка ngk!"},
+                          {kColPurchaseSum, "Не вказано сума закупки для свічка ngk!"},
+                          {kColSaleSum, "Не вказано прод.сума для свічка ngk!"},
+                          {kColProfit, "Не вказано прибуток для свічка ngk!"},
+                          {kColSupplier, "Не вказано постачальник для свічка ngk!"}};
+    for (const Cell& c : cells) {
+      o = good;
+      o.rows[1][c.column] = c.column % 2 ? " " : "";
+      QTest::newRow(qPrintable(QString("column %1").arg(c.column)))
+          << o << QString::fromUtf8(c.text) << "Увага" << warning << 2 << c.column << true;
+    }
+    o = good;
+    o.rows[1][kColBrand] = o.rows[1][kColCount] = "";
+    QTest::newRow("first failing cell wins") << o << "Не вказано виробника для свічка ngk!"
+                                             << "Увага" << warning << 2 << 2 << true;
+    o = good;
+    o.rows[0][kColCar] = "";
+    o.rows[0][kColCount] = "0";
+    o.rows << OrderRow(kOrderColumns)
+           << OrderRow{"", "після порожнього", "", "", "", "", "", "", "", "", "", ""};
+    QTest::newRow("empty car, zero count pass") << o << ""
+                                                << "" << 0 << 0 << -1 << true;
+  }
+  void checks() {
+    QFETCH(OrderData, order);
+    QFETCH(QString, text);
+    const CheckOutcome out = CheckOrder(order);
+    QTEST(out.focusGrid, "focusGrid");
+    if (text.isEmpty()) {
+      QVERIFY(!out.failure);
+      return;
+    }
+    QVERIFY(out.failure);
+    QCOMPARE(out.failure->text, text);
+    QTEST(out.failure->caption, "caption");
+    QTEST(int(out.failure->icon), "icon");
+    QTEST(out.failure->line, "line");
+    QTEST(out.failure->column, "column");
+  }
+
+  void checksFillTheHeader_data() {
+    QTest::addColumn<QString>("payment");
+    QTest::addColumn<QString>("debt");
+    QTest::addColumn<QString>("prepayment");
+    QTest::addColumn<QString>("checkedDebt");
+    QTest::addColumn<QString>("checkedPrepayment");
+    QTest::addColumn<QString>("info");
+    QTest::newRow("debt kept") << "Борг"
+                               << "10"
+                               << "5"
+                               << "10"
+                               << "5"
+                               << "";
+    QTest::newRow("empty debt filled") << "Борг"
+                                       << ""
+                                       << ""
+                                       << "600,00"
+                                       << " "
+                                       << "Суму боргу: 600,00 Грн.";
+    QTest::newRow("paid") << "Оплачено"
+                          << "600,00"
+                          << "0"
+                          << "0"
+                          << "0"
+                          << "";
+  }
+  void checksFillTheHeader() {
+    OrderData o = Order({Line("A1", "Фільтр"), Line("B2", "Свічка")});
+    QFETCH(QString, payment);
+    QFETCH(QString, debt);
+    QFETCH(QString, prepayment);
+    o.header.paymentState = payment;
+    o.header.debt = debt;
+    o.header.prepayment = prepayment;
+    const CheckOutcome out = CheckOrder(o);
+    QVERIFY(!out.failure);
+    QTEST(o.header.debt, "checkedDebt");
+    QTEST(o.header.prepayment, "checkedPrepayment");
+    QTEST(out.debtInfo, "info");
+    QCOMPARE(o.rows[0][kColNote], QString(" "));
+  }
+
+  void saveNewOrder() {
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    OrderData o = Order({Line("A1", "Фільтр", "Bosch", "", "терміново"), Line("B2", "Свічка")});
+    o.header.prepayment = "";
+    o.header.debt = "-700,00";  // the client paid more than the goods cost
+    o.rows << OrderRow(kOrderColumns) << Line("C3", "Не зберігається");
+    Save(o);
+    QCOMPARE(OrderLines(t.db()),
+             (QList<QStringList>{{"Іван Петренко", "Борг", "0", "-700", "07.03.2026", "Прийняте",
+                                  "7", "A1", "Фільтр", "терміново"},
+                                 {"Іван Петренко", "Борг", "0", "-700", "07.03.2026", "Прийняте",
+                                  "7", "B2", "Свічка", " "}}));
+  }
+
+  void savePaidStoresNoDebt() {
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    OrderData o = Order({Line("A1", "Фільтр")});
+    o.header.paymentState = "Оплачено";
+    Save(o);
+    QCOMPARE(Rows(t.db().IBQuery1, "select DOLG, OSOSTJANIE from ZAKAZLIST"),
+             (QList<QStringList>{{"0", "Оплачено"}}));
+  }
+
+  // A new order never deletes: with the identity of a stored order its lines
+  // join that group.
+  void saveNewWithExistingIdentityAdds() {
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    Save(Order({Line("A1", "Фільтр")}));
+    Save(Order({Line("B2", "Свічка")}));
+    const OrderData loaded = LoadOrder(IdentityOf(Order({}).header));
+    QCOMPARE(loaded.rows.size(), 2);
+  }
+
+  void saveChangedMovesToNewIdentity_data() {
+    QTest::addColumn<QString>("field");
+    QTest::newRow("client") << "client";
+    QTest::newRow("date") << "date";
+    QTest::newRow("order state") << "orderState";
+    QTest::newRow("payment state") << "paymentState";
+    QTest::newRow("nothing") << "";
+  }
+  void saveChangedMovesToNewIdentity() {
+    QFETCH(QString, field);
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    const OrderData first = Order({Line("A1", "Фільтр"), Line("B2", "Свічка")});
+    Save(first);
+    Save(Order({Line("Z9", "Чуже")}, "Олена Коваль"));
+    const OrderIdentity old = IdentityOf(first.header);
+
+    OrderData changed = LoadOrder(old);
+    OrderHeader& h = changed.header;
+    if (field == "client") h.client = "Петро Іваненко";
+    if (field == "date") h.orderDate = h.orderDate.addDays(1);
+    if (field == "orderState") h.orderState = "В роботі";
+    if (field == "paymentState") h.paymentState = "Оплачено";
+    changed.rows.removeAt(1);  // Фільтр; the lines come back sorted by name
+    changed.rows << Line("C3", "Колодки");
+    Save(changed, old);
+
+    if (!field.isEmpty()) QVERIFY(LoadOrder(old).rows.isEmpty());
+    const OrderData now = LoadOrder(IdentityOf(changed.header));
+    QCOMPARE(now.rows.size(), 2);
+    QCOMPARE(now.rows[0][kColCode], QString("C3"));  // Колодки
+    QCOMPARE(now.rows[1][kColCode], QString("B2"));  // Свічка
+    QCOMPARE(Rows(t.db().IBQuery1, "select count(*) from ZAKAZLIST").first().first(), QString("3"));
+  }
+
+  void namesGrowCaseInsensitively() {
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    Execute(t.db(), "execute procedure PROCNAMEZ(-1,:Name_param1)", {"Фільтр масляний"});
+    Execute(t.db(), "execute procedure PROCBRAND(-1,:Name_param1)", {"BOSCH"});
+    Execute(t.db(), "execute procedure PROCAUTOLIST(-1,:Name_param1)", {"ford focus"});
+    Save(Order({Line("A1", "ФІЛЬТР МАСЛЯНИЙ", "Bosch", "Ford Focus"),
+                Line("A2", "Фільтр масляний.", "bosch", ""),
+                Line("A3", "свічка", "NGK", "Škoda Октавія"),
+                Line("A4", "СВІЧКА", "ngk", "ŠKODA ОКТАВІЯ")}));
+    const QString supplierCount = Rows(t.db().IBQuery1, "select count(*) from POSTAVKA")[0][0];
+    QCOMPARE(Rows(t.db().IBQuery1, "select ZNAMES from NAMEZ order by ID"),
+             (QList<QStringList>{{"Фільтр масляний"}, {"Фільтр масляний."}, {"свічка"}}));
+    QCOMPARE(Rows(t.db().IBQuery1, "select NAMEBRAND from BRAND order by ID"),
+             (QList<QStringList>{{"BOSCH"}, {"NGK"}}));
+    QCOMPARE(Rows(t.db().IBQuery1, "select NAMEAUTO from AUTOLIST order by ID"),
+             (QList<QStringList>{{"ford focus"}, {"Škoda Октавія"}}));
+    QCOMPARE(supplierCount, QString("0"));
+  }
+
+  // A line the database refuses in the middle of a change: nothing of the save
+  // stays, the old order included.
+  void refusedLineLeavesDatabaseAsBefore_data() {
+    QTest::addColumn<bool>("change");
+    QTest::newRow("new order") << false;
+    QTest::newRow("changed order") << true;
+  }
+  void refusedLineLeavesDatabaseAsBefore() {
+    QFETCH(bool, change);
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    const OrderData first = Order({Line("A1", "Фільтр"), Line("B2", "Свічка")});
+    Save(first);
+    const QList<QStringList> before = Snapshot(t.db());
+
+    QList<OrderRow> rows;
+    for (int i = 1; i <= 999; ++i)
+      rows << Line(QString("K%1").arg(i), QString("Назва %1").arg(i), QString("Марка %1").arg(i),
+                   QString("Авто %1").arg(i));
+    rows[499][kColCode] = QString(150, u'Ж');  // longer than the code column
+    OrderData order = Order(rows);
+    QVERIFY(!CheckOrder(order).failure);
+    QString error;
+    QVERIFY(
+        !SaveOrder(order, change ? std::optional(IdentityOf(first.header)) : std::nullopt, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(Snapshot(t.db()), before);
+
+    // The link is usable afterwards.
+    order.rows[499][kColCode] = "K500";
+    QVERIFY2(SaveOrder(order, std::nullopt, &error), qPrintable(error));
+    QCOMPARE(LoadOrder(IdentityOf(order.header)).rows.size(), 999 + 2);
+  }
+};
+
+ORVELA_TEST_MAIN(OrderStoreTest)
+#include "test_order_store.moc"
