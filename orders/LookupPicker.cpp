@@ -1,6 +1,7 @@
 #include "orders/LookupPicker.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,8 +13,25 @@
 #include "app/Seams.h"
 
 namespace {
+
 const QString kSearchPrompt = QStringLiteral("Пошук...");
-}
+
+// Entries in the order of the Ukrainian alphabet, letter case aside, whatever
+// order the database returns them in.
+class Entry : public QTreeWidgetItem {
+ public:
+  explicit Entry(const QString& text) : QTreeWidgetItem(QStringList{text}) {}
+  bool operator<(const QTreeWidgetItem& other) const override {
+    static const QCollator collator = [] {
+      QCollator c(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
+      c.setCaseSensitivity(Qt::CaseInsensitive);
+      return c;
+    }();
+    return collator.compare(text(0), other.text(0)) < 0;
+  }
+};
+
+}  // namespace
 
 TForm4::TForm4(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Form4"));
@@ -83,7 +101,7 @@ void TForm4::Fill(const QString& search, bool opening) {
   ListView1->clear();
   QList<QTreeWidgetItem*> items;
   items.reserve(entries.size());
-  for (const QString& text : entries) items << new QTreeWidgetItem(QStringList{text});
+  for (const QString& text : entries) items << new Entry(text);
   ListView1->addTopLevelItems(items);
   ListView1->setUpdatesEnabled(true);
 }

@@ -1,0 +1,188 @@
+// The lookup picker over a real embedded database: which list for which
+// caller and column, the prefix search in both letter cases, the placeholder,
+// and the choice written into the caller's current cell.
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "app/Database.h"
+#include "orders/LookupPicker.h"
+#include "orders/OrderEditor.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class FakeCaller : public LookupCaller {
+ public:
+  int CurrentColumn() const override { return column; }
+  void WriteCurrentCell(const QString& text) override { written << text; }
+  void FocusGrid() override { ++focused; }
+  int column = 1;
+  QStringList written;
+  int focused = 0;
+};
+
+void Add(DataModule& db, const QString& procedure, const QString& text, int extra = 0) {
+  QString sql = "execute procedure " + procedure + "(-1,:p1";
+  QList<DbValue> values{text};
+  for (int i = 0; i < extra; ++i) {
+    sql += QString(",:e%1").arg(i);
+    values << DbValue();
+  }
+  Execute(db, sql + ")", values);
+}
+
+// Ukrainian alphabetical order, letter case aside, Cyrillic before Latin.
+const QStringList kAllNames{"Амортизатор", "Свічка",          "фара ліва", "ФАРА права",
+                            "Фіксатор",    "Фільтр масляний", "Brake pad"};
+
+struct Fixture {
+  TestFolder folder;
+  TestDatabase t{folder.path()};
+  Fixture() {
+    for (const char* n : {"Фільтр масляний", "фара ліва", "Свічка", "Амортизатор", "ФАРА права",
+                          "Фіксатор", "Brake pad"})
+      Add(t.db(), "PROCNAMEZ", QString::fromUtf8(n));
+    for (const char* n : {"Bosch", "NGK", "Борг-Варнер"}) Add(t.db(), "PROCBRAND", n);
+    for (const char* n : {"Омега", "Автотехнік"}) Add(t.db(), "PROCPOSTAVKA", n, 9);
+    for (const char* n : {"шт.", "компл."}) Add(t.db(), "PROCEDIZMLIST", n);
+  }
+};
+
+QStringList Entries(const QTreeWidget* list) {
+  QStringList out;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(0);
+  return out;
+}
+
+void Type(QLineEdit* edit, const QString& text) {
+  for (QChar c : text) {
+    if (c.unicode() < 0x80)
+      QTest::keyClick(edit, char(c.unicode()));
+    else
+      QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+}
+
+}  // namespace
+
+class LookupPickerTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void listByCallerAndColumn_data() {
+    QTest::addColumn<int>("caller");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("order, name") << 1 << 1 << kAllNames;
+    QTest::newRow("order, maker") << 1 << 2 << QStringList{"Борг-Варнер", "Bosch", "NGK"};
+    QTest::newRow("order, supplier") << 1 << 10 << QStringList{"Автотехнік", "Омега"};
+    QTest::newRow("order, car") << 1 << 3 << QStringList{};
+    QTest::newRow("receipt, name") << 2 << 0 << kAllNames;
+    QTest::newRow("invoice, unit") << 3 << 2 << QStringList{"компл.", "шт."};
+    QTest::newRow("delivery note, unit") << 4 << 2 << QStringList{"компл.", "шт."};
+    QTest::newRow("delivery note, other column") << 4 << 1 << QStringList{};
+  }
+  void listByCallerAndColumn() {
+    QFETCH(int, caller);
+    QFETCH(int, column);
+    Fixture f;
+    FakeCaller c;
+    c.column = column;
+    TForm4 picker;
+    picker.SetCaller(caller, &c);
+    picker.Prepare();
+    QTEST(Entries(picker.ListView1), "entries");
+    QCOMPARE(picker.windowTitle(), QString("Довідник"));
+    QCOMPARE(picker.Edit1->text(), QString("Пошук..."));
+  }
+
+  void prefixSearch_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("lower case") << "фа" << QStringList{"фара ліва", "ФАРА права"};
+    QTest::newRow("upper case") << "ФА" << QStringList{"фара ліва", "ФАРА права"};
+    QTest::newRow("ukrainian letter") << "ФІЛ" << QStringList{"Фільтр масляний"};
+    QTest::newRow("two words") << "фільтр м" << QStringList{"Фільтр масляний"};
+    QTest::newRow("latin") << "br" << QStringList{"Brake pad"};
+    QTest::newRow("nothing") << "я" << QStringList{};
+  }
+  void prefixSearch() {
+    QFETCH(QString, typed);
+    Fixture f;
+    FakeCaller c;
+    TForm4 picker;
+    picker.SetCaller(kCallerOrderEditor, &c);
+    picker.Prepare();
+    Type(picker.Edit1, typed);
+    QCOMPARE(picker.Edit1->text(), typed);  // the placeholder went with the first key
+    QTEST(Entries(picker.ListView1), "entries");
+
+    // Emptying the field brings the whole list back.
+    for (int i = 0; i < typed.size(); ++i) QTest::keyClick(picker.Edit1, Qt::Key_Backspace);
+    QCOMPARE(picker.Edit1->text(), QString());
+    QCOMPARE(picker.ListView1->topLevelItemCount(), 7);
+  }
+
+  void placeholderOnlyClearsItself() {
+    Fixture f;
+    FakeCaller c;
+    TForm4 picker;
+    picker.SetCaller(kCallerOrderEditor, &c);
+    picker.Prepare();
+    picker.Edit1->setText("Пошук..");
+    Type(picker.Edit1, ".");
+    QCOMPARE(picker.Edit1->text(), QString("Пошук..."));
+    Type(picker.Edit1, "Ф");
+    QCOMPARE(picker.Edit1->text(), QString("Ф"));
+  }
+
+  void doubleClickWritesIntoTheCaller() {
+    Fixture f;
+    FakeCaller c;
+    TForm4 picker;
+    picker.SetCaller(kCallerOrderEditor, &c);
+    picker.Prepare();
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    QTreeWidgetItem* item = picker.ListView1->findItems("ФАРА права", Qt::MatchExactly).first();
+    const QPoint at = picker.ListView1->visualItemRect(item).center();
+    QTest::mouseClick(picker.ListView1->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(picker.ListView1->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(c.written, QStringList{"ФАРА права"});
+    QCOMPARE(c.focused, 1);
+    QVERIFY(!picker.isVisible());
+    QCOMPARE(picker.result(), int(QDialog::Accepted));
+  }
+
+  // The order editor as the caller: the choice replaces the current cell of its
+  // grid and nothing else.
+  void orderEditorCells_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("name") << 1 << "Свічка";
+    QTest::newRow("maker") << 2 << "NGK";
+    QTest::newRow("supplier") << 10 << "Омега";
+  }
+  void orderEditorCells() {
+    QFETCH(int, column);
+    QFETCH(QString, chosen);
+    Fixture f;
+    TForm3 editor(nullptr);
+    editor.PrepareNew();
+    for (int c = 0; c < kOrderColumns; ++c) editor.SetCellText(2, c, QString("старе %1").arg(c));
+    editor.StringGrid1->setCurrentCell(2, column);
+    TForm4* picker = editor.LookupPicker();
+    picker->SetCaller(kCallerOrderEditor, &editor);
+    picker->Prepare();
+    const QList<QTreeWidgetItem*> found = picker->ListView1->findItems(chosen, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    emit picker->ListView1->itemDoubleClicked(found.first(), 0);
+    for (int c = 0; c < kOrderColumns; ++c)
+      QCOMPARE(editor.CellText(2, c), c == column ? chosen : QString("старе %1").arg(c));
+    QCOMPARE(editor.StringGrid1->currentRow(), 2);
+  }
+};
+
+ORVELA_TEST_MAIN(LookupPickerTest)
+#include "test_lookup_picker.moc"
