@@ -1,0 +1,191 @@
+// Saving and loading a 999-line order on a copy of a large database, in one
+// transaction and, for comparison, with a commit after every statement.
+//
+//   bench_order_save [database]   (default: the generated 1,000,000-line shop)
+//
+// The database is copied first; the original is never opened.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSet>
+#include <cstdio>
+
+#include "app/Database.h"
+#include "app/Formats.h"
+#include "app/Seams.h"
+#include "orders/OrderEditor.h"
+#include "orders/OrderStore.h"
+
+namespace {
+
+// A 999-line order whose goods names are new to the list (tagged by `tag`), with
+// the makers and cars of a shop's usual range.
+OrderData MakeOrder(const QString& tag, int number) {
+  OrderData o;
+  OrderHeader& h = o.header;
+  h.client = "Бенчмарк " + tag;
+  h.paymentState = "Борг";
+  h.prepayment = "100";
+  h.debt = "1000";
+  h.currency = "Грн.";
+  h.orderDate = QDate(2026, 6, 1);
+  h.issueDate = QDate(2026, 6, 3);
+  h.orderState = "Прийняте";
+  h.discount = "0";
+  h.number = QString::number(number);
+  static const QStringList brands{"Bosch", "NGK", "Febi", "Mann", "Valeo", "Sachs", "TRW"};
+  static const QStringList cars{"Ford Focus", "Škoda Octavia", "ВАЗ 2107", "Renault Logan"};
+  for (int i = 1; i <= 999; ++i) {
+    const QString n = QString::number(i);
+    o.rows << OrderRow{"K" + tag + n,
+                       "Деталь " + tag + " №" + n,
+                       brands[i % brands.size()],
+                       cars[i % cars.size()],
+                       "2",
+                       "100,50",
+                       "150",
+                       "201,00",
+                       "300,00",
+                       "99,00",
+                       "Омега",
+                       "примітка " + n};
+  }
+  return o;
+}
+
+OrderIdentity IdentityOf(const OrderHeader& h) {
+  return {h.orderDate, h.client, h.orderState, h.paymentState, h.number};
+}
+
+// The same statements with a commit after each one, as a save used to run.
+bool SaveStatementByStatement(const OrderData& order,
+                              const std::optional<OrderIdentity>& replaced) {
+  DbQuery& q = Db().IBQuery1;
+  if (replaced)
+    ExecWrite(kDeleteOrderSql, {replaced->date, replaced->client, replaced->orderState,
+                                replaced->paymentState, qint64(replaced->number.toLongLong())});
+  struct List {
+    const char* lookup;
+    const char* insert;
+    int column;
+  };
+  const List lists[] = {{"SELECT ZNAMES FROM NAMEZ WHERE upper(ZNAMES) = :Name_param1",
+                         "execute procedure PROCNAMEZ(-1,:Name_param1)", kColName},
+                        {"SELECT NAMEBRAND FROM BRAND WHERE upper(NAMEBRAND) = :Name_param1",
+                         "execute procedure PROCBRAND(-1,:Name_param1)", kColBrand},
+                        {"SELECT NAMEAUTO FROM AUTOLIST WHERE upper(NAMEAUTO) = :Name_param1",
+                         "execute procedure PROCAUTOLIST(-1,:Name_param1)", kColCar}};
+  bool ok = true;
+  const int n = StoredLines(order.rows);
+  for (int i = 0; i < n; ++i) {
+    const OrderRow& row = order.rows[i];
+    ok &= ExecWrite(kInsertOrderLineSql, OrderLineValues(order.header, row));
+    for (const List& l : lists) {
+      const QString text = row[l.column];
+      q.Select(QString::fromUtf8(l.lookup), {UpperText(text)});
+      const QString found = q.Eof() ? QString() : q.FieldText(0);
+      q.Close();
+      if (UpperText(found) != UpperText(text)) ok &= ExecWrite(QString::fromUtf8(l.insert), {text});
+    }
+  }
+  return ok;
+}
+
+double Ms(QElapsedTimer& t) {
+  return t.nsecsElapsed() / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                  : QStringLiteral(ORVELA_BENCH_DATA "/shop-1000000.fdb");
+  if (!QFile::exists(source)) {
+    std::fprintf(stderr, "no database at %s\n", qPrintable(source));
+    return 1;
+  }
+  const QString work = QDir::temp().filePath("orvela-bench-orders.fdb");
+  QFile::remove(work);
+  if (!QFile::copy(source, work)) {
+    std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+    return 1;
+  }
+  fake::Install();  // an error box must not wait for anybody
+  int rc = 0;
+  {
+    DataModule module;
+    module.IBDatabase1.SetDatabaseName(work);
+    module.IBDatabase1.SetLogin(QStringLiteral("SYSDBA"), QString());
+    module.IBDatabase1.Open();
+    SetDataModule(&module);
+    {
+      DbQuery& q = module.IBQuery1;
+      q.Select(QStringLiteral("select count(*) from ZAKAZLIST"));
+      std::printf("database copy: %s, %s order lines\n", qPrintable(work),
+                  qPrintable(q.FieldText(0)));
+      q.Close();
+    }
+    std::printf("%-5s %14s %14s %14s %14s %14s %14s %16s\n", "round", "save new", "load",
+                "save changed", "editor load", "new, stepwise", "changed, stepw.", "speed-up n/c");
+    TForm3 editor(nullptr);
+    const int base = NextOrderNumber().toInt();
+    for (int round = 1; round <= 3; ++round) {
+      QString error;
+      QElapsedTimer t;
+      // One transaction.
+      OrderData order = MakeOrder(QStringLiteral("A%1").arg(round), base + round * 2);
+      t.start();
+      if (!SaveOrder(order, std::nullopt, &error)) {
+        std::fprintf(stderr, "save failed: %s\n", qPrintable(error));
+        rc = 1;
+        break;
+      }
+      const double saveNew = Ms(t);
+      t.start();
+      OrderData loaded = LoadOrder(IdentityOf(order.header));
+      const double load = Ms(t);
+      if (loaded.rows.size() != 999) {
+        std::fprintf(stderr, "loaded %lld lines\n", qlonglong(loaded.rows.size()));
+        rc = 1;
+      }
+      const OrderIdentity old = IdentityOf(loaded.header);
+      loaded.header.orderState = QStringLiteral("В роботі");
+      for (int i = 0; i < loaded.rows.size(); i += 3) loaded.rows[i][kColCount] = "3";
+      t.start();
+      if (!SaveOrder(loaded, old, &error)) {
+        std::fprintf(stderr, "save failed: %s\n", qPrintable(error));
+        rc = 1;
+        break;
+      }
+      const double saveChanged = Ms(t);
+      t.start();
+      editor.PrepareExisting(IdentityOf(loaded.header));
+      const double editorLoad = Ms(t);
+
+      // A commit after every statement.
+      OrderData slow = MakeOrder(QStringLiteral("B%1").arg(round), base + round * 2 + 1);
+      t.start();
+      bool ok = SaveStatementByStatement(slow, std::nullopt);
+      const double slowNew = Ms(t);
+      OrderData slowChanged = slow;
+      slowChanged.header.orderState = QStringLiteral("В роботі");
+      t.start();
+      ok &= SaveStatementByStatement(slowChanged, IdentityOf(slow.header));
+      const double slowChange = Ms(t);
+      if (!ok) {
+        std::fprintf(stderr, "statement-by-statement save failed\n");
+        rc = 1;
+      }
+      std::printf("%-5d %11.1f ms %11.1f ms %11.1f ms %11.1f ms %11.1f ms %11.1f ms %7.1fx/%.1fx\n",
+                  round, saveNew, load, saveChanged, editorLoad, slowNew, slowChange,
+                  slowNew / saveNew, slowChange / saveChanged);
+      std::fflush(stdout);
+    }
+    SetDataModule(nullptr);
+  }
+  ShutdownDatabaseEngine();
+  QFile::remove(work);
+  return rc;
+}
