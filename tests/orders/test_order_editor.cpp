@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/Database.h"
@@ -500,6 +501,31 @@ class OrderEditorTest : public QObject {
     QCOMPARE(Rows(f.t.db().IBQuery1, "select distinct ZSOSTJANIE, NUMZAKAZ from ZAKAZLIST"),
              (QList<QStringList>{{"В роботі", "1"}}));
     QCOMPARE(f.Lines().size(), 2);
+  }
+
+  // The journal's calls show the editor modally and return once it has closed.
+  void openCallsReturnWhenClosed() {
+    Fixture f;
+    QTimer::singleShot(0, &f.editor, [&f] {
+      QVERIFY(f.editor.isModal() || f.editor.isVisible());
+      f.editor.ComboBox5->setEditText("Петренко Іван");
+      f.Line(0, "A1", "Фільтр", "1", "1", "2");
+      fake::QueueAnswer(MsgYes);
+      f.editor.SpeedButton2->click();
+    });
+    f.editor.OpenNewOrder();
+    QVERIFY(!f.editor.isVisible());
+    QCOMPARE(f.editor.result(), int(QDialog::Accepted));
+
+    const OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
+    QTimer::singleShot(0, &f.editor, [&f] {
+      QCOMPARE(f.Cell(0, kColCode), QString("A1"));
+      fake::QueueAnswer(MsgYes);  // "Не зберігати замовлення?"
+      f.editor.close();
+    });
+    f.editor.OpenOrder(id);
+    QVERIFY(!f.editor.isVisible());
+    QCOMPARE(f.journal.reloads, 2);
   }
 
   void closingAsksUnlessSaved() {
