@@ -76,9 +76,6 @@ class TForm3 : public QDialog, public OrderEditorLauncher, public LookupCaller {
   QToolButton* SpeedButton10 = nullptr;  // reload clients
   QToolButton* BitBtn1 = nullptr;        // "..." in the current cell
 
-  // Called by the grid's cell editor for its key events; true when handled.
-  bool GridEditorEvent(QWidget* editor, QEvent* event);
-
  public slots:
   void reject() override;
 
@@ -87,6 +84,8 @@ class TForm3 : public QDialog, public OrderEditorLauncher, public LookupCaller {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Called by the grid's cell editor for its key events; true when handled.
+  bool GridEditorEvent(QWidget* editor, QEvent* event);
   void BuildWindow();
   void Reset(int mode);
   void ShowOrder(const OrderData& order);

@@ -191,6 +191,19 @@ class OrderEditorTest : public QObject {
     QCOMPARE(f.editor.Edit4->text(), QString("-31,48"));
   }
 
+  // A refused first key does not even open the cell's editor.
+  void numericCellRefusesLetters() {
+    Fixture f;
+    f.editor.PrepareNew();
+    f.Show();
+    f.TypeInCell(0, kColSalePrice, "x-");
+    QCOMPARE(f.Cell(0, kColSalePrice), QString());
+    f.TypeInCell(0, kColSalePrice, ".5");
+    QCOMPARE(f.Cell(0, kColSalePrice), QString(",5"));
+    f.TypeInCell(0, kColNote, "x-1.5");  // text columns take anything
+    QCOMPARE(f.Cell(0, kColNote), QString("x-1.5"));
+  }
+
   void gridEnterMovesOn() {
     Fixture f;
     f.editor.PrepareNew();
