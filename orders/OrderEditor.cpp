@@ -574,12 +574,14 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
 
   if (watched == StringGrid1) {
     if (type == QEvent::KeyRelease) {
+      // An open cell editor has computed on its own release, which bubbles up here.
+      if (openEditor_) return false;
       if (!HasLookup(StringGrid1->currentColumn())) BitBtn1->hide();
       GridKeyUp();
       return false;
     }
     if (IsEnter(key)) return GridEnter();
-    if (IsNumberColumn(StringGrid1->currentColumn())) {
+    if (!openEditor_ && IsNumberColumn(StringGrid1->currentColumn())) {
       const QString text = key->text();
       if (text.size() == 1 && text.at(0).unicode() >= 0x20 &&
           FilterNumberChar(text.at(0), QString(), false).isNull())

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QSet>
+#include <QTableWidget>
 #include <cstdio>
 
 #include "app/Database.h"
@@ -131,6 +133,7 @@ int main(int argc, char** argv) {
                 "save changed", "editor load", "new, stepwise", "changed, stepw.", "speed-up n/c");
     TForm3 editor(nullptr);
     const int base = NextOrderNumber().toInt();
+    double keyRelease = 0;
     for (int round = 1; round <= 3; ++round) {
       QString error;
       QElapsedTimer t;
@@ -163,6 +166,12 @@ int main(int argc, char** argv) {
       t.start();
       editor.PrepareExisting(IdentityOf(loaded.header));
       const double editorLoad = Ms(t);
+      // A key released in the grid of the loaded order: line, totals and debt.
+      editor.StringGrid1->setCurrentCell(500, kColCount);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+      t.start();
+      for (int k = 0; k < 10; ++k) QApplication::sendEvent(editor.StringGrid1, &release);
+      keyRelease = Ms(t) / 10;
 
       // A commit after every statement.
       OrderData slow = MakeOrder(QStringLiteral("B%1").arg(round), base + round * 2 + 1);
@@ -183,6 +192,7 @@ int main(int argc, char** argv) {
                   slowNew / saveNew, slowChange / saveChanged);
       std::fflush(stdout);
     }
+    std::printf("key release in the grid of a 999-line order: %.2f ms\n", keyRelease);
     SetDataModule(nullptr);
   }
   ShutdownDatabaseEngine();

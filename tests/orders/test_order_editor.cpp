@@ -210,7 +210,9 @@ class OrderEditorTest : public QObject {
     f.Show();
     QTableWidget* g = f.editor.StringGrid1;
     f.TypeInCell(0, 10, "Омега");
-    QTest::keyClick(g, Qt::Key_Return);
+    QWidget* cellEditor = QApplication::focusWidget();
+    QVERIFY(qobject_cast<QLineEdit*>(cellEditor) && g->isAncestorOf(cellEditor));
+    QTest::keyClick(cellEditor, Qt::Key_Return);
     QCOMPARE(g->currentColumn(), 11);
     QCOMPARE(f.Cell(0, 10), QString("Омега"));
     QTest::keyClick(g, Qt::Key_Return);
