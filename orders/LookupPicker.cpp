@@ -49,6 +49,8 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
   ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ListView1->setToolTip(QStringLiteral("Дв.клік-Вибір"));
   ListView1->setMinimumWidth(325);
+  ListView1->setStyleSheet(
+      QStringLiteral("QTreeWidget::item { border-bottom: 1px solid palette(midlight); }"));
   ListView1->setSortingEnabled(true);
   ListView1->sortByColumn(0, Qt::AscendingOrder);
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTableWidget>
 #include <QTimer>
 #include <cstdio>
 
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
     TForm3 editor(nullptr);
     editor.PrepareExisting(id);
     editor.show();
+    editor.StringGrid1->setCurrentCell(2, kColName);  // shows the "..." button
+    editor.StringGrid1->setFocus();
     QTimer::singleShot(qEnvironmentVariableIntValue("SHOW_EDITOR_MS") > 0
                            ? qEnvironmentVariableIntValue("SHOW_EDITOR_MS")
                            : 60000,
