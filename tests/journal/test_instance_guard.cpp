@@ -1,0 +1,106 @@
+// The first-instance guard with the real program: the same file started twice,
+// a copy in another folder, and a path that differs only in letter case.
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/InstanceGuard.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// A copy of the program with its own config.ini beside it.
+QString CopyProgram(const QString& folder, const QString& name = QStringLiteral("orvela")) {
+  QDir().mkpath(folder);
+  const QString file = QDir(folder).filePath(name);
+  QFile::remove(file);
+  if (!QFile::copy(QStringLiteral(ORVELA_PROGRAM), file)) return {};
+  QFile config(QDir(folder).filePath("config.ini"));
+  if (config.open(QIODevice::WriteOnly))
+    config.write("[Main]\r\nSecurity=2\r\nClientsAuto=1\r\nComplekt=1\r\nSortClients=0\r\n");
+  return file;
+}
+
+// Started processes are killed however the test ends.
+struct Processes {
+  std::vector<std::unique_ptr<QProcess>> list;
+  QProcess* Start(const QString& program) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p->setProcessEnvironment(env);
+    p->setWorkingDirectory(QFileInfo(program).absolutePath());
+    p->start(program, {});
+    p->waitForStarted(10000);
+    list.push_back(std::move(p));
+    return list.back().get();
+  }
+  ~Processes() {
+    for (auto& p : list) {
+      if (p->state() != QProcess::NotRunning) {
+        p->kill();
+        p->waitForFinished(10000);
+      }
+    }
+  }
+};
+
+// The first instance is up once it listens on its socket.
+bool WaitUntilListening(const QString& program) {
+  const QString socket = GuardSocketPath(GuardName(program));
+  for (int i = 0; i < 200; ++i) {
+    if (QFileInfo::exists(socket)) return true;
+    QTest::qWait(50);
+  }
+  return false;
+}
+
+}  // namespace
+
+class InstanceGuardTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void guardName() {
+    QCOMPARE(GuardName("C:\\Shop\\App.exe"), QString("Veltrix_FirstInstace_C:/SHOP/APP.EXE"));
+    QCOMPARE(GuardName("/opt/Шоп/orvela"), QString("Veltrix_FirstInstace_/OPT/ШОП/ORVELA"));
+  }
+
+  void secondStartEndsWithOneAndCopiesRunSideBySide() {
+    QTemporaryDir dir;
+    const QString first = CopyProgram(dir.filePath("a"));
+    const QString other = CopyProgram(dir.filePath("b"));
+    const QString upper = CopyProgram(dir.filePath("a"), "ORVELA");
+    QVERIFY(!first.isEmpty() && !other.isEmpty() && !upper.isEmpty());
+    Processes processes;
+
+    QProcess* running = processes.Start(first);
+    QVERIFY(WaitUntilListening(first));
+    QCOMPARE(running->state(), QProcess::Running);
+
+    QProcess* second = processes.Start(first);
+    QVERIFY(second->waitForFinished(20000));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 1);
+
+    // The same path in other letter case names the same guard.
+    QProcess* cased = processes.Start(upper);
+    QVERIFY(cased->waitForFinished(20000));
+    QCOMPARE(cased->exitCode(), 1);
+
+    QProcess* beside = processes.Start(other);
+    QVERIFY(WaitUntilListening(other));
+    QCOMPARE(beside->state(), QProcess::Running);
+    QCOMPARE(running->state(), QProcess::Running);
+
+    // Once the first instance is gone (even killed), the file starts again.
+    running->kill();
+    QVERIFY(running->waitForFinished(10000));
+    QProcess* again = processes.Start(first);
+    QTest::qWait(1500);
+    QCOMPARE(again->state(), QProcess::Running);
+  }
+};
+
+ORVELA_TEST_MAIN(InstanceGuardTest)
+#include "test_instance_guard.moc"

@@ -1,0 +1,133 @@
+// The journal's plain functions: sort comparisons, periods, statements, mail lines.
+#include <QTest>
+
+#include "journal/JournalQueries.h"
+#include "tests/support/TestSupport.h"
+
+using namespace journal;
+
+Q_DECLARE_METATYPE(journal::SortKind)
+
+namespace {
+JournalRow Row(const QString& date, const QString& client, const QString& debt,
+               const QString& payment, const QString& state) {
+  return {date, client, "100", debt, "Грн.", payment, state, "1"};
+}
+}  // namespace
+
+class JournalQueriesTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void comparisons_data() {
+    QTest::addColumn<journal::SortKind>("kind");
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("expected");
+    using K = SortKind;
+    QTest::newRow("payment: upper-cased") << K::PaymentState << "борг" << "Борг" << 0;
+    QTest::newRow("payment: ordinal") << K::PaymentState << "Борг" << "Оплачено" << -1;
+    QTest::newRow("state: ordinal") << K::OrderState << "Видано" << "В роботі" << 1;
+    QTest::newRow("state: equal") << K::OrderState << "прийняте" << "ПРИЙНЯТЕ" << 0;
+    QTest::newRow("debt: grouped comma") << K::Debt << "1 200,50" << "1200,4" << 1;
+    QTest::newRow("debt: nbsp group") << K::Debt << QString("1\u00A0200,50") << "1200,5" << 0;
+    QTest::newRow("debt: non-numeric is 0") << K::Debt << "abc" << "0" << 0;
+    QTest::newRow("debt: non-numeric below") << K::Debt << "abc" << "0,01" << -1;
+    QTest::newRow("debt: numeric order") << K::Debt << "9" << "10" << -1;
+    QTest::newRow("client: upper-cased") << K::Client << "іван" << "ІВАН" << 0;
+    QTest::newRow("client: ordinal") << K::Client << "Андрій" << "Борис" << -1;
+    QTest::newRow("date: earlier") << K::Date << "01.03.2026" << "02.03.2026" << -1;
+    QTest::newRow("date: across years") << K::Date << "31.12.2025" << "01.01.2026" << -1;
+    QTest::newRow("date: empty equals") << K::Date << "" << "01.01.2026" << 0;
+    QTest::newRow("date: blank equals") << K::Date << "02.01.2026" << "  " << 0;
+  }
+  void comparisons() {
+    QFETCH(journal::SortKind, kind);
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, expected);
+    JournalRow ra = Row("01.01.2026", "X", "0", "Борг", "Прийняте");
+    JournalRow rb = ra;
+    ra[SortColumn(kind)] = a;
+    rb[SortColumn(kind)] = b;
+    QCOMPARE(CompareRows(kind, ra, rb), expected);
+    QCOMPARE(CompareRows(kind, rb, ra), -expected);
+  }
+
+  void sortIsStableAndAscending() {
+    QList<JournalRow> rows = {Row("03.01.2026", "В", "5", "Оплачено", "Видано"),
+                              Row("01.01.2026", "б", "1 200,50", "Борг", "Прийняте"),
+                              Row("02.01.2026", "А", "x", "Борг", "В роботі")};
+    QList<JournalRow> byDebt = rows;
+    SortRows(SortKind::Debt, byDebt);
+    QCOMPARE(byDebt[0][kDebt], QString("x"));
+    QCOMPARE(byDebt[2][kDebt], QString("1 200,50"));
+    QList<JournalRow> byPayment = rows;
+    SortRows(SortKind::PaymentState, byPayment);
+    QCOMPARE(byPayment[0][kDate], QString("01.01.2026"));  // stable among equals
+    QCOMPARE(byPayment[1][kDate], QString("02.01.2026"));
+    QList<JournalRow> byDate = rows;
+    SortRows(SortKind::Date, byDate);
+    QCOMPARE(byDate[0][kDate], QString("01.01.2026"));
+    QCOMPARE(byDate[2][kDate], QString("03.01.2026"));
+    QList<JournalRow> byClient = rows;
+    SortRows(SortKind::Client, byClient);
+    QCOMPARE(byClient[0][kClient], QString("А"));
+    QCOMPARE(byClient[1][kClient], QString("б"));
+  }
+
+  void sortWithEmptyDatesTerminates() {
+    QList<JournalRow> rows;
+    for (int i = 0; i < 200; ++i)
+      rows << Row(i % 3 == 0 ? QString() : QDate(2026, 1, 1).addDays(200 - i).toString("dd.MM.yyyy"),
+                  "X", "0", "Борг", "Прийняте");
+    SortRows(SortKind::Date, rows);
+    QCOMPARE(rows.size(), 200);
+  }
+
+  void monthPeriod_data() {
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QDate>("last");
+    QTest::newRow("leap february") << 1 << 2024 << QDate(2024, 2, 29);
+    QTest::newRow("february") << 1 << 2026 << QDate(2026, 2, 28);
+    QTest::newRow("december") << 11 << 2025 << QDate(2025, 12, 31);
+    QTest::newRow("april") << 3 << 2026 << QDate(2026, 4, 30);
+  }
+  void monthPeriod() {
+    QFETCH(int, month);
+    QFETCH(int, year);
+    QFETCH(QDate, last);
+    const Period p = MonthPeriod(month, year);
+    QCOMPARE(p.first, QDate(year, month + 1, 1));
+    QCOMPARE(p.last, last);
+  }
+
+  void statementsCarTheSortLine() {
+    QVERIFY(MonthSql(false, SortKind::Debt).endsWith("(OSOSTJANIE=:Name_param4) \norder by DOLG"));
+    QVERIFY(MonthSql(true, SortKind::Client).contains("(ZAUTO=:Name_param6) \norder by CLIENT"));
+    QVERIFY(MonthSql(true, SortKind::Client).contains("OSOSTJANIE,ZAUTO having"));
+    QVERIFY(!ReloadSql(true, SortKind::Date).contains("ZAUTO"));
+    QVERIFY(ReloadSql(false, SortKind::PaymentState).endsWith("order by OSOSTJANIE"));
+    QCOMPARE(OrderByLine(SortKind::OrderState), QString("order by ZSOSTJANIE"));
+  }
+
+  void mailLine() {
+    QCOMPARE(MailLine("Фільтр", "Bosch", "A1", "2"), QString("Фільтр Bosch A1 - 2 шт."));
+  }
+
+  void keepEqual() {
+    QCOMPARE(KeepEqual({"a", "b", "a", "A"}, "a"), (QList<int>{0, 2}));
+  }
+
+  void rowIdentity() {
+    const OrderIdentity id = RowIdentity({"07.03.2026", "Іван", "150", "0", "Грн.", "Борг", "Прийняте", "12"});
+    QCOMPARE(id.date, QDate(2026, 3, 7));
+    QCOMPARE(id.client, QString("Іван"));
+    QCOMPARE(id.orderState, QString("Прийняте"));
+    QCOMPARE(id.paymentState, QString("Борг"));
+    QCOMPARE(id.number, QString("12"));
+  }
+};
+
+ORVELA_TEST_MAIN(JournalQueriesTest)
+#include "test_journal_queries.moc"

@@ -1,0 +1,662 @@
+// The journal window through its controls over a real embedded database:
+// start-up, the filters, sorts, lists, search, delete and the period dialog.
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "app/Database.h"
+#include "app/Seams.h"
+#include "app/Settings.h"
+#include "app/SplashWindow.h"
+#include "journal/JournalWindow.h"
+#include "journal/PeriodDialog.h"
+#include "tests/support/TestSupport.h"
+
+using namespace journal;
+
+namespace {
+
+const QString kOrderLine =
+    "execute procedure PROCZAKAZLIST(-1,:Name_param1,:Name_param2,:Name_param3,:Name_param4,"
+    ":Name_param5,:Name_param6,:Name_param7,:Name_param8,:Name_param9,:Name_param10,"
+    ":Name_param11,:Name_param12,:Name_param13,:Name_param14,:Name_param15,:Name_param16,"
+    ":Name_param17,:Name_param18,:Name_param19,:Name_param20,:Name_param21,:Name_param22)";
+
+const QDate kToday(2026, 3, 9);
+
+QString Car(const QString& make, const QString& model) {
+  QStringList parts{make, model};
+  while (parts.size() < 13) parts << QString();
+  return parts.join(',');
+}
+
+struct Line {
+  QString client, payment;
+  double debt;
+  QDate date, issue;
+  QString state;
+  int number;
+  QString code, name, brand, car;
+  double sum;
+  QString supplier = "Омега";
+};
+
+void AddLine(DataModule& db, const Line& l) {
+  Execute(db, kOrderLine,
+          {l.client, l.payment, 0.0, l.debt, "Грн.", l.date, l.issue, l.state, 0.0,
+           qint64(l.number), l.code, l.name, l.brand, l.car, 2.0, 10.0, l.sum / 2, 20.0, l.sum,
+           l.sum - 20, l.supplier, " "});
+}
+
+// Three clients (Коваль has no car), five orders, order 1 due today.
+void AddShop(DataModule& db, bool dueToday = true) {
+  for (const char* c : {"Іван Петренко", "Олена Коваль", "Андрій Бондар"})
+    Execute(db, "insert into CLIENTS (CLIENT) values (:C)", {QString::fromUtf8(c)});
+  Execute(db, "insert into CLIENTSAUTO (CLIENT, MARKA, MODELAUTO) values (:C, :M, :O)",
+          {"Іван Петренко", "Ford", "Focus"});
+  Execute(db, "insert into CLIENTSAUTO (CLIENT, MARKA, MODELAUTO) values (:C, :M, :O)",
+          {"Андрій Бондар", "Audi", "A4"});
+  const QString ford = Car("Ford", "Focus"), audi = Car("Audi", "A4");
+  const QDate issue1 = dueToday ? kToday : kToday.addDays(3);
+  for (double sum : {100.0, 200.0, 300.0})
+    AddLine(db, {"Іван Петренко", "Борг", 1200.5, {2026, 3, 2}, issue1, "Прийняте", 1, "K-77",
+                 "Фільтр масляний", "Bosch", ford, sum});
+  AddLine(db, {"Олена Коваль", "Оплачено", 0, {2026, 3, 5}, {2026, 3, 20}, "Видано", 2, "B2",
+               "Свічка", "NGK", "", 150});
+  AddLine(db, {"Олена Коваль", "Борг", 50, {2026, 3, 6}, {2026, 3, 21}, "Прийняте", 3, "C3",
+               "Колодки", "TRW", "", 80});
+  AddLine(db, {"Іван Петренко", "Борг", 10, {2026, 2, 10}, {2026, 2, 12}, "Прийняте", 4, "D4",
+               "Ремінь", "Gates", ford, 40});
+  AddLine(db, {"Андрій Бондар", "Борг", 700, {2026, 3, 7}, {2026, 3, 22}, "Прийняте", 5, "E5",
+               "Амортизатор", "Sachs", audi, 500});
+}
+
+void WriteConfig(const QString& extra = {}) {
+  WriteSetting("Path", QDir::current().filePath("bd.fdb"));
+  WriteSetting("Security", "0");
+  WriteSetting("DBUser", "SYSDBA");
+  WriteSetting("DBPassword", "x");
+  if (!extra.isEmpty()) {
+    const QStringList kv = extra.split('=');
+    WriteSetting(kv[0], kv[1]);
+  }
+}
+
+template <typename T>
+T* Find(QWidget& w, const char* name) {
+  T* child = w.findChild<T*>(QLatin1String(name));
+  if (!child) qFatal("no control %s", name);
+  return child;
+}
+
+void Pick(QComboBox* box, const QString& text) {
+  const int i = box->findText(text);
+  QVERIFY2(i >= 0, qPrintable(text));
+  box->setCurrentIndex(i);
+  emit box->activated(i);
+}
+
+// The list's numbers (sub-item 6) in list order.
+QStringList Numbers(TForm1& w) {
+  QStringList n;
+  for (const JournalRow& r : w.ListRows()) n << r[kNumber];
+  return n;
+}
+
+QStringList Sorted(QStringList l) {
+  l.sort();
+  return l;
+}
+
+void Select(TForm1& w, const QString& number) {
+  QTreeWidget* list = w.List();
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    if (list->topLevelItem(i)->text(kNumber) == number) {
+      list->setCurrentItem(list->topLevelItem(i));
+      return;
+    }
+  QFAIL("row not found");
+}
+
+struct FakeEditor : OrderEditorLauncher {
+  int created = 0;
+  QList<OrderIdentity> opened;
+  void OpenNewOrder() override { ++created; }
+  void OpenOrder(const OrderIdentity& id) override { opened << id; }
+};
+
+// A folder, a database with the shop, a configuration and a started journal.
+struct Started {
+  TestFolder folder;
+  TestDatabase database{folder.path()};
+  std::unique_ptr<TForm1> w;
+  explicit Started(bool dueToday = false) {
+    AddShop(database.db(), dueToday);
+    WriteConfig();
+    fake::SetNow(QDateTime(kToday, QTime(10, 0)));
+    w = std::make_unique<TForm1>();
+    w->show();
+    fake::TakeMessages();
+  }
+};
+
+}  // namespace
+
+class JournalWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void startupWithOrderDueToday() {
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    AddShop(t.db(), true);
+    WriteConfig();
+    fake::SetNow(QDateTime(kToday, QTime(10, 0)));
+    TForm1 w;
+    TFormSplash splash;
+    w.SetSplash(&splash);
+    w.show();
+    QVERIFY(w.FirstShown());
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString("Є замовлення до видачі на сьгодні"));
+    QCOMPARE(shown[0].caption, QString("Інформація"));
+    QCOMPARE(shown[0].icon, MsgIcon::Information);
+    QCOMPARE(Numbers(w), QStringList{"1"});
+    QCOMPARE(w.ListRows()[0][kSum], QString("600"));
+    QCOMPARE(Find<QLabel>(w, "StatusPanel1")->text(), QString("Доступ адміністратора"));
+    QCOMPARE(Find<QComboBox>(w, "ComboBox3")->currentText(), QString("Березень"));
+    QCOMPARE(Find<QSpinBox>(w, "UpDown1")->value(), 2026);
+    QCOMPARE(Find<QComboBox>(w, "ComboBox1")->currentText(), kAllClients);
+    QCOMPARE(Find<QComboBox>(w, "ComboBox1")->count(), 4);
+    QVERIFY(QDir(folder.path()).exists("Archive"));
+    QCOMPARE(ReadSetting("SortClients"), QString("0"));
+    QCOMPARE(ReadSetting("ClientsAuto"), QString("1"));
+    QCOMPARE(ReadSetting("Complekt"), QString("1"));
+    QCOMPARE(w.size(), QSize(1024, 597));
+    QCOMPARE(w.windowTitle(), QString("Orvela v.1.0 (Оновлення 17.01.2025)"));
+    // The splash shows without blocking and closes itself after a second.
+    QVERIFY(splash.isVisible());
+    QCOMPARE(splash.size(), QSize(582, 358));
+    QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 3000);
+  }
+
+  void startupWithoutOrderDueToday() {
+    Started s(false);
+    TForm1& w = *s.w;
+    // The current month, "Прийняте" and "Борг": orders 1, 3 and 5.
+    QCOMPARE(Sorted(Numbers(w)), (QStringList{"1", "3", "5"}));
+    QCOMPARE(Find<QComboBox>(w, "ComboBox6")->count(), 0);  // "Всі клієнти" has no cars
+  }
+
+  void startupWithoutConnection() {
+    TestFolder folder;
+    DataModule db;
+    SetDataModule(&db);
+    WriteSetting("Path", "/nonexistent/folder/bd.fdb");
+    WriteSetting("Security", "0");
+    fake::SetNow(QDateTime(kToday, QTime(10, 0)));
+    TForm1 w;
+    w.show();
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0].caption, QString("Помилка підключення"));
+    QCOMPARE(shown[0].icon, MsgIcon::Error);
+    QCOMPARE(shown[1].caption, QString("Orvela"));
+    QCOMPARE(w.List()->topLevelItemCount(), 0);
+    QCOMPARE(ReadSetting("ClientsAuto"), QString("1"));
+  }
+
+  void startupWithLoginSaysSoAndGoesOn() {
+    TestFolder folder;
+    DataModule db;
+    SetDataModule(&db);
+    WriteSetting("Security", "1");
+    TForm1 w;
+    w.show();
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0].caption, QString("Увага!"));
+    QCOMPARE(shown[1].caption, QString("Orvela"));
+  }
+
+  void startupServerModeWritesPaths() {
+    TestFolder folder;
+    DataModule db;
+    SetDataModule(&db);
+    WriteSetting("NetMode", "Server");
+    TForm1 w;
+    w.show();
+    fake::TakeMessages();
+    const QString d = QDir::toNativeSeparators(QDir::currentPath());
+    QCOMPARE(ReadSetting("Path"), "localhost:" + d + "/bd.fdb");
+    QCOMPARE(ReadClientSetting("BD"), d + "/Motriq5.fdb");
+    QCOMPARE(ReadClientSetting("IP"), LocalComputerName());
+    QCOMPARE(ReadClientSetting("Path"), LocalComputerName() + ":" + d + "/Motriq5.fdb");
+  }
+
+  void startupClientModeCopiesPath() {
+    TestFolder folder;
+    DataModule db;
+    SetDataModule(&db);
+    WriteSetting("NetMode", "Client");
+    WriteSetting("Path", "old");
+    WriteClientSetting("Path", "server:/data/bd.fdb");
+    TForm1 w;
+    w.show();
+    fake::TakeMessages();
+    QCOMPARE(ReadSetting("Path"), QString("server:/data/bd.fdb"));
+  }
+
+  void refreshWithEveryFilter() {
+    Started s;
+    TForm1& w = *s.w;
+    auto* client = Find<QComboBox>(w, "ComboBox1");
+    auto* car = Find<QComboBox>(w, "ComboBox6");
+    auto* state = Find<QComboBox>(w, "ComboBox4");
+    auto* payment = Find<QComboBox>(w, "ComboBox2");
+    auto* month = Find<QComboBox>(w, "ComboBox3");
+    auto* year = Find<QSpinBox>(w, "UpDown1");
+    auto* sort = Find<QComboBox>(w, "ComboBox5");
+
+    Pick(sort, "По сумі боргу");
+    QCOMPARE(Numbers(w), (QStringList{"3", "5", "1"}));
+    Pick(sort, "По клієнту");  // code order: І (U+0406) before А (U+0410)
+    QCOMPARE(Numbers(w), (QStringList{"1", "5", "3"}));
+    Pick(payment, "Оплачено");
+    QCOMPARE(Numbers(w), QStringList{});
+    Pick(state, "Видано");
+    QCOMPARE(Numbers(w), QStringList{"2"});
+    Pick(state, "Прийняте");
+    Pick(payment, "Борг");
+    Pick(month, "Лютий");
+    QCOMPARE(Numbers(w), QStringList{"4"});
+    year->stepUp();  // the arrows refill for 2027
+    QCOMPARE(Numbers(w), QStringList{});
+    year->stepDown();
+    QCOMPARE(Numbers(w), QStringList{"4"});
+    Pick(month, "Березень");
+
+    // One client: its cars fill the car filter and the car takes part.
+    Pick(client, "Іван Петренко");
+    QCOMPARE(car->count(), 1);
+    QCOMPARE(car->currentText(), Car("Ford", "Focus"));
+    QCOMPARE(Numbers(w), QStringList{"1"});
+    QCOMPARE(w.ListRows()[0][kSum], QString("600"));
+    QCOMPARE(w.ListRows()[0][kDebt], QString("1200,5"));
+    QCOMPARE(w.ListRows()[0][kDate], QString("02.03.2026"));
+    QCOMPARE(w.ListRows()[0][kCurrency], QString("Грн."));
+    Pick(car, Car("Ford", "Focus"));
+    QCOMPARE(Numbers(w), QStringList{"1"});
+
+    // A client without cars: an empty car filter, the orders with an empty car.
+    Pick(client, "Олена Коваль");
+    QCOMPARE(car->count(), 0);
+    QCOMPARE(Numbers(w), QStringList{"3"});
+    Pick(client, "Андрій Бондар");
+    QCOMPARE(Numbers(w), QStringList{"5"});
+  }
+
+  void rowsInDebtAreRed() {
+    Started s;
+    TForm1& w = *s.w;
+    Pick(Find<QComboBox>(w, "ComboBox4"), "Видано");
+    Pick(Find<QComboBox>(w, "ComboBox2"), "Оплачено");
+    w.AllDebts();
+    QVERIFY(w.List()->topLevelItemCount() > 0);
+    auto colour = [&](int row) {
+      QStyleOptionViewItem option;
+      w.RowDelegate()->Style(&option, w.List()->model()->index(row, kClient));
+      return option.palette.color(QPalette::Text);
+    };
+    QCOMPARE(colour(0), QColor(Qt::red));
+    w.PaidOrders();
+    QVERIFY(colour(0) != QColor(Qt::red));
+    QStyleOptionViewItem option;
+    w.RowDelegate()->Style(&option, w.List()->model()->index(0, kSum));
+    QCOMPARE(option.displayAlignment, Qt::Alignment(Qt::AlignCenter));
+  }
+
+  void commandLists() {
+    Started s;
+    TForm1& w = *s.w;
+    Pick(Find<QComboBox>(w, "ComboBox5"), "По даті");
+    Find<QToolButton>(w, "SpeedButton3")->click();  // all debts, whatever the month
+    QCOMPARE(Numbers(w), (QStringList{"4", "1", "3", "5"}));
+    Find<QToolButton>(w, "SpeedButton11")->click();
+    QCOMPARE(Numbers(w), QStringList{"2"});
+    w.Action("actAllOrders")->trigger();
+    QCOMPARE(Numbers(w), (QStringList{"4", "1", "2", "3", "5"}));
+    w.Action("actClientDebts")->trigger();  // "Всі клієнти": empty
+    QCOMPARE(Numbers(w), QStringList{});
+    Pick(Find<QComboBox>(w, "ComboBox1"), "Олена Коваль");
+    w.Action("actClientDebts")->trigger();
+    QCOMPARE(Numbers(w), QStringList{"3"});
+    QVERIFY(fake::TakeMessages().isEmpty());
+  }
+
+  void dueToday() {
+    Started s(true);
+    TForm1& w = *s.w;
+    w.Action("actAllOrders")->trigger();
+    Find<QToolButton>(w, "SpeedButton4")->click();
+    QCOMPARE(Numbers(w), QStringList{"1"});
+    QVERIFY(fake::TakeMessages().isEmpty());
+    fake::SetNow(QDateTime(kToday.addDays(1), QTime(9, 0)));
+    Find<QToolButton>(w, "SpeedButton4")->click();
+    QCOMPARE(Numbers(w), QStringList{});
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString("Нема видачі"));
+    QCOMPARE(shown[0].caption, QString("Інформація"));
+  }
+
+  void sortEntriesSortNow() {
+    Started s;
+    TForm1& w = *s.w;
+    w.Action("actAllOrders")->trigger();
+    w.Action("actSortDebt")->trigger();
+    QCOMPARE(Numbers(w), (QStringList{"2", "4", "3", "5", "1"}));
+    w.Action("actSortClient")->trigger();
+    QCOMPARE(Numbers(w), (QStringList{"4", "1", "5", "2", "3"}));  // stable, І before А
+    w.Action("actSortDate")->trigger();
+    QCOMPARE(Numbers(w), (QStringList{"4", "1", "2", "3", "5"}));
+    w.Action("actSortOrderState")->trigger();
+    QCOMPARE(Numbers(w).first(), QString("2"));  // "Видано" before "Прийняте"
+    QCOMPARE(Find<QComboBox>(w, "ComboBox5")->currentIndex(), 0);  // the box stays
+  }
+
+  void filterEntriesCombine() {
+    Started s;
+    TForm1& w = *s.w;
+    w.Action("actFilterClient")->trigger();  // nothing selected: nothing happens
+    w.Action("actAllOrders")->trigger();
+    QCOMPARE(w.List()->topLevelItemCount(), 5);
+    w.Action("actFilterClient")->trigger();
+    QCOMPARE(w.List()->topLevelItemCount(), 5);
+    Select(w, "1");
+    w.Action("actFilterPaymentState")->trigger();  // Борг: 1, 3, 4, 5
+    QCOMPARE(Sorted(Numbers(w)), (QStringList{"1", "3", "4", "5"}));
+    w.Action("actFilterClient")->trigger();  // and Петренко: 1, 4
+    QCOMPARE(Sorted(Numbers(w)), (QStringList{"1", "4"}));
+    w.Action("actFilterClient")->trigger();  // the same again changes nothing
+    QCOMPARE(Sorted(Numbers(w)), (QStringList{"1", "4"}));
+    w.Action("actFilterDate")->trigger();
+    QCOMPARE(Numbers(w), QStringList{"1"});
+    w.Action("actAllOrders")->trigger();
+    Select(w, "2");
+    w.Action("actFilterOrderState")->trigger();
+    QCOMPARE(Numbers(w), QStringList{"2"});
+  }
+
+  void searchShowsOneRowPerLine() {
+    Started s;
+    TForm1& w = *s.w;
+    auto* edit = Find<QLineEdit>(w, "Edit1");
+    QCOMPARE(edit->text(), QString("Пошук..."));
+    edit->setFocus();
+    QTest::keyClicks(edit, "k-77");  // the placeholder goes with the first key
+    QCOMPARE(edit->text(), QString("k-77"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(edit->text(), QString("k-77"));
+    QCOMPARE(Numbers(w), (QStringList{"1", "1", "1"}));
+    QStringList sums;
+    for (const JournalRow& r : w.ListRows()) sums << r[kSum];
+    QCOMPARE(Sorted(sums), (QStringList{"100", "200", "300"}));
+
+    edit->setText("свічка");
+    Find<QToolButton>(w, "SpeedButton6")->click();
+    QCOMPARE(Numbers(w), QStringList{"2"});
+    edit->setText("омега");  // supplier
+    Find<QToolButton>(w, "SpeedButton6")->click();
+    QCOMPARE(w.List()->topLevelItemCount(), 7);
+    QVERIFY(fake::TakeMessages().isEmpty());
+
+    Find<QToolButton>(w, "SpeedButton17")->click();  // clear
+    QCOMPARE(edit->text(), QString());
+    QCOMPARE(w.List()->topLevelItemCount(), 0);
+    QTest::keyClick(edit, Qt::Key_Return);
+    auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString("Вкажіть пошуковий запит"));
+    QCOMPARE(shown[0].caption, QString("Увага!"));
+
+    fake::SetClipboard("Амортизатор");
+    Find<QToolButton>(w, "SpeedButton16")->click();
+    QCOMPARE(edit->text(), QString("Амортизатор"));
+    QTest::keyClick(edit, Qt::Key_Enter);
+    QCOMPARE(Numbers(w), QStringList{"5"});
+  }
+
+  void zapkytMakesTheBackupInsteadOfSearching() {
+    Started s;
+    TForm1& w = *s.w;
+    const int before = w.List()->topLevelItemCount();
+    auto* edit = Find<QLineEdit>(w, "Edit1");
+    edit->setText("zapkyt");
+    QVERIFY(!QFile::exists("backup.zip"));
+    Find<QToolButton>(w, "SpeedButton6")->click();
+    QVERIFY(QFile::exists("backup.zip"));
+    QCOMPARE(w.List()->topLevelItemCount(), before);
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString("Backup complete"));
+    // The link is open again.
+    w.Action("actAllOrders")->trigger();
+    QCOMPARE(w.List()->topLevelItemCount(), 5);
+  }
+
+  void deleteConfirmedDeclinedAndRefused() {
+    Started s;
+    TForm1& w = *s.w;
+    w.Action("actAllOrders")->trigger();
+    w.List()->clearSelection();
+    w.Action("actDelete")->trigger();
+    auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString("Оберіть потрібне замовлення!"));
+    QCOMPARE(shown[0].icon, MsgIcon::Error);
+
+    Select(w, "1");
+    fake::QueueAnswer(MsgNo);
+    Find<QToolButton>(w, "SpeedButton5")->click();
+    shown = fake::TakeMessages();
+    QCOMPARE(shown[0].text, QString("Видалити замовлення?"));
+    QCOMPARE(shown[0].caption, QString("Видалення"));
+    QCOMPARE(shown[0].defaultButton, int(MsgNo));
+    QCOMPARE(w.List()->topLevelItemCount(), 5);
+
+    fake::QueueAnswer(MsgYes);
+    Find<QToolButton>(w, "SpeedButton5")->click();
+    QCOMPARE(w.List()->topLevelItemCount(), 4);
+    QCOMPARE(Rows(s.database.db().IBQuery1, "select count(*) from ZAKAZLIST where NUMZAKAZ=1")[0][0],
+             QString("0"));
+    fake::TakeMessages();
+
+    // The database refuses: the error is shown and the row still leaves the list.
+    Execute(s.database.db(), "create exception E_KEEP 'Замовлення не можна видаляти'");
+    Execute(s.database.db(),
+            "create trigger ZAKAZLIST_KEEP for ZAKAZLIST before delete as begin exception E_KEEP; end");
+    Select(w, "2");
+    fake::QueueAnswer(MsgYes);
+    Find<QToolButton>(w, "SpeedButton5")->click();
+    shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[1].caption, QString("Помилка видалення"));
+    QVERIFY(shown[1].text.contains("Замовлення не можна видаляти"));
+    QCOMPARE(shown[1].icon, MsgIcon::Error);
+    QCOMPARE(w.List()->topLevelItemCount(), 3);
+    w.Action("actAllOrders")->trigger();
+    QVERIFY(Numbers(w).contains("2"));
+  }
+
+  void periodDialog_data() {
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::newRow("all") << QDate(2026, 3, 2) << QDate(2026, 3, 6) << 0
+                         << QStringList{"1", "2", "3"};
+    QTest::newRow("paid") << QDate(2026, 2, 1) << QDate(2026, 3, 31) << 1 << QStringList{"2"};
+    QTest::newRow("debts") << QDate(2026, 2, 1) << QDate(2026, 3, 6) << 2
+                           << QStringList{"4", "1", "3"};
+    QTest::newRow("from after to") << QDate(2026, 3, 31) << QDate(2026, 3, 1) << 0
+                                   << QStringList{};
+  }
+  void periodDialog() {
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(int, kind);
+    QFETCH(QStringList, numbers);
+    Started s;
+    TForm1& w = *s.w;
+    Pick(Find<QComboBox>(w, "ComboBox5"), "По даті");
+    TForm27* dialog = w.PeriodDialog();
+    bool checked = false;
+    QTimer::singleShot(0, dialog, [&] {
+      QCOMPARE(Find<QDateEdit>(*dialog, "DateTimePicker1")->date(), kToday);
+      QCOMPARE(Find<QDateEdit>(*dialog, "DateTimePicker2")->date(), kToday);
+      QCOMPARE(dialog->windowTitle(), QString("За період"));
+      Find<QDateEdit>(*dialog, "DateTimePicker1")->setDate(from);
+      Find<QDateEdit>(*dialog, "DateTimePicker2")->setDate(to);
+      Find<QComboBox>(*dialog, "ComboBox1")->setCurrentIndex(kind);
+      checked = true;
+      QTest::mouseClick(Find<QPushButton>(*dialog, "Button1"), Qt::LeftButton);
+    });
+    w.Action("actPeriod")->trigger();
+    QVERIFY(checked);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(Numbers(w), numbers);
+    const auto shown = fake::TakeMessages();
+    if (numbers.isEmpty()) {
+      QCOMPARE(shown.size(), 1);
+      QCOMPARE(shown[0].text, QString("За обраний період замовлень нема"));
+      QCOMPARE(shown[0].caption, QString("Інформація"));
+    } else {
+      QVERIFY(shown.isEmpty());
+    }
+    QCOMPARE(dialog->Kind(), kind);  // kept for the next opening
+  }
+
+  void orderEditorWiring() {
+    Started s;
+    TForm1& w = *s.w;
+    auto* card = Find<QToolButton>(w, "SpeedButton2");
+    auto* create = Find<QToolButton>(w, "SpeedButton1");
+    QVERIFY(!card->isEnabled());
+    QVERIFY(!create->isEnabled());
+    FakeEditor editor;
+    w.SetOrderEditor(&editor);
+    QVERIFY(card->isEnabled());
+    create->click();
+    QCOMPARE(editor.created, 1);
+    w.List()->clearSelection();
+    card->click();
+    auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString("Оберіть потрібне замовлення!"));
+    QCOMPARE(shown[0].icon, MsgIcon::Warning);
+    Select(w, "5");
+    card->click();
+    QCOMPARE(editor.opened.size(), 1);
+    QCOMPARE(editor.opened[0].date, QDate(2026, 3, 7));
+    QCOMPARE(editor.opened[0].client, QString("Андрій Бондар"));
+    QCOMPARE(editor.opened[0].orderState, QString("Прийняте"));
+    QCOMPARE(editor.opened[0].paymentState, QString("Борг"));
+    QCOMPARE(editor.opened[0].number, QString("5"));
+
+    // The editor's closing reload: the month, without the car, sorted by the box.
+    w.Action("actAllOrders")->trigger();
+    Pick(Find<QComboBox>(w, "ComboBox5"), "По сумі боргу");
+    static_cast<JournalView&>(w).ReloadAfterOrderEdit();
+    QCOMPARE(Numbers(w), (QStringList{"3", "5", "1"}));
+  }
+
+  void toMailList() {
+    Started s;
+    TForm1& w = *s.w;
+    w.Action("actAllOrders")->trigger();
+    w.List()->clearSelection();
+    w.Action("actToMail")->trigger();
+    QCOMPARE(fake::TakeMessages()[0].icon, MsgIcon::Error);
+    Select(w, "1");
+    fake::QueueAnswer(MsgYes);
+    w.Action("actToMail")->trigger();
+    QCOMPARE(w.MailLines().size(), 3);
+    QCOMPARE(w.MailLines()[0], QString("Фільтр масляний Bosch K-77 - 2 шт."));
+    fake::QueueAnswer(MsgNo);
+    w.Action("actToMail")->trigger();
+    QCOMPARE(w.MailLines().size(), 3);
+    QVERIFY(!w.Action("actSend")->isEnabled());
+  }
+
+  void otherCommands() {
+    Started s;
+    TForm1& w = *s.w;
+    fake::QueueAnswer(MsgNo);
+    Find<QToolButton>(w, "SpeedButton14")->click();
+    auto shown = fake::TakeMessages();
+    QCOMPARE(shown[0].text, QString("Закінчити роботу з програмою?"));
+    QCOMPARE(shown[0].caption, QString("Запит"));
+    QVERIFY(w.isVisible());
+    w.HomePage();
+    QCOMPARE(fake::TakeStarted()[0].program, QString("url"));
+    w.Help();  // no help file: nothing
+    QVERIFY(fake::TakeStarted().isEmpty());
+    QFile help("Help.chm");
+    QVERIFY(help.open(QIODevice::WriteOnly));
+    help.close();
+    w.Help();
+    QCOMPARE(fake::TakeStarted().size(), 1);
+    QVERIFY(!Find<QToolButton>(w, "SpeedButton13")->isEnabled());  // no calculator on PATH
+    fake::SetProgramsOnPath({"galculator"});
+    TForm1 second;
+    QVERIFY(second.Action("actCalc")->isEnabled());
+    second.Calculator();
+    QCOMPARE(fake::TakeStarted()[0].program, QString("galculator"));
+  }
+
+  void layoutAndResize() {
+    Started s;
+    TForm1& w = *s.w;
+    QCOMPARE(w.List()->width(), 1024 - 25);
+    QCOMPARE(w.List()->height(), 597 - 178);
+    w.resize(1200, 700);
+    QCOMPARE(w.List()->size(), QSize(1175, 522));
+    w.resize(800, 300);
+    QCOMPARE(w.size(), QSize(1024, 372));
+    QCOMPARE(w.List()->columnCount(), 8);
+    QCOMPARE(w.List()->headerItem()->text(2), QString("Cума"));
+    QCOMPARE(w.List()->columnWidth(1), 210);
+    QCOMPARE(Find<QToolButton>(w, "SpeedButton9")->width(), 79);
+    QCOMPARE(Find<QToolButton>(w, "SpeedButton1")->toolTip(), QString("Створити замовлення - F2"));
+    QCOMPARE(w.Action("actDueToday")->shortcut(), QKeySequence(Qt::Key_F6));
+    QCOMPARE(Find<QComboBox>(w, "ComboBox3")->count(), 12);
+  }
+
+  void userLevelRestrictions() {
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    AddShop(t.db(), false);
+    WriteSetting("Security", "2");  // no login window yet: set the level by hand
+    AccessLevel = 2;
+    TForm1 w;
+    w.show();
+    AccessLevel = 0;
+    QVERIFY(!Find<QToolButton>(w, "SpeedButton12")->isEnabled());
+    QVERIFY(!Find<QToolButton>(w, "SpeedButton5")->isEnabled());
+    QVERIFY(!w.Action("actDelete")->isVisible());
+    QVERIFY(!w.Action("actRestore")->isVisible());
+    QVERIFY(Find<QToolButton>(w, "SpeedButton3")->isEnabled());
+  }
+};
+
+ORVELA_TEST_MAIN(JournalWindowTest)
+#include "test_journal_window.moc"
