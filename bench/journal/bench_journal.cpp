@@ -1,0 +1,258 @@
+// orvela_bench_journal [DATABASE] [RUNS] [ONLY]: times the journal's three big lists
+// on a copy of a 1,000,000-line database in embedded mode, each beside the
+// bare engine (Firebird's own API: prepare, open, fetch every row, nothing
+// converted) running the same statement.
+#include <firebird/Interface.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "app/Archive.h"
+#include "app/Database.h"
+#include "app/Seams.h"
+#include "bench/DataGenerator.h"
+#include "journal/JournalQueries.h"
+#include "journal/JournalWindow.h"
+
+using namespace Firebird;
+using namespace journal;
+
+namespace {
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The bare engine: one attachment of its own, no program code around it.
+class Bare {
+ public:
+  explicit Bare(const QString& file) {
+    master_ = fb_get_master_interface();
+    ThrowStatusWrapper st(master_->getStatus());
+    IXpbBuilder* dpb = master_->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
+    dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+    IProvider* provider = master_->getDispatcher();
+    att_ = provider->attachDatabase(&st, file.toLocal8Bit().constData(), dpb->getBufferLength(&st),
+                                    dpb->getBuffer(&st));
+    dpb->dispose();
+    provider->release();
+    st.dispose();
+  }
+  ~Bare() {
+    ThrowStatusWrapper st(master_->getStatus());
+    att_->detach(&st);
+    st.dispose();
+  }
+
+  // Prepares, opens and fetches every row; returns the row count.
+  int Run(const QString& namedSql, const QList<DbValue>& values) {
+    // The statement text with each ":Name_paramN" as "?", values by occurrence.
+    QString sql = namedSql;
+    QList<DbValue> bound;
+    static const QRegularExpression param(QStringLiteral(":Name_param(\\d+)"));
+    for (auto m = param.globalMatch(namedSql); m.hasNext();)
+      bound << values[m.next().captured(1).toInt() - 1];
+    sql.replace(param, QStringLiteral("?"));
+    const QByteArray text = sql.toUtf8();
+
+    ThrowStatusWrapper st(master_->getStatus());
+    IXpbBuilder* tpb = master_->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+    tpb->insertTag(&st, isc_tpb_read_committed);
+    tpb->insertTag(&st, isc_tpb_rec_version);
+    tpb->insertTag(&st, isc_tpb_nowait);
+    ITransaction* tra = att_->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+    tpb->dispose();
+    IStatement* stmt = att_->prepare(&st, tra, 0, text.constData(), 3,
+                                     IStatement::PREPARE_PREFETCH_METADATA);
+    IMessageMetadata* in = stmt->getInputMetadata(&st);
+    std::vector<unsigned char> inBuf(in->getMessageLength(&st), 0);
+    IUtil* util = master_->getUtilInterface();
+    for (unsigned i = 0; i < in->getCount(&st); ++i) {
+      unsigned char* p = inBuf.data() + in->getOffset(&st, i);
+      const unsigned type = in->getType(&st, i) & ~1u;
+      const unsigned length = in->getLength(&st, i);
+      const DbValue& v = bound[int(i)];
+      if (type == SQL_TYPE_DATE) {
+        const QDate d = v.toDate();
+        ISC_DATE date = util->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
+        std::memcpy(p, &date, sizeof date);
+      } else if (type == SQL_VARYING) {
+        const QByteArray b = v.toString().toUtf8().left(int(length));
+        const quint16 len = quint16(b.size());
+        std::memcpy(p, &len, 2);
+        std::memcpy(p + 2, b.constData(), size_t(len));
+      } else if (type == SQL_TEXT) {
+        const QByteArray b = v.toString().toUtf8().left(int(length));
+        std::memset(p, ' ', length);
+        std::memcpy(p, b.constData(), size_t(b.size()));
+      } else {
+        std::fprintf(stderr, "unexpected parameter type %u\n", type);
+      }
+      *reinterpret_cast<short*>(inBuf.data() + in->getNullOffset(&st, i)) = 0;
+    }
+    IMessageMetadata* out = stmt->getOutputMetadata(&st);
+    std::vector<unsigned char> row(out->getMessageLength(&st));
+    IResultSet* cursor = stmt->openCursor(&st, tra, in, inBuf.data(), out, 0);
+    int rows = 0;
+    while (cursor->fetchNext(&st, row.data()) == IStatus::RESULT_OK) ++rows;
+    cursor->close(&st);
+    out->release();
+    in->release();
+    stmt->free(&st);
+    tra->commit(&st);
+    st.dispose();
+    return rows;
+  }
+
+ private:
+  IMaster* master_ = nullptr;
+  IAttachment* att_ = nullptr;
+};
+
+struct Case {
+  const char* name;
+  std::function<int()> program;  // fills the journal, returns its row count
+  QString sql;
+  QList<DbValue> values;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int rc = 0;
+  {
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int runs = args.size() > 2 ? args[2].toInt() : 7;
+    try {
+      const QString source =
+          args.size() > 1 ? args[1]
+                          : CachedShopDatabase(ORVELA_BENCH_DATA, ORVELA_TEMPLATE, 1000000);
+      QTemporaryDir dir;
+      const QString file = dir.filePath("bd.fdb");
+      std::printf("copying %s\n", qPrintable(source));
+      if (!QFile::copy(source, file)) throw FileError("cannot copy " + source);
+
+      DataModule db;
+      db.IBDatabase1.SetDatabaseName(file);
+      db.IBDatabase1.SetLogin("SYSDBA", QString());
+      db.IBDatabase1.Open();
+      SetDataModule(&db);
+      fake::Install();  // the journal's boxes must not wait for anyone
+
+      // The month: the last full month of the data (its newest date from the database).
+      db.IBQuery1.Select("select max(ZDATE) from ZAKAZLIST");
+      const QDate newest = db.IBQuery1.FieldValue(0).toDate();
+      db.IBQuery1.Close();
+      const QDate month = newest.addMonths(-1);
+
+      TForm1 w;
+      auto* monthBox = w.findChild<QComboBox*>("ComboBox3");
+      auto* year = w.findChild<QSpinBox*>("UpDown1");
+      auto* state = w.findChild<QComboBox*>("ComboBox4");
+      auto* payment = w.findChild<QComboBox*>("ComboBox2");
+      auto* search = w.findChild<QLineEdit*>("Edit1");
+      {
+        const QSignalBlocker b(year);
+        year->setValue(month.year());
+      }
+      monthBox->setCurrentIndex(month.month() - 1);
+      state->setCurrentText("Видано");
+      payment->setCurrentText("Оплачено");
+      const Period period = MonthPeriod(month.month() - 1, month.year());
+      const auto count = [&] { return w.List()->topLevelItemCount(); };
+
+      std::vector<Case> cases = {
+          {"month refresh (Видано, Оплачено)",
+           [&] {
+             w.RefreshJournal();
+             return count();
+           },
+           MonthSql(false, SortKind::PaymentState),
+           {period.first, period.last, "Видано", "Оплачено"}},
+          {"all orders",
+           [&] {
+             w.AllOrders();
+             return count();
+           },
+           kAllOrdersSql,
+           {}},
+          {"search \"Шевчук Марія\"",
+           [&] {
+             search->setText("Шевчук Марія");
+             w.Search();
+             return count();
+           },
+           kSearchSql,
+           {"Шевчук Марія"}},
+          {"search \"Bosch\"",
+           [&] {
+             search->setText("Bosch");
+             w.Search();
+             return count();
+           },
+           kSearchSql,
+           {"Bosch"}},
+      };
+
+      Bare bare(file);
+      std::printf("month %02d.%d, %d runs each, median ms\n", month.month(), month.year(), runs);
+      std::printf("%-36s %8s %10s %10s %7s\n", "list", "rows", "program", "bare", "ratio");
+      const QString only = args.size() > 3 ? args[3] : QString();
+      for (Case& c : cases) {
+        if (!only.isEmpty() && !QString::fromUtf8(c.name).contains(only)) continue;
+        // One warm-up of each, so both read from the same cache.
+        c.program();
+        bare.Run(c.sql, c.values);
+        std::vector<double> program, engine;
+        int rows = 0, bareRows = 0;
+        for (int i = 0; i < runs; ++i) {
+          // Each goes first every other run, so neither always finds the
+          // caches the other warmed.
+          QElapsedTimer t;
+          auto timeProgram = [&] {
+            t.start();
+            rows = c.program();
+            program.push_back(t.nsecsElapsed() / 1e6);
+          };
+          auto timeBare = [&] {
+            t.start();
+            bareRows = bare.Run(c.sql, c.values);
+            engine.push_back(t.nsecsElapsed() / 1e6);
+          };
+          if (i % 2 == 0) {
+            timeProgram();
+            timeBare();
+          } else {
+            timeBare();
+            timeProgram();
+          }
+        }
+        const double p = Median(program), b = Median(engine);
+        std::printf("%-36s %8d %10.1f %10.1f %7.2f%s\n", c.name, rows, p, b, p / b,
+                    rows == bareRows ? "" : "  (row counts differ!)");
+      }
+      SetDataModule(nullptr);
+    } catch (const OrvelaError& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      rc = 1;
+    }
+  }
+  ShutdownDatabaseEngine();
+  return rc;
+}
