@@ -1,5 +1,12 @@
 #include "app/InstanceGuard.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
@@ -8,13 +15,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/mman.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace {
 
@@ -71,7 +71,7 @@ tSharedMem::tSharedMem(const QString& name, quint32 size) : tHandledObject(name)
   const QByteArray file = GuardBlockFile(name).toLocal8Bit();
   handle_ = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (handle_ < 0) Fail(name);
-  struct stat st{};
+  struct stat st {};
   if (fstat(handle_, &st) != 0) Fail(name);
   if (st.st_size < off_t(size) && ftruncate(handle_, off_t(size)) != 0) Fail(name);
   void* view = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, handle_, 0);
@@ -83,7 +83,9 @@ tSharedMem::~tSharedMem() {
   if (view_) munmap(view_, size_);
 }
 
-bool tSharedMem::TryLock() { return flock(handle_, LOCK_EX | LOCK_NB) == 0; }
+bool tSharedMem::TryLock() {
+  return flock(handle_, LOCK_EX | LOCK_NB) == 0;
+}
 
 QString GuardName(const QString& programPath) {
   QString path = programPath;

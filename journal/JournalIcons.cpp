@@ -19,7 +19,7 @@ const QHash<QString, Look>& Looks() {
       {"card", {"document-open", QColor(52, 101, 164), "≡"}},
       {"debts", {"dialog-warning", QColor(204, 0, 0), "₴"}},
       {"paid", {"emblem-default", QColor(78, 154, 6), "✓"}},
-      {"today", {"appointment-soon", QColor(245, 121, 0), "⌚"}},
+      {"today", {"appointment-soon", QColor(245, 121, 0), "☼"}},
       {"info", {"dialog-information", QColor(52, 101, 164), "i"}},
       {"delete", {"edit-delete", QColor(164, 0, 0), "✕"}},
       {"clients", {"system-users", QColor(117, 80, 123), "☺"}},
@@ -28,10 +28,10 @@ const QHash<QString, Look>& Looks() {
       {"kit", {"package-x-generic", QColor(193, 125, 17), "▣"}},
       {"calc", {"accessories-calculator", QColor(85, 87, 83), "="}},
       {"rate", {"view-financial-list", QColor(78, 154, 6), "$"}},
-      {"exit", {"application-exit", QColor(136, 138, 133), "⏻"}},
+      {"exit", {"application-exit", QColor(136, 138, 133), "←"}},
       {"clear", {"edit-clear", QColor(136, 138, 133), "⌫"}},
-      {"paste", {"edit-paste", QColor(52, 101, 164), "⎘"}},
-      {"search", {"edit-find", QColor(32, 74, 135), "⌕"}},
+      {"paste", {"edit-paste", QColor(52, 101, 164), "↓"}},
+      {"search", {"edit-find", QColor(32, 74, 135), "?"}},
   };
   return looks;
 }

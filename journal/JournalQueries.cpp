@@ -19,16 +19,19 @@ const QString kOrderOf = QStringLiteral(
 
 }  // namespace
 
-const QString kPaymentStateSql = kGrouped + QStringLiteral(" having OSOSTJANIE=:Name_param1 order by ZDATE");
+const QString kPaymentStateSql =
+    kGrouped + QStringLiteral(" having OSOSTJANIE=:Name_param1 order by ZDATE");
 const QString kAllOrdersSql = kGrouped + QStringLiteral(" order by ZDATE");
 const QString kClientDebtsSql =
-    kGrouped + QStringLiteral(" having (OSOSTJANIE=:Name_param1) and (CLIENT=:Name_param2) order by ZDATE");
+    kGrouped +
+    QStringLiteral(" having (OSOSTJANIE=:Name_param1) and (CLIENT=:Name_param2) order by ZDATE");
 const QString kDueTodaySql = QStringLiteral(
     "SELECT ZDATE,NUMZAKAZ,ZSOSTJANIE,EDOPLATI,DOLG,CLIENT,VDATA,OSOSTJANIE,sum(PSUMMA) as PSUMMA "
     "FROM ZAKAZLIST group by ZDATE,NUMZAKAZ,ZSOSTJANIE,EDOPLATI,DOLG,CLIENT,VDATA,OSOSTJANIE "
     "having VDATA=:Name_param1 order by ZDATE");
 const QString kPeriodAllSql =
-    kGrouped + QStringLiteral(" having (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) order by ZDATE");
+    kGrouped +
+    QStringLiteral(" having (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) order by ZDATE");
 const QString kPeriodStateSql =
     kGrouped + QStringLiteral(
                    " having (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
@@ -38,8 +41,8 @@ const QString kSearchSql = QStringLiteral(
     ":Name_param1) or (ZNAMES CONTAINING :Name_param1) or (ZAUTO CONTAINING :Name_param1) or "
     "(ZBRAND CONTAINING :Name_param1) or (ZPOSTAVKA CONTAINING :Name_param1) order by ZDATE");
 const QString kDeleteSql = QStringLiteral("delete from ZAKAZLIST where ") + kOrderOf;
-const QString kMailLinesSql =
-    QStringLiteral("select * from ZAKAZLIST where ") + kOrderOf + QStringLiteral(" order by ZNAMES");
+const QString kMailLinesSql = QStringLiteral("select * from ZAKAZLIST where ") + kOrderOf +
+                              QStringLiteral(" order by ZNAMES");
 const QString kClientsSql = QStringLiteral("select CLIENT from CLIENTS order by CLIENT");
 const QString kCarsSql =
     QStringLiteral("SELECT * FROM CLIENTSAUTO where CLIENT=:Name_param1 order by CLIENT");
@@ -51,11 +54,16 @@ QStringList SortBoxItems() {
 
 QString OrderByLine(SortKind kind) {
   switch (kind) {
-    case SortKind::PaymentState: return QStringLiteral("order by OSOSTJANIE");
-    case SortKind::OrderState: return QStringLiteral("order by ZSOSTJANIE");
-    case SortKind::Debt: return QStringLiteral("order by DOLG");
-    case SortKind::Client: return QStringLiteral("order by CLIENT");
-    case SortKind::Date: return QStringLiteral("order by ZDATE");
+    case SortKind::PaymentState:
+      return QStringLiteral("order by OSOSTJANIE");
+    case SortKind::OrderState:
+      return QStringLiteral("order by ZSOSTJANIE");
+    case SortKind::Debt:
+      return QStringLiteral("order by DOLG");
+    case SortKind::Client:
+      return QStringLiteral("order by CLIENT");
+    case SortKind::Date:
+      return QStringLiteral("order by ZDATE");
   }
   return {};
 }
@@ -72,7 +80,9 @@ QStringList OrderStates() {
           QStringLiteral("Видано")};
 }
 
-QStringList PaymentStates() { return {kDebtState, kPaidState}; }
+QStringList PaymentStates() {
+  return {kDebtState, kPaidState};
+}
 
 Period MonthPeriod(int monthIndex, int year) {
   const QDate first(year, monthIndex + 1, 1);
@@ -83,34 +93,33 @@ QString MonthSql(bool oneClient, SortKind sort) {
   const QString head = QStringLiteral(
       "SELECT NUMZAKAZ,ZSOSTJANIE,EDOPLATI,DOLG,CLIENT,ZDATE,OSOSTJANIE,sum(PSUMMA) as PSUMMA "
       "FROM ZAKAZLIST group by NUMZAKAZ,ZSOSTJANIE,EDOPLATI,DOLG,CLIENT,ZDATE,OSOSTJANIE,ZAUTO ");
-  const QString having =
-      oneClient ? QStringLiteral(
-                      "having (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
-                      "(CLIENT=:Name_param3) and (ZSOSTJANIE=:Name_param4) and "
-                      "(OSOSTJANIE=:Name_param5) and (ZAUTO=:Name_param6) ")
-                : QStringLiteral(
-                      "having (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
-                      "(ZSOSTJANIE=:Name_param3) and (OSOSTJANIE=:Name_param4) ");
+  const QString having = oneClient
+                             ? QStringLiteral(
+                                   "having (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
+                                   "(CLIENT=:Name_param3) and (ZSOSTJANIE=:Name_param4) and "
+                                   "(OSOSTJANIE=:Name_param5) and (ZAUTO=:Name_param6) ")
+                             : QStringLiteral(
+                                   "having (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
+                                   "(ZSOSTJANIE=:Name_param3) and (OSOSTJANIE=:Name_param4) ");
   return head + having + u'\n' + OrderByLine(sort);
 }
 
 QString ReloadSql(bool oneClient, SortKind sort) {
-  const QString having =
-      oneClient ? QStringLiteral(
-                      " having (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
-                      "(CLIENT=:Name_param3) and (ZSOSTJANIE=:Name_param4) and "
-                      "(OSOSTJANIE=:Name_param5) ")
-                : QStringLiteral(
-                      " having (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
-                      "(ZSOSTJANIE=:Name_param3) and (OSOSTJANIE=:Name_param4) ");
+  const QString having = oneClient
+                             ? QStringLiteral(
+                                   " having (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
+                                   "(CLIENT=:Name_param3) and (ZSOSTJANIE=:Name_param4) and "
+                                   "(OSOSTJANIE=:Name_param5) ")
+                             : QStringLiteral(
+                                   " having (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
+                                   "(ZSOSTJANIE=:Name_param3) and (OSOSTJANIE=:Name_param4) ");
   return kGrouped + having + OrderByLine(sort);
 }
 
 QList<JournalRow> ReadJournalRows(DbQuery& q) {
   QList<JournalRow> rows;
-  static const char* const names[kColumnCount] = {"ZDATE",      "CLIENT",     "PSUMMA",
-                                                  "DOLG",       "EDOPLATI",   "OSOSTJANIE",
-                                                  "ZSOSTJANIE", "NUMZAKAZ"};
+  static const char* const names[kColumnCount] = {
+      "ZDATE", "CLIENT", "PSUMMA", "DOLG", "EDOPLATI", "OSOSTJANIE", "ZSOSTJANIE", "NUMZAKAZ"};
   int index[kColumnCount];
   for (int c = 0; c < kColumnCount; ++c) {
     index[c] = q.FieldIndex(QLatin1String(names[c]));
@@ -136,9 +145,9 @@ QStringList LoadClients(DbQuery& q) {
 }
 
 QStringList LoadCars(DbQuery& q, const QString& client) {
-  static const char* const names[] = {"MARKA",      "MODELAUTO", "VINCODE", "YEARAUTO", "NUMAUTO",
-                                      "COLORAUTO",  "PROBEG",    "ENGINECODE", "VENGINE",
-                                      "FUEL",       "PRIVOD",    "DOPINFO", "PRIMECHANIE"};
+  static const char* const names[] = {"MARKA",     "MODELAUTO", "VINCODE",    "YEARAUTO", "NUMAUTO",
+                                      "COLORAUTO", "PROBEG",    "ENGINECODE", "VENGINE",  "FUEL",
+                                      "PRIVOD",    "DOPINFO",   "PRIMECHANIE"};
   q.Select(kCarsSql, {client});
   QList<int> index;
   for (const char* n : names) index.append(q.FieldIndex(QLatin1String(n)));
@@ -163,12 +172,14 @@ OrderIdentity RowIdentity(const JournalRow& row) {
 }
 
 QList<DbValue> IdentityValues(const OrderIdentity& id) {
-  return {id.date, id.client, id.orderState, id.paymentState, qint64(id.number.trimmed().toLongLong())};
+  return {id.date, id.client, id.orderState, id.paymentState,
+          qint64(id.number.trimmed().toLongLong())};
 }
 
 QString MailLine(const QString& names, const QString& brand, const QString& code,
                  const QString& counts) {
-  return names + u' ' + brand + u' ' + code + QStringLiteral(" - ") + counts + QStringLiteral(" шт.");
+  return names + u' ' + brand + u' ' + code + QStringLiteral(" - ") + counts +
+         QStringLiteral(" шт.");
 }
 
 QStringList LoadMailLines(DbQuery& q, const OrderIdentity& id) {
@@ -179,19 +190,24 @@ QStringList LoadMailLines(DbQuery& q, const OrderIdentity& id) {
   const int counts = q.FieldIndex(QStringLiteral("COUNTS"));
   QStringList lines;
   for (; !q.Eof(); q.Next())
-    lines.append(MailLine(q.FieldText(names), q.FieldText(brand), q.FieldText(code),
-                          q.FieldText(counts)));
+    lines.append(
+        MailLine(q.FieldText(names), q.FieldText(brand), q.FieldText(code), q.FieldText(counts)));
   q.Close();
   return lines;
 }
 
 int SortColumn(SortKind kind) {
   switch (kind) {
-    case SortKind::PaymentState: return kPaymentState;
-    case SortKind::OrderState: return kOrderState;
-    case SortKind::Debt: return kDebt;
-    case SortKind::Client: return kClient;
-    case SortKind::Date: return kDate;
+    case SortKind::PaymentState:
+      return kPaymentState;
+    case SortKind::OrderState:
+      return kOrderState;
+    case SortKind::Debt:
+      return kDebt;
+    case SortKind::Client:
+      return kClient;
+    case SortKind::Date:
+      return kDate;
   }
   return kDate;
 }
@@ -242,7 +258,8 @@ QList<int> SortKeys(SortKind kind, const QList<SortKey>& keys) {
       const int mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
       int i = lo, j = mid, k = lo;
       while (i < mid && j < hi)
-        buffer[k++] = CompareKeys(kind, keys[order[j]], keys[order[i]]) < 0 ? order[j++] : order[i++];
+        buffer[k++] =
+            CompareKeys(kind, keys[order[j]], keys[order[i]]) < 0 ? order[j++] : order[i++];
       while (i < mid) buffer[k++] = order[i++];
       while (j < hi) buffer[k++] = order[j++];
     }

@@ -10,8 +10,6 @@
 #include "app/Database.h"
 #include "app/OrderLinks.h"
 
-
-
 namespace journal {
 
 // One list row: the caption (ZDATE) followed by the seven sub-items CLIENT,

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -33,7 +34,7 @@ const QString TForm1::kHomePageUrl = QStringLiteral("https://orvela.com.ua/");
 
 namespace {
 
-const QStringList kCalculators = {"gnome-calculator", "kcalc",    "galculator",
+const QStringList kCalculators = {"gnome-calculator", "kcalc",     "galculator",
                                   "qalculate-gtk",    "mate-calc", "xcalc"};
 
 QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items) {
@@ -105,7 +106,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   list_->setItemDelegate(delegate_);
   // The selection stays visible when the list loses the focus.
   QPalette pal = list_->palette();
-  pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+  pal.setColor(QPalette::Inactive, QPalette::Highlight,
+               pal.color(QPalette::Active, QPalette::Highlight));
   pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
                pal.color(QPalette::Active, QPalette::HighlightedText));
   list_->setPalette(pal);
@@ -127,9 +129,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   for (int i = 0; i < 4; ++i) {
     panels_[i] = new QLabel(this);
     panels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-    panels_[i]->setFixedWidth(panelWidths[i]);
     panels_[i]->setFrameShape(QFrame::StyledPanel);
-    statusBar()->addWidget(panels_[i]);
+    if (i == 1) {
+      panels_[i]->setMinimumWidth(200);
+      statusBar()->addWidget(panels_[i], 1);
+    } else {
+      panels_[i]->setMinimumWidth(panelWidths[i]);
+      statusBar()->addWidget(panels_[i]);
+    }
   }
   statusBar()->setObjectName(QStringLiteral("StatusBar1"));
   statusBar()->setSizeGripEnabled(false);
@@ -178,19 +185,19 @@ void TForm1::BuildFilters(QWidget* area) {
   search_ = new QLineEdit(kSearchPlaceholder, area);
   search_->setObjectName(QStringLiteral("Edit1"));
 
-  place(MakeLabel(area, QStringLiteral("Клієнт:")), 4, row1, 68);
+  place(MakeLabel(area, QStringLiteral("Клієнт:")), 2, row1, 70);
   place(client_, 76, row1, 352);
-  place(MakeLabel(area, QStringLiteral("Автомобіль:")), 4, row2, 68);
+  place(MakeLabel(area, QStringLiteral("Автомобіль:")), 2, row2, 70);
   place(car_, 76, row2, 352);
-  place(MakeLabel(area, QStringLiteral("Стан замовлення:")), 432, row1, 100);
-  place(orderState_, 536, row1, 110);
-  place(MakeLabel(area, QStringLiteral("Стан оплати:")), 432, row2, 100);
-  place(paymentState_, 536, row2, 110);
-  place(month_, 654, row1, 92);
-  place(year_, 748, row1, 56);
-  place(MakeLabel(area, QStringLiteral("Сортування:")), 806, row1, 72);
-  place(sort_, 882, row1, 134);
-  place(search_, 654, row2, 230);
+  place(MakeLabel(area, QStringLiteral("Стан замовлення:")), 430, row1, 112);
+  place(orderState_, 546, row1, 104);
+  place(MakeLabel(area, QStringLiteral("Стан оплати:")), 430, row2, 112);
+  place(paymentState_, 546, row2, 104);
+  place(month_, 656, row1, 88);
+  place(year_, 746, row1, 56);
+  place(MakeLabel(area, QStringLiteral("Сортування:")), 802, row1, 78);
+  place(sort_, 884, row1, 132);
+  place(search_, 656, row2, 230);
   const struct {
     const char* name;
     const char* hint;
@@ -199,7 +206,7 @@ void TForm1::BuildFilters(QWidget* area) {
   } side[] = {{"SpeedButton17", "Очистити пошук", "clear", &TForm1::ClearSearch},
               {"SpeedButton16", "Вставити з буферу", "paste", &TForm1::PasteSearch},
               {"SpeedButton6", "Пошук замовлення", "search", &TForm1::Search}};
-  int x = 888;
+  int x = 890;
   for (const auto& s : side) {
     auto* b = new QToolButton(area);
     b->setObjectName(QLatin1String(s.name));
@@ -209,7 +216,8 @@ void TForm1::BuildFilters(QWidget* area) {
     place(b, x, row2, 24);
     x += 26;
     auto slot = s.slot;
-    connect(b, &QToolButton::clicked, this, [this, slot] { RunGuarded([this, slot] { (this->*slot)(); }); });
+    connect(b, &QToolButton::clicked, this,
+            [this, slot] { RunGuarded([this, slot] { (this->*slot)(); }); });
   }
 
   auto refresh = [this] { RunGuarded([this] { RefreshJournal(); }); };
@@ -231,7 +239,9 @@ QAction* TForm1::AddAction(QMenu* menu, const QString& name, const QString& text
   action->setObjectName(name);
   if (!key.isEmpty()) action->setShortcut(key);
   if (menu) menu->addAction(action);
-  if (slot) connect(action, &QAction::triggered, this, [this, slot] { RunGuarded([this, slot] { (this->*slot)(); }); });
+  if (slot)
+    connect(action, &QAction::triggered, this,
+            [this, slot] { RunGuarded([this, slot] { (this->*slot)(); }); });
   actions_.insert(name, action);
   return action;
 }
@@ -278,7 +288,8 @@ void TForm1::BuildMenus() {
   for (const auto& s : sorts) {
     QAction* a = AddAction(sortMenu, QLatin1String(s.name), QString::fromUtf8(s.text), {}, nullptr);
     const SortKind kind = s.kind;
-    connect(a, &QAction::triggered, this, [this, kind] { RunGuarded([this, kind] { SortList(kind); }); });
+    connect(a, &QAction::triggered, this,
+            [this, kind] { RunGuarded([this, kind] { SortList(kind); }); });
   }
   QMenu* filterMenu = view->addMenu(QStringLiteral("Фільтр"));
   const struct {
@@ -290,9 +301,11 @@ void TForm1::BuildMenus() {
                  {"actFilterClient", "По клієнту", kClient},
                  {"actFilterDate", "По даті", kDate}};
   for (const auto& f : filters) {
-    QAction* a = AddAction(filterMenu, QLatin1String(f.name), QString::fromUtf8(f.text), {}, nullptr);
+    QAction* a =
+        AddAction(filterMenu, QLatin1String(f.name), QString::fromUtf8(f.text), {}, nullptr);
     const int column = f.column;
-    connect(a, &QAction::triggered, this, [this, column] { RunGuarded([this, column] { FilterBy(column); }); });
+    connect(a, &QAction::triggered, this,
+            [this, column] { RunGuarded([this, column] { FilterBy(column); }); });
   }
   QMenu* lists = view->addMenu(QStringLiteral("Замовлення"));
   AddAction(lists, "actPaid", QStringLiteral("Оплачені"), Qt::Key_F5, &TForm1::PaidOrders);
@@ -369,7 +382,8 @@ void TForm1::BuildToolBar() {
       {"SpeedButton15", "Інформація", "Інформація про клієнта - F7", "info", "actAboutClient"},
       {"SpeedButton5", "Видалити", "Видалити замовлення - F8", "delete", "actDelete"},
       {"SpeedButton10", "Клієнти", "Довідник клієнтів - F9", "clients", "actClientsDir"},
-      {"SpeedButton9", "Постачальники", "Довідник постачальників - F10", "suppliers", "actSuppliers"},
+      {"SpeedButton9", "Постачальники", "Довідник постачальників - F10", "suppliers",
+       "actSuppliers"},
       {"SpeedButton12", "Прибуток", "Статистика по прибутку - F11", "profit", "actProfit"},
       {"SpeedButton7", "Комплект", "Комлект на авто - F12", "kit", "actKit"},
       {"SpeedButton13", "Калькулятор", "Калькулятор - Ctrl+P", "calc", "actCalc"},
@@ -385,6 +399,10 @@ void TForm1::BuildToolBar() {
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
     button->setFixedSize(QLatin1String(b.name) == QLatin1String("SpeedButton9") ? 79 : 70, 63);
+    // The captions were made for Tahoma 8; a wider substitute font must still fit.
+    QFont small = button->font();
+    small.setPointSizeF(7);
+    button->setFont(small);
     bar->addWidget(button);
     QAction* action = actions_.value(QLatin1String(b.action));
     connect(button, &QToolButton::clicked, action, &QAction::trigger);
@@ -410,7 +428,9 @@ void TForm1::SetOrderEditor(OrderEditorLauncher* editor) {
   UpdateButtons();
 }
 
-void TForm1::SetSplash(TFormSplash* splash) { splash_ = splash; }
+void TForm1::SetSplash(TFormSplash* splash) {
+  splash_ = splash;
+}
 
 void TForm1::Tick() {
   panels_[2]->setText(FormatDate(Today()));
@@ -474,8 +494,11 @@ void TForm1::FirstShowSteps() {
   }
   // 10. The splash; the tests' fake seams must not wait for it.
   if (splash_) splash_->ShowForOneSecond(!fake::Installed());
-  // 11.
+  // 11. The size, centred on the screen.
   resize(1024, 597);
+  if (QScreen* screen = this->screen())
+    move(screen->availableGeometry().center() -
+         QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
   // 12.-17.
   FillClientFilter();
   search_->setFocus();
@@ -506,7 +529,9 @@ void TForm1::FirstShowSteps() {
 
 // ------------------------------------------------------------ filling
 
-SortKind TForm1::SortBoxKind() const { return SortKind(qBound(0, sort_->currentIndex(), 4)); }
+SortKind TForm1::SortBoxKind() const {
+  return SortKind(qBound(0, sort_->currentIndex(), 4));
+}
 
 void TForm1::FillClientFilter() {
   client_->clear();
@@ -583,8 +608,8 @@ void TForm1::SortList(SortKind kind) {
   QTreeWidgetItem* selected = SelectedItem();
   list_->setUpdatesEnabled(false);
   QList<QTreeWidgetItem*> items = list_->invisibleRootItem()->takeChildren();
-  const QList<int> order = SortOrder(kind, int(items.size()),
-                                     [&](int i, int column) { return items[i]->text(column); });
+  const QList<int> order =
+      SortOrder(kind, int(items.size()), [&](int i, int column) { return items[i]->text(column); });
   QList<QTreeWidgetItem*> sorted;
   sorted.reserve(items.size());
   for (int i : order) sorted.append(items[i]);
@@ -622,10 +647,18 @@ void TForm1::RunGrouped(const QString& sql, const QList<DbValue>& values) {
   FillSorted(ReadJournalRows(q));
 }
 
-void TForm1::AllDebts() { RunGrouped(kPaymentStateSql, {kDebtState}); }
-void TForm1::PaidOrders() { RunGrouped(kPaymentStateSql, {kPaidState}); }
-void TForm1::AllOrders() { RunGrouped(kAllOrdersSql, {}); }
-void TForm1::ClientDebts() { RunGrouped(kClientDebtsSql, {kDebtState, client_->currentText()}); }
+void TForm1::AllDebts() {
+  RunGrouped(kPaymentStateSql, {kDebtState});
+}
+void TForm1::PaidOrders() {
+  RunGrouped(kPaymentStateSql, {kPaidState});
+}
+void TForm1::AllOrders() {
+  RunGrouped(kAllOrdersSql, {});
+}
+void TForm1::ClientDebts() {
+  RunGrouped(kClientDebtsSql, {kDebtState, client_->currentText()});
+}
 
 void TForm1::DueToday() {
   DbQuery& q = Db().IBQuery1;
@@ -647,7 +680,8 @@ void TForm1::PeriodView() {
   if (kind == 0)
     q.Select(kPeriodAllSql, {period_->From(), period_->To()});
   else
-    q.Select(kPeriodStateSql, {period_->From(), period_->To(), kind == 1 ? kPaidState : kDebtState});
+    q.Select(kPeriodStateSql,
+             {period_->From(), period_->To(), kind == 1 ? kPaidState : kDebtState});
   QList<JournalRow> rows = ReadJournalRows(q);
   SortRows(SortBoxKind(), rows);
   FillList(rows);
@@ -691,7 +725,9 @@ void TForm1::ClearSearch() {
   search_->setFocus();
 }
 
-void TForm1::PasteSearch() { search_->setText(ClipboardText()); }
+void TForm1::PasteSearch() {
+  search_->setText(ClipboardText());
+}
 
 void TForm1::FilterBy(int column) {
   QTreeWidgetItem* selected = SelectedItem();
@@ -757,7 +793,9 @@ void TForm1::Help() {
   if (QFileInfo::exists(file)) OpenDocument(file);
 }
 
-void TForm1::HomePage() { OpenUrl(QUrl(kHomePageUrl)); }
+void TForm1::HomePage() {
+  OpenUrl(QUrl(kHomePageUrl));
+}
 
 // ------------------------------------------------------------ window
 

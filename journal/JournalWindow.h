@@ -106,8 +106,8 @@ class TForm1 : public QMainWindow, public JournalView {
   void BuildFilters(QWidget* area);
   void BuildMenus();
   void BuildToolBar();
-  QAction* AddAction(QMenu* menu, const QString& name, const QString& text,
-                     const QKeySequence& key, void (TForm1::*slot)());
+  QAction* AddAction(QMenu* menu, const QString& name, const QString& text, const QKeySequence& key,
+                     void (TForm1::*slot)());
   QAction* AddDisabled(QMenu* menu, const QString& name, const QString& text,
                        const QKeySequence& key = {});
   void FirstShowSteps();

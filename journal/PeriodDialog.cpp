@@ -24,8 +24,8 @@ TForm27::TForm27(QWidget* parent) : QDialog(parent) {
   to_ = makeDate("DateTimePicker2");
   kind_ = new QComboBox(this);
   kind_->setObjectName(QStringLiteral("ComboBox1"));
-  kind_->addItems({QStringLiteral("Всі замовлення"), QStringLiteral("Оплачені"),
-                   QStringLiteral("Борги")});
+  kind_->addItems(
+      {QStringLiteral("Всі замовлення"), QStringLiteral("Оплачені"), QStringLiteral("Борги")});
   view_ = new QPushButton(QStringLiteral("Перегляд"), this);
   view_->setObjectName(QStringLiteral("Button1"));
   view_->setDefault(true);
@@ -50,6 +50,12 @@ void TForm27::showEvent(QShowEvent* event) {
   view_->setFocus();
 }
 
-QDate TForm27::From() const { return from_->date(); }
-QDate TForm27::To() const { return to_->date(); }
-int TForm27::Kind() const { return kind_->currentIndex(); }
+QDate TForm27::From() const {
+  return from_->date();
+}
+QDate TForm27::To() const {
+  return to_->date();
+}
+int TForm27::Kind() const {
+  return kind_->currentIndex();
+}

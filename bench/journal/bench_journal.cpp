@@ -42,7 +42,8 @@ class Bare {
   explicit Bare(const QString& file) {
     master_ = fb_get_master_interface();
     ThrowStatusWrapper st(master_->getStatus());
-    IXpbBuilder* dpb = master_->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    IXpbBuilder* dpb =
+        master_->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
     dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
     dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
     IProvider* provider = master_->getDispatcher();
@@ -70,14 +71,15 @@ class Bare {
     const QByteArray text = sql.toUtf8();
 
     ThrowStatusWrapper st(master_->getStatus());
-    IXpbBuilder* tpb = master_->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+    IXpbBuilder* tpb =
+        master_->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
     tpb->insertTag(&st, isc_tpb_read_committed);
     tpb->insertTag(&st, isc_tpb_rec_version);
     tpb->insertTag(&st, isc_tpb_nowait);
     ITransaction* tra = att_->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
     tpb->dispose();
-    IStatement* stmt = att_->prepare(&st, tra, 0, text.constData(), 3,
-                                     IStatement::PREPARE_PREFETCH_METADATA);
+    IStatement* stmt =
+        att_->prepare(&st, tra, 0, text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
     IMessageMetadata* in = stmt->getInputMetadata(&st);
     std::vector<unsigned char> inBuf(in->getMessageLength(&st), 0);
     IUtil* util = master_->getUtilInterface();
@@ -88,7 +90,8 @@ class Bare {
       const DbValue& v = bound[int(i)];
       if (type == SQL_TYPE_DATE) {
         const QDate d = v.toDate();
-        ISC_DATE date = util->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
+        ISC_DATE date =
+            util->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
         std::memcpy(p, &date, sizeof date);
       } else if (type == SQL_VARYING) {
         const QByteArray b = v.toString().toUtf8().left(int(length));
@@ -140,9 +143,9 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     const int runs = args.size() > 2 ? args[2].toInt() : 7;
     try {
-      const QString source =
-          args.size() > 1 ? args[1]
-                          : CachedShopDatabase(ORVELA_BENCH_DATA, ORVELA_TEMPLATE, 1000000);
+      const QString source = args.size() > 1
+                                 ? args[1]
+                                 : CachedShopDatabase(ORVELA_BENCH_DATA, ORVELA_TEMPLATE, 1000000);
       QTemporaryDir dir;
       const QString file = dir.filePath("bd.fdb");
       std::printf("copying %s\n", qPrintable(source));

@@ -24,21 +24,35 @@ class JournalQueriesTest : public QObject {
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("expected");
     using K = SortKind;
-    QTest::newRow("payment: upper-cased") << K::PaymentState << "борг" << "Борг" << 0;
-    QTest::newRow("payment: ordinal") << K::PaymentState << "Борг" << "Оплачено" << -1;
-    QTest::newRow("state: ordinal") << K::OrderState << "Видано" << "В роботі" << 1;
-    QTest::newRow("state: equal") << K::OrderState << "прийняте" << "ПРИЙНЯТЕ" << 0;
-    QTest::newRow("debt: grouped comma") << K::Debt << "1 200,50" << "1200,4" << 1;
+    QTest::newRow("payment: upper-cased") << K::PaymentState << "борг"
+                                          << "Борг" << 0;
+    QTest::newRow("payment: ordinal") << K::PaymentState << "Борг"
+                                      << "Оплачено" << -1;
+    QTest::newRow("state: ordinal") << K::OrderState << "Видано"
+                                    << "В роботі" << 1;
+    QTest::newRow("state: equal") << K::OrderState << "прийняте"
+                                  << "ПРИЙНЯТЕ" << 0;
+    QTest::newRow("debt: grouped comma") << K::Debt << "1 200,50"
+                                         << "1200,4" << 1;
     QTest::newRow("debt: nbsp group") << K::Debt << QString("1\u00A0200,50") << "1200,5" << 0;
-    QTest::newRow("debt: non-numeric is 0") << K::Debt << "abc" << "0" << 0;
-    QTest::newRow("debt: non-numeric below") << K::Debt << "abc" << "0,01" << -1;
-    QTest::newRow("debt: numeric order") << K::Debt << "9" << "10" << -1;
-    QTest::newRow("client: upper-cased") << K::Client << "іван" << "ІВАН" << 0;
-    QTest::newRow("client: ordinal") << K::Client << "Андрій" << "Борис" << -1;
-    QTest::newRow("date: earlier") << K::Date << "01.03.2026" << "02.03.2026" << -1;
-    QTest::newRow("date: across years") << K::Date << "31.12.2025" << "01.01.2026" << -1;
-    QTest::newRow("date: empty equals") << K::Date << "" << "01.01.2026" << 0;
-    QTest::newRow("date: blank equals") << K::Date << "02.01.2026" << "  " << 0;
+    QTest::newRow("debt: non-numeric is 0") << K::Debt << "abc"
+                                            << "0" << 0;
+    QTest::newRow("debt: non-numeric below") << K::Debt << "abc"
+                                             << "0,01" << -1;
+    QTest::newRow("debt: numeric order") << K::Debt << "9"
+                                         << "10" << -1;
+    QTest::newRow("client: upper-cased") << K::Client << "іван"
+                                         << "ІВАН" << 0;
+    QTest::newRow("client: ordinal") << K::Client << "Андрій"
+                                     << "Борис" << -1;
+    QTest::newRow("date: earlier") << K::Date << "01.03.2026"
+                                   << "02.03.2026" << -1;
+    QTest::newRow("date: across years") << K::Date << "31.12.2025"
+                                        << "01.01.2026" << -1;
+    QTest::newRow("date: empty equals") << K::Date << ""
+                                        << "01.01.2026" << 0;
+    QTest::newRow("date: blank equals") << K::Date << "02.01.2026"
+                                        << "  " << 0;
   }
   void comparisons() {
     QFETCH(journal::SortKind, kind);
@@ -78,8 +92,9 @@ class JournalQueriesTest : public QObject {
   void sortWithEmptyDatesTerminates() {
     QList<JournalRow> rows;
     for (int i = 0; i < 200; ++i)
-      rows << Row(i % 3 == 0 ? QString() : QDate(2026, 1, 1).addDays(200 - i).toString("dd.MM.yyyy"),
-                  "X", "0", "Борг", "Прийняте");
+      rows << Row(
+          i % 3 == 0 ? QString() : QDate(2026, 1, 1).addDays(200 - i).toString("dd.MM.yyyy"), "X",
+          "0", "Борг", "Прийняте");
     SortRows(SortKind::Date, rows);
     QCOMPARE(rows.size(), 200);
   }
@@ -115,12 +130,11 @@ class JournalQueriesTest : public QObject {
     QCOMPARE(MailLine("Фільтр", "Bosch", "A1", "2"), QString("Фільтр Bosch A1 - 2 шт."));
   }
 
-  void keepEqual() {
-    QCOMPARE(KeepEqual({"a", "b", "a", "A"}, "a"), (QList<int>{0, 2}));
-  }
+  void keepEqual() { QCOMPARE(KeepEqual({"a", "b", "a", "A"}, "a"), (QList<int>{0, 2})); }
 
   void rowIdentity() {
-    const OrderIdentity id = RowIdentity({"07.03.2026", "Іван", "150", "0", "Грн.", "Борг", "Прийняте", "12"});
+    const OrderIdentity id =
+        RowIdentity({"07.03.2026", "Іван", "150", "0", "Грн.", "Борг", "Прийняте", "12"});
     QCOMPARE(id.date, QDate(2026, 3, 7));
     QCOMPARE(id.client, QString("Іван"));
     QCOMPARE(id.orderState, QString("Прийняте"));

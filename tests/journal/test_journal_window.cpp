@@ -50,10 +50,11 @@ struct Line {
 };
 
 void AddLine(DataModule& db, const Line& l) {
-  Execute(db, kOrderLine,
-          {l.client, l.payment, 0.0, l.debt, "Грн.", l.date, l.issue, l.state, 0.0,
-           qint64(l.number), l.code, l.name, l.brand, l.car, 2.0, 10.0, l.sum / 2, 20.0, l.sum,
-           l.sum - 20, l.supplier, " "});
+  Execute(db, kOrderLine, {l.client,   l.payment, 0.0,     l.debt, "Грн.",
+                           l.date,     l.issue,   l.state, 0.0,    qint64(l.number),
+                           l.code,     l.name,    l.brand, l.car,  2.0,
+                           10.0,       l.sum / 2, 20.0,    l.sum,  l.sum - 20,
+                           l.supplier, " "});
 }
 
 // Three clients (Коваль has no car), five orders, order 1 due today.
@@ -67,16 +68,66 @@ void AddShop(DataModule& db, bool dueToday = true) {
   const QString ford = Car("Ford", "Focus"), audi = Car("Audi", "A4");
   const QDate issue1 = dueToday ? kToday : kToday.addDays(3);
   for (double sum : {100.0, 200.0, 300.0})
-    AddLine(db, {"Іван Петренко", "Борг", 1200.5, {2026, 3, 2}, issue1, "Прийняте", 1, "K-77",
-                 "Фільтр масляний", "Bosch", ford, sum});
-  AddLine(db, {"Олена Коваль", "Оплачено", 0, {2026, 3, 5}, {2026, 3, 20}, "Видано", 2, "B2",
-               "Свічка", "NGK", "", 150});
-  AddLine(db, {"Олена Коваль", "Борг", 50, {2026, 3, 6}, {2026, 3, 21}, "Прийняте", 3, "C3",
-               "Колодки", "TRW", "", 80});
-  AddLine(db, {"Іван Петренко", "Борг", 10, {2026, 2, 10}, {2026, 2, 12}, "Прийняте", 4, "D4",
-               "Ремінь", "Gates", ford, 40});
-  AddLine(db, {"Андрій Бондар", "Борг", 700, {2026, 3, 7}, {2026, 3, 22}, "Прийняте", 5, "E5",
-               "Амортизатор", "Sachs", audi, 500});
+    AddLine(db, {"Іван Петренко",
+                 "Борг",
+                 1200.5,
+                 {2026, 3, 2},
+                 issue1,
+                 "Прийняте",
+                 1,
+                 "K-77",
+                 "Фільтр масляний",
+                 "Bosch",
+                 ford,
+                 sum});
+  AddLine(db, {"Олена Коваль",
+               "Оплачено",
+               0,
+               {2026, 3, 5},
+               {2026, 3, 20},
+               "Видано",
+               2,
+               "B2",
+               "Свічка",
+               "NGK",
+               "",
+               150});
+  AddLine(db, {"Олена Коваль",
+               "Борг",
+               50,
+               {2026, 3, 6},
+               {2026, 3, 21},
+               "Прийняте",
+               3,
+               "C3",
+               "Колодки",
+               "TRW",
+               "",
+               80});
+  AddLine(db, {"Іван Петренко",
+               "Борг",
+               10,
+               {2026, 2, 10},
+               {2026, 2, 12},
+               "Прийняте",
+               4,
+               "D4",
+               "Ремінь",
+               "Gates",
+               ford,
+               40});
+  AddLine(db, {"Андрій Бондар",
+               "Борг",
+               700,
+               {2026, 3, 7},
+               {2026, 3, 22},
+               "Прийняте",
+               5,
+               "E5",
+               "Амортизатор",
+               "Sachs",
+               audi,
+               500});
 }
 
 void WriteConfig(const QString& extra = {}) {
@@ -476,14 +527,16 @@ class JournalWindowTest : public QObject {
     fake::QueueAnswer(MsgYes);
     Find<QToolButton>(w, "SpeedButton5")->click();
     QCOMPARE(w.List()->topLevelItemCount(), 4);
-    QCOMPARE(Rows(s.database.db().IBQuery1, "select count(*) from ZAKAZLIST where NUMZAKAZ=1")[0][0],
-             QString("0"));
+    QCOMPARE(
+        Rows(s.database.db().IBQuery1, "select count(*) from ZAKAZLIST where NUMZAKAZ=1")[0][0],
+        QString("0"));
     fake::TakeMessages();
 
     // The database refuses: the error is shown and the row still leaves the list.
     Execute(s.database.db(), "create exception E_KEEP 'Замовлення не можна видаляти'");
-    Execute(s.database.db(),
-            "create trigger ZAKAZLIST_KEEP for ZAKAZLIST before delete as begin exception E_KEEP; end");
+    Execute(
+        s.database.db(),
+        "create trigger ZAKAZLIST_KEEP for ZAKAZLIST before delete as begin exception E_KEEP; end");
     Select(w, "2");
     fake::QueueAnswer(MsgYes);
     Find<QToolButton>(w, "SpeedButton5")->click();
@@ -507,8 +560,7 @@ class JournalWindowTest : public QObject {
     QTest::newRow("paid") << QDate(2026, 2, 1) << QDate(2026, 3, 31) << 1 << QStringList{"2"};
     QTest::newRow("debts") << QDate(2026, 2, 1) << QDate(2026, 3, 6) << 2
                            << QStringList{"4", "1", "3"};
-    QTest::newRow("from after to") << QDate(2026, 3, 31) << QDate(2026, 3, 1) << 0
-                                   << QStringList{};
+    QTest::newRow("from after to") << QDate(2026, 3, 31) << QDate(2026, 3, 1) << 0 << QStringList{};
   }
   void periodDialog() {
     QFETCH(QDate, from);
