@@ -559,6 +559,7 @@ void TForm1::RefreshJournal() {
     values << orderState_->currentText() << paymentState_->currentText();
   DbQuery& q = Db().IBQuery1;
   q.Select(MonthSql(oneClient, SortBoxKind()), values);
+  list_->clear();
   FillList(ReadJournalRows(q));
 }
 
@@ -572,6 +573,7 @@ void TForm1::ReloadAfterOrderEdit() {
     values << orderState_->currentText() << paymentState_->currentText();
     DbQuery& q = Db().IBQuery1;
     q.Select(ReloadSql(oneClient, SortBoxKind()), values);
+    list_->clear();
     FillList(ReadJournalRows(q));
   });
 }
@@ -644,6 +646,7 @@ void TForm1::OrderCard() {
 void TForm1::RunGrouped(const QString& sql, const QList<DbValue>& values) {
   DbQuery& q = Db().IBQuery1;
   q.Select(sql, values);
+  list_->clear();
   FillSorted(ReadJournalRows(q));
 }
 
@@ -663,6 +666,7 @@ void TForm1::ClientDebts() {
 void TForm1::DueToday() {
   DbQuery& q = Db().IBQuery1;
   q.Select(kDueTodaySql, {Today()});
+  list_->clear();
   QList<JournalRow> rows = ReadJournalRows(q);
   FillList(rows);
   if (rows.isEmpty()) ShowInformation(QStringLiteral("Нема видачі"));

@@ -629,6 +629,10 @@ class JournalWindowTest : public QObject {
     Pick(Find<QComboBox>(w, "ComboBox5"), "По сумі боргу");
     static_cast<JournalView&>(w).ReloadAfterOrderEdit();
     QCOMPARE(Numbers(w), (QStringList{"3", "5", "1"}));
+    Pick(Find<QComboBox>(w, "ComboBox1"), "Іван Петренко");
+    w.Action("actAllOrders")->trigger();
+    static_cast<JournalView&>(w).ReloadAfterOrderEdit();
+    QCOMPARE(Numbers(w), QStringList{"1"});
   }
 
   void toMailList() {
