@@ -30,7 +30,12 @@ OrvelaApplication::OrvelaApplication(int& argc, char** argv) : QApplication(argc
 }
 
 bool OrvelaApplication::notify(QObject* receiver, QEvent* event) {
-  bool handled = false;
-  RunGuarded([&] { handled = QApplication::notify(receiver, event); });
-  return handled;
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const OrvelaError& e) {
+    ShowUnhandledError(e.text());
+  } catch (const std::exception& e) {
+    ShowUnhandledError(QString::fromUtf8(e.what()));
+  }
+  return false;
 }

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include "app/Database.h"
+#include "app/ErrorHandler.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
 #include "app/SplashWindow.h"
@@ -695,6 +696,19 @@ class JournalWindowTest : public QObject {
     QCOMPARE(Find<QToolButton>(w, "SpeedButton1")->toolTip(), QString("Створити замовлення - F2"));
     QCOMPARE(w.Action("actDueToday")->shortcut(), QKeySequence(Qt::Key_F6));
     QCOMPARE(Find<QComboBox>(w, "ComboBox3")->count(), 12);
+  }
+
+  void uncaughtErrorsShowInAnOrvelaBox() {
+    TestFolder folder;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QVERIFY(!RunGuarded([] { throw DatabaseError("Немає зв'язку"); }));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(RunGuarded([] {}));
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString("Немає зв'язку"));
+    QCOMPARE(shown[0].caption, QString("Orvela"));
+    QCOMPARE(shown[0].icon, MsgIcon::Error);
   }
 
   void userLevelRestrictions() {
