@@ -55,7 +55,8 @@ void KnockAtFirstInstance(const QString& name) {
     std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
       const char msg[] = "raise\n";
-      (void)!::write(fd, msg, sizeof msg - 1);
+      // The first instance may hang up at once: no SIGPIPE for that.
+      (void)!::send(fd, msg, sizeof msg - 1, MSG_NOSIGNAL);
     }
   }
   ::close(fd);
