@@ -11,15 +11,18 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QWidget>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
 tSharedMem* guardBlock = nullptr;
-QLocalServer* guardServer = nullptr;
+// Owned by the window it raises, so it goes with the window.
+QPointer<QLocalServer> guardServer;
 QString guardName;
 
 QString RuntimeFolder() {
@@ -137,10 +140,7 @@ void ListenForLaterInstances(QWidget* window) {
 }
 
 void ReleaseFirstInstanceGuard() {
-  if (guardServer) {
-    guardServer->close();
-    guardServer = nullptr;  // owned by the window
-  }
+  if (guardServer) guardServer->close();
   delete guardBlock;
   guardBlock = nullptr;
 }

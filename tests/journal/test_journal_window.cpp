@@ -698,6 +698,21 @@ class JournalWindowTest : public QObject {
     QCOMPARE(Find<QComboBox>(w, "ComboBox3")->count(), 12);
   }
 
+  void keysRunTheirCommands() {
+    Started s;
+    TForm1& w = *s.w;
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    Pick(Find<QComboBox>(w, "ComboBox5"), "По даті");
+    QTest::keyClick(&w, Qt::Key_F4);
+    QCOMPARE(Numbers(w), (QStringList{"4", "1", "3", "5"}));
+    QTest::keyClick(&w, Qt::Key_F5);
+    QCOMPARE(Numbers(w), QStringList{"2"});
+    fake::QueueAnswer(MsgNo);
+    QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(fake::TakeMessages()[0].text, QString("Закінчити роботу з програмою?"));
+  }
+
   void uncaughtErrorsShowInAnOrvelaBox() {
     TestFolder folder;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
