@@ -7,6 +7,7 @@
 #include "app/Seams.h"
 #include "app/SplashWindow.h"
 #include "journal/JournalWindow.h"
+#include "orders/OrderEditor.h"
 
 namespace {
 
@@ -40,11 +41,10 @@ int main(int argc, char** argv) {
     TFormSplash splash;
     journal.SetSplash(&splash);
 
-    // ---- The order editor (orders/, TForm3) is constructed here and handed
-    // ---- to the journal:  TForm3 editor(&journal /* JournalView */);
-    // ----                  journal.SetOrderEditor(&editor);
-    // ---- Until then "Замовити", "Створити", "Картка" and the double click
-    // ---- stay present but disabled.
+    // The order editor, modal over the journal; it refills the journal's
+    // list through its JournalView whenever it closes.
+    TForm3 editor(&journal, &journal);
+    journal.SetOrderEditor(&editor);
 
     // The shared data module comes after the windows, before the loop.
     DataModule db;
