@@ -209,32 +209,23 @@ std::vector<unsigned char> DbLink::BuildDpb(bool create) const {
 }
 
 void DbLink::Open() {
-  Close();
-  const std::vector<unsigned char> dpb = BuildDpb(false);
-  const QByteArray name = databaseName_.toUtf8();
-  attachment_ = Call([&](ThrowStatusWrapper* st) {
-    IProvider* provider = Master()->getDispatcher();
-    IAttachment* a = nullptr;
-    try {
-      a = provider->attachDatabase(st, name.constData(), unsigned(dpb.size()), dpb.data());
-    } catch (...) {
-      provider->release();
-      throw;
-    }
-    provider->release();
-    return a;
-  });
+  Attach(false);
 }
 
 void DbLink::CreateDatabase() {
+  Attach(true);
+}
+
+void DbLink::Attach(bool create) {
   Close();
-  const std::vector<unsigned char> dpb = BuildDpb(true);
+  const std::vector<unsigned char> dpb = BuildDpb(create);
   const QByteArray name = databaseName_.toUtf8();
   attachment_ = Call([&](ThrowStatusWrapper* st) {
     IProvider* provider = Master()->getDispatcher();
     IAttachment* a = nullptr;
     try {
-      a = provider->createDatabase(st, name.constData(), unsigned(dpb.size()), dpb.data());
+      a = create ? provider->createDatabase(st, name.constData(), unsigned(dpb.size()), dpb.data())
+                 : provider->attachDatabase(st, name.constData(), unsigned(dpb.size()), dpb.data());
     } catch (...) {
       provider->release();
       throw;

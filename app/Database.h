@@ -59,6 +59,7 @@ class DbLink {
   void AddClient(DbLinkClient* client) { clients_.push_back(client); }
 
  private:
+  void Attach(bool create);
   std::vector<unsigned char> BuildDpb(bool create) const;
 
   QString databaseName_;

@@ -12,11 +12,7 @@
 
 namespace {
 
-const QString kOrderLine =
-    "execute procedure PROCZAKAZLIST(-1,:Name_param1,:Name_param2,:Name_param3,:Name_param4,"
-    ":Name_param5,:Name_param6,:Name_param7,:Name_param8,:Name_param9,:Name_param10,"
-    ":Name_param11,:Name_param12,:Name_param13,:Name_param14,:Name_param15,:Name_param16,"
-    ":Name_param17,:Name_param18,:Name_param19,:Name_param20,:Name_param21,:Name_param22)";
+const QString kOrderLine = ProcedureCall("PROCZAKAZLIST", 22);
 
 QList<DbValue> OrderLine(const QString& client, const QString& code, const QString& name,
                          const QString& car, const QString& brand, const QString& supplier,

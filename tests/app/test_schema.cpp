@@ -182,9 +182,7 @@ QStringList Texts(const QList<DbValue>& values) {
 }
 
 QString Call(const Table& table, const QString& id) {
-  QString sql = QString("execute procedure PROC%1(%2").arg(table.name, id);
-  for (int i = 1; i <= table.columns.size(); ++i) sql += QString(",:Name_param%1").arg(i);
-  return sql + ")";
+  return ProcedureCall(QString("PROC") + table.name, int(table.columns.size()), id);
 }
 
 QString SelectColumns(const Table& table) {

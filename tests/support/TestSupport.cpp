@@ -54,3 +54,9 @@ void Execute(DataModule& db, const QString& sql, const QList<DbValue>& values) {
   db.IBQuery1.Exec(sql, values);
   db.IBTransaction1.Commit();
 }
+
+QString ProcedureCall(const QString& procedure, int arguments, const QString& id) {
+  QString sql = QString("execute procedure %1(%2").arg(procedure, id);
+  for (int i = 1; i <= arguments; ++i) sql += QString(",:Name_param%1").arg(i);
+  return sql + u')';
+}

@@ -41,6 +41,9 @@ class TestDatabase {
 QString TemplateArchive();
 QString SourceFile(const QString& relative);
 
+// "execute procedure NAME(id,:Name_param1,...,:Name_paramN)", the program's form.
+QString ProcedureCall(const QString& procedure, int arguments, const QString& id = "-1");
+
 // Runs one query on `q` and returns its rows as texts, columns in select order.
 QList<QStringList> Rows(DbQuery& q, const QString& sql, const QList<DbValue>& values = {});
 // Runs a statement in its own committed transaction on the given module.
