@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <csignal>
 
 namespace {
 
@@ -119,15 +120,36 @@ bool StartProgram(const QString& program, const QStringList& arguments) {
     Fake().started.append({program, arguments});
     return true;
   }
-  return QProcess::startDetached(program, arguments);
+  QProcess process;
+  process.setProgram(program);
+  process.setArguments(arguments);
+  // The program blocks the termination signals in all its threads; a started
+  // program must get them back.
+  process.setChildProcessModifier([] {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_UNBLOCK, &all, nullptr);
+  });
+  return process.startDetached();
 }
+
+namespace {
+
+// xdg-open through StartProgram, so that it starts with the signals unblocked.
+bool OpenWithDesktop(const QUrl& url) {
+  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (!opener.isEmpty()) return StartProgram(opener, {url.toString()});
+  return QDesktopServices::openUrl(url);
+}
+
+}  // namespace
 
 bool OpenDocument(const QString& path) {
   if (Fake().installed) {
     Fake().started.append({QStringLiteral("open"), {path}});
     return true;
   }
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  return OpenWithDesktop(QUrl::fromLocalFile(path));
 }
 
 bool OpenUrl(const QUrl& url) {
@@ -135,7 +157,7 @@ bool OpenUrl(const QUrl& url) {
     Fake().started.append({QStringLiteral("url"), {url.toString()}});
     return true;
   }
-  return QDesktopServices::openUrl(url);
+  return OpenWithDesktop(url);
 }
 
 QString FindProgram(const QStringList& candidates) {

@@ -5,6 +5,7 @@
 #include "app/ErrorHandler.h"
 #include "app/InstanceGuard.h"
 #include "app/Seams.h"
+#include "app/Signals.h"
 #include "app/SplashWindow.h"
 #include "journal/JournalWindow.h"
 #include "orders/OrderEditor.h"
@@ -21,6 +22,7 @@ QString ProgramPath(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  BlockTerminationSignals();
   // 1. One running copy per program file; a later one ends here with 1.
   try {
     GuardFirstInstance(ProgramPath(argv[0]));
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
     // 2. The application, titled "Orvela"; its notify() is the handler of
     // errors that no window catches.
     OrvelaApplication app(argc, argv);
+    QuitOnTerminationSignals();
 
     // 3. Every window once: the journal first, then the splash, then the rest.
     TForm1 journal;

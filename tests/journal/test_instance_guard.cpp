@@ -100,6 +100,30 @@ class InstanceGuardTest : public QObject {
     QTest::qWait(1500);
     QCOMPARE(again->state(), QProcess::Running);
   }
+
+  // A session's SIGTERM ends the program through its own exit path, also while
+  // the database is open (the database client must not swallow the signal).
+  void terminationSignalEndsTheProgram() {
+    QTemporaryDir dir;
+    const QString program = CopyProgram(dir.filePath("c"));
+    QVERIFY(QFile::copy(TemplateArchive(), dir.filePath("c/backup.zip")));
+    QFile config(dir.filePath("c/config.ini"));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(("[Main]\r\nPath=" + dir.filePath("c/bd.fdb") +
+                  "\r\nSecurity=0\r\nClientsAuto=1\r\nComplekt=1\r\nSortClients=0\r\n")
+                     .toUtf8());
+    config.close();
+    Processes processes;
+    QProcess* running = processes.Start(program);
+    QVERIFY(WaitUntilListening(program));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dir.filePath("c/bd.fdb")), 10000);
+    QTest::qWait(1500);  // connected, start-up done
+    QCOMPARE(running->state(), QProcess::Running);
+    running->terminate();
+    QVERIFY(running->waitForFinished(10000));
+    QCOMPARE(running->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(running->exitCode(), 0);
+  }
 };
 
 ORVELA_TEST_MAIN(InstanceGuardTest)
