@@ -901,6 +901,12 @@ bool RunScriptFile(const QString& fileName) {
   return true;
 }
 
+void OpenEmbedded(DbLink& link, const QString& file) {
+  link.SetDatabaseName(file);
+  link.SetLogin(QStringLiteral("SYSDBA"), QString());
+  link.Open();
+}
+
 void ShutdownDatabaseEngine() {
   fb_shutdown(0, fb_shutrsn_app_stopped);
 }

@@ -238,5 +238,9 @@ bool RunInTransaction(const std::function<void(DbQuery&)>& body, QString* error)
 // False when the file is missing or a statement fails; nothing is shown.
 bool RunScriptFile(const QString& fileName);
 
+// Opens a database file on the embedded engine in this process, as the tools,
+// benchmarks and tests do (no server, so no password is needed).
+void OpenEmbedded(DbLink& link, const QString& file);
+
 // Stops the client library (and the embedded engine in this process) before exit.
 void ShutdownDatabaseEngine();

@@ -196,9 +196,7 @@ QString CachedShopDatabase(const QString& folder, const QString& templateArchive
   DecompressFile(templateArchive, partial);
   {
     DataModule db;
-    db.IBDatabase1.SetDatabaseName(partial);
-    db.IBDatabase1.SetLogin("SYSDBA", QString());
-    db.IBDatabase1.Open();
+    OpenEmbedded(db.IBDatabase1, partial);
     GenerateShop(db, lines, 1, QDate::currentDate());
     db.IBDatabase1.Close();
   }

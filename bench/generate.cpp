@@ -18,9 +18,7 @@ int main(int argc, char** argv) {
     const QString file = QString::fromLocal8Bit(argv[1]);
     DecompressFile(ORVELA_TEMPLATE, file);
     DataModule db;
-    db.IBDatabase1.SetDatabaseName(file);
-    db.IBDatabase1.SetLogin("SYSDBA", QString());
-    db.IBDatabase1.Open();
+    OpenEmbedded(db.IBDatabase1, file);
     QElapsedTimer t;
     t.start();
     GeneratedShop shop = GenerateShop(db, atoi(argv[2]), argc > 3 ? quint32(atoi(argv[3])) : 1);

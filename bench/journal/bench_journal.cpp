@@ -152,9 +152,7 @@ int main(int argc, char** argv) {
       if (!QFile::copy(source, file)) throw FileError("cannot copy " + source);
 
       DataModule db;
-      db.IBDatabase1.SetDatabaseName(file);
-      db.IBDatabase1.SetLogin("SYSDBA", QString());
-      db.IBDatabase1.Open();
+      OpenEmbedded(db.IBDatabase1, file);
       SetDataModule(&db);
       fake::Install();  // the journal's boxes must not wait for anyone
 

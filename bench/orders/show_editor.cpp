@@ -26,9 +26,7 @@ int main(int argc, char** argv) {
   int rc = 0;
   {
     DataModule module;
-    module.IBDatabase1.SetDatabaseName(work);
-    module.IBDatabase1.SetLogin(QStringLiteral("SYSDBA"), QString());
-    module.IBDatabase1.Open();
+    OpenEmbedded(module.IBDatabase1, work);
     SetDataModule(&module);
     DbQuery& q = module.IBQuery1;
     q.Select(QStringLiteral(

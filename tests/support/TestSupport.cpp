@@ -27,9 +27,7 @@ QString SourceFile(const QString& relative) {
 TestDatabase::TestDatabase(const QString& folder, const QString& name)
     : path_(QDir(folder).filePath(name)), module_(std::make_unique<DataModule>()) {
   DecompressFile(TemplateArchive(), path_);
-  module_->IBDatabase1.SetDatabaseName(path_);
-  module_->IBDatabase1.SetLogin(QStringLiteral("SYSDBA"), QString());
-  module_->IBDatabase1.Open();
+  OpenEmbedded(module_->IBDatabase1, path_);
   SetDataModule(module_.get());
 }
 
