@@ -612,7 +612,10 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
       if (edit->isReadOnly()) return false;
       return FilterNumberKey(edit, key, true);
     }
-  } else if (w == Edit1) {
+  } else if (w == Edit1 && !IsEnter(key) && key->key() != Qt::Key_Tab &&
+             key->key() != Qt::Key_Backtab) {
+    // The release of the Enter or Tab that moved the focus here was not typed
+    // into the field: it must not switch the discount on.
     DiscountKeyUp();
   }
   return QDialog::eventFilter(watched, event);

@@ -245,9 +245,14 @@ class OrderEditorTest : public QObject {
       QWidget* w = QApplication::focusWidget();
       QVERIFY2(w == chain[i] || w->focusProxy() == chain[i] || w->parentWidget() == chain[i],
                qPrintable(QString("step %1").arg(i)));
-      QTest::keyClick(w, Qt::Key_Return);
+      // As on a real keyboard: the release reaches the field the press moved to.
+      QTest::keyPress(w, Qt::Key_Return);
+      QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
     }
     QVERIFY(e.StringGrid1->hasFocus());
+    // Passing through the discount field applies no discount.
+    QVERIFY(!e.CheckBox1->isChecked());
+    QCOMPARE(e.Edit1->text(), QString("0"));
     QCOMPARE(e.StringGrid1->currentRow(), 0);
     QCOMPARE(e.StringGrid1->currentColumn(), 0);
     QCOMPARE(e.ComboBox5->currentText(), QString("Клієнт А"));  // Enter typed nothing
