@@ -632,6 +632,22 @@ class JournalWindowTest : public QObject {
     QCOMPARE(Numbers(w), QStringList{"1"});
   }
 
+  void functionKeysOpenTheEditor() {
+    Started s;
+    TForm1& w = *s.w;
+    FakeEditor editor;
+    w.SetOrderEditor(&editor);
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    Find<QLineEdit>(w, "Edit1")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QCOMPARE(editor.created, 1);
+    Select(w, "5");
+    w.List()->setFocus();
+    QTest::keyClick(w.List(), Qt::Key_F3);
+    QCOMPARE(editor.opened.size(), 1);
+  }
+
   void toMailList() {
     Started s;
     TForm1& w = *s.w;
