@@ -2,17 +2,7 @@
 // so that neither needs the other's window class.
 #pragma once
 
-#include <QDate>
-#include <QString>
-
-// The five values that group order lines into one order.
-struct OrderIdentity {
-  QDate date;            // ZDATE
-  QString client;        // CLIENT
-  QString orderState;    // ZSOSTJANIE
-  QString paymentState;  // OSOSTJANIE
-  QString number;        // NUMZAKAZ as its text
-};
+#include "app/OrderIdentity.h"
 
 // Offered by the journal to the windows that change orders.
 class JournalView {

@@ -13,10 +13,6 @@ const QString kGrouped = QStringLiteral(
     "SELECT NUMZAKAZ,ZSOSTJANIE,EDOPLATI,DOLG,CLIENT,ZDATE,OSOSTJANIE,sum(PSUMMA) as PSUMMA "
     "FROM ZAKAZLIST group by NUMZAKAZ,ZSOSTJANIE,EDOPLATI,DOLG,CLIENT,ZDATE,OSOSTJANIE");
 
-const QString kOrderOf = QStringLiteral(
-    "(ZDATE=:Name_param1) and (CLIENT=:Name_param2) and (ZSOSTJANIE=:Name_param3) and "
-    "(OSOSTJANIE=:Name_param4) and (NUMZAKAZ=:Name_param5)");
-
 }  // namespace
 
 const QString kPaymentStateSql =
@@ -40,9 +36,6 @@ const QString kSearchSql = QStringLiteral(
     "SELECT * FROM ZAKAZLIST where (CLIENT CONTAINING :Name_param1) or (ZCODE CONTAINING "
     ":Name_param1) or (ZNAMES CONTAINING :Name_param1) or (ZAUTO CONTAINING :Name_param1) or "
     "(ZBRAND CONTAINING :Name_param1) or (ZPOSTAVKA CONTAINING :Name_param1) order by ZDATE");
-const QString kDeleteSql = QStringLiteral("delete from ZAKAZLIST where ") + kOrderOf;
-const QString kMailLinesSql = QStringLiteral("select * from ZAKAZLIST where ") + kOrderOf +
-                              QStringLiteral(" order by ZNAMES");
 const QString kClientsSql = QStringLiteral("select CLIENT from CLIENTS order by CLIENT");
 const QString kCarsSql =
     QStringLiteral("SELECT * FROM CLIENTSAUTO where CLIENT=:Name_param1 order by CLIENT");
@@ -73,15 +66,6 @@ QStringList MonthNames() {
           QStringLiteral("Квітень"), QStringLiteral("Травень"),  QStringLiteral("Червень"),
           QStringLiteral("Липень"),  QStringLiteral("Серпень"),  QStringLiteral("Вересень"),
           QStringLiteral("Жовтень"), QStringLiteral("Листопад"), QStringLiteral("Грудень")};
-}
-
-QStringList OrderStates() {
-  return {QStringLiteral("Прийняте"), QStringLiteral("В роботі"), QStringLiteral("До видачі"),
-          QStringLiteral("Видано")};
-}
-
-QStringList PaymentStates() {
-  return {kDebtState, kPaidState};
 }
 
 Period MonthPeriod(int monthIndex, int year) {
@@ -171,11 +155,6 @@ OrderIdentity RowIdentity(const JournalRow& row) {
   return id;
 }
 
-QList<DbValue> IdentityValues(const OrderIdentity& id) {
-  return {id.date, id.client, id.orderState, id.paymentState,
-          qint64(id.number.trimmed().toLongLong())};
-}
-
 QString MailLine(const QString& names, const QString& brand, const QString& code,
                  const QString& counts) {
   return names + u' ' + brand + u' ' + code + QStringLiteral(" - ") + counts +
@@ -183,7 +162,7 @@ QString MailLine(const QString& names, const QString& brand, const QString& code
 }
 
 QStringList LoadMailLines(DbQuery& q, const OrderIdentity& id) {
-  q.Select(kMailLinesSql, IdentityValues(id));
+  q.Select(kOrderLinesSql, IdentityValues(id));
   const int names = q.FieldIndex(QStringLiteral("ZNAMES"));
   const int brand = q.FieldIndex(QStringLiteral("ZBRAND"));
   const int code = q.FieldIndex(QStringLiteral("ZCODE"));

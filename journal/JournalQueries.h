@@ -20,8 +20,6 @@ enum Column { kDate = 0, kClient, kSum, kDebt, kCurrency, kPaymentState, kOrderS
 
 inline const QString kAllClients = QStringLiteral("Всі клієнти");
 inline const QString kSearchPlaceholder = QStringLiteral("Пошук...");
-inline const QString kDebtState = QStringLiteral("Борг");
-inline const QString kPaidState = QStringLiteral("Оплачено");
 
 // The sort box's entries, in its order; the same values name the comparisons.
 enum class SortKind { PaymentState = 0, OrderState, Debt, Client, Date };
@@ -29,8 +27,6 @@ QStringList SortBoxItems();
 QString OrderByLine(SortKind kind);  // "order by OSOSTJANIE", ...
 
 QStringList MonthNames();
-QStringList OrderStates();
-QStringList PaymentStates();
 
 // First and last day of the month (index 0-11) of the year, leap years counted.
 struct Period {
@@ -52,8 +48,6 @@ extern const QString kDueTodaySql;
 extern const QString kPeriodAllSql;
 extern const QString kPeriodStateSql;
 extern const QString kSearchSql;
-extern const QString kDeleteSql;
-extern const QString kMailLinesSql;
 extern const QString kClientsSql;
 extern const QString kCarsSql;
 
@@ -68,7 +62,6 @@ QStringList LoadCars(DbQuery& q, const QString& client);
 
 // The order identity a row hands over: caption as a date, sub-items 0, 5, 4, 6.
 OrderIdentity RowIdentity(const JournalRow& row);
-QList<DbValue> IdentityValues(const OrderIdentity& id);
 
 // "На відправку": one text line per order line of the order.
 QString MailLine(const QString& names, const QString& brand, const QString& code,

@@ -24,6 +24,8 @@
 #include "app/Seams.h"
 #include "app/Settings.h"
 #include "app/SplashWindow.h"
+#include "app/Startup.h"
+#include "app/WindowPlacement.h"
 #include "journal/JournalIcons.h"
 #include "journal/PeriodDialog.h"
 
@@ -33,9 +35,6 @@ const QString TForm1::kCaption = QStringLiteral("Orvela v.1.0 (Оновленн�
 const QString TForm1::kHomePageUrl = QStringLiteral("https://orvela.com.ua/");
 
 namespace {
-
-const QStringList kCalculators = {"gnome-calculator", "kcalc",     "galculator",
-                                  "qalculate-gtk",    "mate-calc", "xcalc"};
 
 QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items) {
   auto* box = new QComboBox(parent);
@@ -339,8 +338,7 @@ void TForm1::BuildMenus() {
   AddDisabled(dbMenu, "actNewDb", QStringLiteral("Нова БД"));
   QAction* calc = AddAction(service, "actCalc", QStringLiteral("Калькулятор"),
                             QKeySequence(Qt::CTRL | Qt::Key_P), &TForm1::Calculator);
-  calculator_ = FindProgram(kCalculators);
-  calc->setEnabled(!calculator_.isEmpty());
+  calc->setEnabled(CalculatorAvailable());
   AddDisabled(service, "actCalendar", QStringLiteral("Календар"));
   service->addSeparator();
   AddDisabled(service, "actSettings", QStringLiteral("Налаштування"));
@@ -451,25 +449,9 @@ void TForm1::FirstShow() {
 }
 
 void TForm1::FirstShowSteps() {
-  // 1. The archive folder.
-  QDir current = QDir::current();
-  if (!current.exists(QStringLiteral("Archive"))) current.mkdir(QStringLiteral("Archive"));
-  // 2.
-  if (ReadSetting(QStringLiteral("SortClients")).isEmpty())
-    WriteSetting(QStringLiteral("SortClients"), QStringLiteral("0"));
-  // 3.-5. The database location from the network mode.
-  const QString folder = QDir::toNativeSeparators(QDir::currentPath());
-  const QString sep = QDir::separator();
-  const QString netMode = ReadSetting(QStringLiteral("NetMode"));
-  if (netMode == QLatin1String("Client")) {
-    WriteSetting(QStringLiteral("Path"), ReadClientSetting(QStringLiteral("Path")));
-  } else if (netMode == QLatin1String("Server")) {
-    const QString computer = LocalComputerName();
-    WriteSetting(QStringLiteral("Path"), QStringLiteral("localhost:") + folder + sep + "bd.fdb");
-    WriteClientSetting(QStringLiteral("Path"), computer + u':' + folder + sep + "Motriq5.fdb");
-    WriteClientSetting(QStringLiteral("IP"), computer);
-    WriteClientSetting(QStringLiteral("BD"), folder + sep + "Motriq5.fdb");
-  }
+  // 1.-5. The working folder and the database location.
+  PrepareWorkingFolder();
+  ResolveDatabaseLocation();
   // 6.-7. Login or connection.
   const QString security = ReadSetting(QStringLiteral("Security"));
   if (security == QLatin1String("1")) {
@@ -486,19 +468,13 @@ void TForm1::FirstShowSteps() {
     else
       ShowError(error, QStringLiteral("Помилка підключення"));
   }
-  // 8.-9. The one-time scripts; the keys are written whatever happened.
-  for (const QString& key : {QStringLiteral("ClientsAuto"), QStringLiteral("Complekt")}) {
-    if (!ReadSetting(key).isEmpty()) continue;
-    RunScriptFile(key + QStringLiteral(".sql"));
-    WriteSetting(key, QStringLiteral("1"));
-  }
+  // 8.-9.
+  RunOneTimeScripts();
   // 10. The splash; the tests' fake seams must not wait for it.
   if (splash_) splash_->ShowForOneSecond(!fake::Installed());
   // 11. The size, centred on the screen.
   resize(1024, 597);
-  if (QScreen* screen = this->screen())
-    move(screen->availableGeometry().center() -
-         QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+  CenterOver(this, nullptr);
   // 12.-17.
   FillClientFilter();
   search_->setFocus();
@@ -763,7 +739,7 @@ void TForm1::DeleteOrder() {
     return;
   JournalRow row;
   for (int c = 0; c < kColumnCount; ++c) row.append(item->text(c));
-  ExecWrite(kDeleteSql, IdentityValues(RowIdentity(row)), QStringLiteral("Помилка видалення"));
+  ExecWrite(kDeleteOrderSql, IdentityValues(RowIdentity(row)), QStringLiteral("Помилка видалення"));
   // The row leaves the list even after an error; the next filling shows the
   // order again if it is still stored.
   delete item;
@@ -789,7 +765,7 @@ void TForm1::ExitCommand() {
 }
 
 void TForm1::Calculator() {
-  if (!calculator_.isEmpty()) StartProgram(calculator_);
+  StartCalculator();
 }
 
 void TForm1::Help() {

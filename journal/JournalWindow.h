@@ -136,7 +136,6 @@ class TForm1 : public QMainWindow, public JournalView {
   TForm27* period_ = nullptr;
   TFormSplash* splash_ = nullptr;
   OrderEditorLauncher* editor_ = nullptr;
-  QString calculator_;
   QStringList mailLines_;
   bool firstShown_ = false;
 };

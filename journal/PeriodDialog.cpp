@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "app/Seams.h"
+#include "app/WindowPlacement.h"
 
 TForm27::TForm27(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TForm27"));
@@ -46,7 +47,7 @@ void TForm27::Reset() {
 
 void TForm27::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (parentWidget()) move(parentWidget()->geometry().center() - rect().center());
+  CenterOver(this, parentWidget());
   view_->setFocus();
 }
 

@@ -23,7 +23,8 @@
 #include "app/Formats.h"
 #include "app/ListFile.h"
 #include "app/Seams.h"
-#include "orders/LookupPicker.h"
+#include "app/WindowPlacement.h"
+#include "lookup/LookupPicker.h"
 #include "orders/OrderMath.h"
 
 namespace {
@@ -360,10 +361,7 @@ void TForm3::Reset(int mode) {
   setWindowTitle(mode == 1 ? QStringLiteral("Нове замовлення")
                            : QStringLiteral("Змінити замовлення"));
 
-  calculator_ = FindProgram({QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
-                             QStringLiteral("galculator"), QStringLiteral("qalculate-gtk"),
-                             QStringLiteral("mate-calc"), QStringLiteral("xcalc")});
-  SpeedButton4->setEnabled(!calculator_.isEmpty());
+  SpeedButton4->setEnabled(CalculatorAvailable());
 }
 
 void TForm3::PrepareNew() {
@@ -378,13 +376,13 @@ void TForm3::PrepareExisting(const OrderIdentity& identity) {
 
 void TForm3::OpenNewOrder() {
   PrepareNew();
-  if (parentWidget()) move(parentWidget()->window()->geometry().center() - rect().center());
+  CenterOver(this, parentWidget());
   exec();
 }
 
 void TForm3::OpenOrder(const OrderIdentity& identity) {
   PrepareExisting(identity);
-  if (parentWidget()) move(parentWidget()->window()->geometry().center() - rect().center());
+  CenterOver(this, parentWidget());
   exec();
 }
 
@@ -671,7 +669,7 @@ void TForm3::RemoveLine() {
 }
 
 void TForm3::StartCalculator() {
-  if (!calculator_.isEmpty()) StartProgram(calculator_);
+  ::StartCalculator();
 }
 
 void TForm3::OpenLookup() {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "app/OrderLinks.h"
-#include "orders/LookupCaller.h"
+#include "lookup/LookupCaller.h"
 #include "orders/OrderStore.h"
 
 class QCheckBox;
@@ -114,7 +114,6 @@ class TForm3 : public QDialog, public OrderEditorLauncher, public LookupCaller {
   OrderGridDelegate* delegate_ = nullptr;
   QWidget* openEditor_ = nullptr;
   QList<QWidget*> enterChain_;
-  QString calculator_;
   int mode_ = 1;
   bool saved_ = false;
   std::optional<OrderIdentity> opened_;

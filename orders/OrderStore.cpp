@@ -11,28 +11,11 @@ const QString kInsertOrderLineSql = QStringLiteral(
     ":Name_param11,:Name_param12,:Name_param13,:Name_param14,:Name_param15,:Name_param16,"
     ":Name_param17,:Name_param18,:Name_param19,:Name_param20,:Name_param21,:Name_param22)");
 
-const QString kDeleteOrderSql = QStringLiteral(
-    "delete from ZAKAZLIST where (ZDATE=:Name_param1) and (CLIENT=:Name_param2) and "
-    "(ZSOSTJANIE=:Name_param3) and (OSOSTJANIE=:Name_param4) and (NUMZAKAZ=:Name_param5)");
-
 namespace {
-
-const QString kLoadOrderSql = QStringLiteral(
-    "select * from ZAKAZLIST where (ZDATE=:Name_param1) and (CLIENT=:Name_param2) and "
-    "(ZSOSTJANIE=:Name_param3) and (OSOSTJANIE=:Name_param4) and (NUMZAKAZ=:Name_param5) "
-    "order by ZNAMES");
 
 const char* const kLineFields[kOrderColumns] = {"ZCODE",  "ZNAMES",  "ZBRAND",    "ZAUTO",
                                                 "COUNTS", "ZAKCENA", "PRODCENA",  "ZSUMMA",
                                                 "PSUMMA", "SUMPRIB", "ZPOSTAVKA", "PRIMECHANIE"};
-
-qint64 WholeNumber(const QString& text) {
-  return qint64(ParseNumber(text));
-}
-
-QList<DbValue> IdentityValues(const OrderIdentity& id) {
-  return {id.date, id.client, id.orderState, id.paymentState, WholeNumber(id.number)};
-}
 
 bool Blank(const QString& text) {
   return text.isEmpty() || text == u" ";
@@ -68,13 +51,13 @@ QString NextOrderNumber() {
   const QString max = q.FieldText(QStringLiteral("NUMZAKAZ"));
   q.Close();
   if (max.isEmpty()) return QStringLiteral("1");
-  return QString::number(WholeNumber(max) + 1);
+  return QString::number(OrderNumberValue(max) + 1);
 }
 
 OrderData LoadOrder(const OrderIdentity& identity) {
   OrderData order;
   DbQuery& q = Db().IBQuery1;
-  q.Select(kLoadOrderSql, IdentityValues(identity));
+  q.Select(kOrderLinesSql, IdentityValues(identity));
   int lineFields[kOrderColumns];
   for (int c = 0; c < kOrderColumns; ++c)
     lineFields[c] = q.FieldIndex(QString::fromLatin1(kLineFields[c]));
@@ -112,17 +95,15 @@ CheckOutcome CheckOrder(OrderData& order) {
   const OrderRow first = rows.isEmpty() ? OrderRow() : rows.first();
   if (Cell(first, kColCode).isEmpty() && Cell(first, kColName).isEmpty())
     return fail(QStringLiteral("Внесіть дані в замовлення!"), warn, MsgIcon::Error);
-  static const QStringList states = {QStringLiteral("Прийняте"), QStringLiteral("В роботі"),
-                                     QStringLiteral("До видачі"), QStringLiteral("Видано")};
-  if (!states.contains(h.orderState))
+  if (!OrderStates().contains(h.orderState))
     return fail(QStringLiteral("Вкажіть правильно стан оплати!"), warn, MsgIcon::Error);
   out.focusGrid = true;
   if (Blank(h.client)) return fail(QStringLiteral("Виберіть клієнта!"), warn, MsgIcon::Warning);
-  if (h.paymentState == u"Борг" && h.debt.isEmpty()) {
+  if (h.paymentState == kDebtState && h.debt.isEmpty()) {
     h.debt = FormatNumber(ComputeTotals(rows).sale, 2);
     out.debtInfo = QStringLiteral("Суму боргу: ") + h.debt + u' ' + h.currency;
   }
-  if (h.paymentState == u"Оплачено") h.debt = QStringLiteral("0");
+  if (h.paymentState == kPaidState) h.debt = QStringLiteral("0");
   if (Blank(h.currency)) return fail(QStringLiteral("Виберіть валюту!"), warn, MsgIcon::Warning);
   if (h.prepayment.isEmpty()) h.prepayment = QStringLiteral(" ");
 
@@ -182,7 +163,7 @@ QList<DbValue> OrderLineValues(const OrderHeader& h, const OrderRow& row) {
           h.issueDate,
           h.orderState,
           ParseNumber(h.discount),
-          WholeNumber(h.number),
+          OrderNumberValue(h.number),
           Cell(row, kColCode),
           Cell(row, kColName),
           Cell(row, kColBrand),

@@ -64,7 +64,6 @@ int StoredLines(const QList<OrderRow>& rows);
 QList<DbValue> OrderLineValues(const OrderHeader& header, const OrderRow& row);
 
 extern const QString kInsertOrderLineSql;
-extern const QString kDeleteOrderSql;
 
 // Stores the order in one transaction: the old lines of `replaced` (when
 // given) are deleted, every line is written, and the goods names, makers and

@@ -11,10 +11,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "app/Database.h"
 #include "app/Formats.h"
 #include "app/Seams.h"
+#include "lookup/LookupPicker.h"
 #include "orders/OrderEditor.h"
 #include "tests/support/TestSupport.h"
 
@@ -566,6 +568,37 @@ class OrderEditorTest : public QObject {
     QTest::keyClick(&f.editor, Qt::Key_Escape);
     QVERIFY(!f.editor.isVisible());
     QCOMPARE(f.journal.reloads, 2);
+  }
+
+  // The order editor as the caller: the choice replaces the current cell of its
+  // grid and nothing else.
+  void orderEditorCells_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("name") << 1 << "Свічка";
+    QTest::newRow("maker") << 2 << "NGK";
+    QTest::newRow("supplier") << 10 << "Омега";
+  }
+  void orderEditorCells() {
+    QFETCH(int, column);
+    QFETCH(QString, chosen);
+    Fixture f;
+    Execute(f.t.db(), "execute procedure PROCNAMEZ(-1,:a)", {"Свічка"});
+    Execute(f.t.db(), "execute procedure PROCBRAND(-1,:a)", {"NGK"});
+    Execute(f.t.db(), ProcedureCall("PROCPOSTAVKA", 10), {"Омега"});
+    TForm3& editor = f.editor;
+    editor.PrepareNew();
+    for (int c = 0; c < kOrderColumns; ++c) editor.SetCellText(2, c, QString("старе %1").arg(c));
+    editor.StringGrid1->setCurrentCell(2, column);
+    TForm4* picker = editor.LookupPicker();
+    picker->SetCaller(kCallerOrderEditor, &editor);
+    picker->Prepare();
+    const QList<QTreeWidgetItem*> found = picker->ListView1->findItems(chosen, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    emit picker->ListView1->itemDoubleClicked(found.first(), 0);
+    for (int c = 0; c < kOrderColumns; ++c)
+      QCOMPARE(editor.CellText(2, c), c == column ? chosen : QString("старе %1").arg(c));
+    QCOMPARE(editor.StringGrid1->currentRow(), 2);
   }
 };
 

@@ -1,4 +1,4 @@
-#include "orders/LookupPicker.h"
+#include "lookup/LookupPicker.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -11,6 +11,7 @@
 
 #include "app/Errors.h"
 #include "app/Seams.h"
+#include "app/WindowPlacement.h"
 
 namespace {
 
@@ -86,8 +87,7 @@ void TForm4::Prepare() {
 
 void TForm4::ShowPicker() {
   Prepare();
-  if (QWidget* main = parentWidget() ? parentWidget()->window() : nullptr)
-    move(main->geometry().center() - rect().center());
+  CenterOver(this, parentWidget());
   exec();
 }
 

@@ -4,8 +4,8 @@
 
 #include <QDialog>
 
-#include "orders/LookupCaller.h"
-#include "orders/LookupLists.h"
+#include "lookup/LookupCaller.h"
+#include "lookup/LookupLists.h"
 
 class QLineEdit;
 class QTreeWidget;

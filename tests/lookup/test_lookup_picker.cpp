@@ -1,14 +1,12 @@
 // The lookup picker over a real embedded database: which list for which
 // caller and column, the prefix search in both letter cases, the placeholder,
-// and the choice written into the caller's current cell.
+// and the choice handed to the caller.
 #include <QLineEdit>
-#include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "app/Database.h"
-#include "orders/LookupPicker.h"
-#include "orders/OrderEditor.h"
+#include "lookup/LookupPicker.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -153,34 +151,6 @@ class LookupPickerTest : public QObject {
     QCOMPARE(c.focused, 1);
     QVERIFY(!picker.isVisible());
     QCOMPARE(picker.result(), int(QDialog::Accepted));
-  }
-
-  // The order editor as the caller: the choice replaces the current cell of its
-  // grid and nothing else.
-  void orderEditorCells_data() {
-    QTest::addColumn<int>("column");
-    QTest::addColumn<QString>("chosen");
-    QTest::newRow("name") << 1 << "Свічка";
-    QTest::newRow("maker") << 2 << "NGK";
-    QTest::newRow("supplier") << 10 << "Омега";
-  }
-  void orderEditorCells() {
-    QFETCH(int, column);
-    QFETCH(QString, chosen);
-    Fixture f;
-    TForm3 editor(nullptr);
-    editor.PrepareNew();
-    for (int c = 0; c < kOrderColumns; ++c) editor.SetCellText(2, c, QString("старе %1").arg(c));
-    editor.StringGrid1->setCurrentCell(2, column);
-    TForm4* picker = editor.LookupPicker();
-    picker->SetCaller(kCallerOrderEditor, &editor);
-    picker->Prepare();
-    const QList<QTreeWidgetItem*> found = picker->ListView1->findItems(chosen, Qt::MatchExactly);
-    QCOMPARE(found.size(), 1);
-    emit picker->ListView1->itemDoubleClicked(found.first(), 0);
-    for (int c = 0; c < kOrderColumns; ++c)
-      QCOMPARE(editor.CellText(2, c), c == column ? chosen : QString("старе %1").arg(c));
-    QCOMPARE(editor.StringGrid1->currentRow(), 2);
   }
 };
 

@@ -1,8 +1,8 @@
-#include "orders/LookupLists.h"
+#include "lookup/LookupLists.h"
 
 #include "app/Database.h"
 #include "app/Formats.h"
-#include "orders/LookupCaller.h"
+#include "lookup/LookupCaller.h"
 
 namespace {
 

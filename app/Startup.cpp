@@ -1,0 +1,37 @@
+#include "app/Startup.h"
+
+#include <QDir>
+
+#include "app/Database.h"
+#include "app/Settings.h"
+
+void PrepareWorkingFolder() {
+  QDir current = QDir::current();
+  if (!current.exists(QStringLiteral("Archive"))) current.mkdir(QStringLiteral("Archive"));
+  if (ReadSetting(QStringLiteral("SortClients")).isEmpty())
+    WriteSetting(QStringLiteral("SortClients"), QStringLiteral("0"));
+}
+
+void ResolveDatabaseLocation() {
+  const QString folder = QDir::toNativeSeparators(QDir::currentPath());
+  const QString sep = QDir::separator();
+  const QString netMode = ReadSetting(QStringLiteral("NetMode"));
+  if (netMode == QLatin1String("Client")) {
+    WriteSetting(QStringLiteral("Path"), ReadClientSetting(QStringLiteral("Path")));
+  } else if (netMode == QLatin1String("Server")) {
+    const QString computer = LocalComputerName();
+    WriteSetting(QStringLiteral("Path"), QStringLiteral("localhost:") + folder + sep + "bd.fdb");
+    WriteClientSetting(QStringLiteral("Path"), computer + u':' + folder + sep + "Motriq5.fdb");
+    WriteClientSetting(QStringLiteral("IP"), computer);
+    WriteClientSetting(QStringLiteral("BD"), folder + sep + "Motriq5.fdb");
+  }
+}
+
+void RunOneTimeScripts() {
+  // The keys are written whatever happened.
+  for (const QString& key : {QStringLiteral("ClientsAuto"), QStringLiteral("Complekt")}) {
+    if (!ReadSetting(key).isEmpty()) continue;
+    RunScriptFile(key + QStringLiteral(".sql"));
+    WriteSetting(key, QStringLiteral("1"));
+  }
+}

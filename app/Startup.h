@@ -1,0 +1,15 @@
+// The start-up duties that belong to the program rather than to its main
+// window: the working folder, where the database is, the one-time scripts.
+#pragma once
+
+// Makes sure the folder "Archive" exists in the working folder and that
+// SortClients has a value.
+void PrepareWorkingFolder();
+
+// Sets Path from the network mode: "Client" copies it from client.ini, "Server"
+// points it at the working folder's bd.fdb and writes client.ini for the other
+// workstations; any other mode leaves it as it is.
+void ResolveDatabaseLocation();
+
+// Runs ClientsAuto.sql and Complekt.sql once each, as their settings say.
+void RunOneTimeScripts();

@@ -1,0 +1,13 @@
+// Where the program's windows open, and the desktop calculator they start.
+#pragma once
+
+class QWidget;
+
+// Moves `window` so that its centre is the centre of `over`'s top-level window
+// (of the screen when `over` is null).
+void CenterOver(QWidget* window, const QWidget* over);
+
+// True when the desktop has a calculator that StartCalculator can start.
+bool CalculatorAvailable();
+// Starts the desktop's calculator (through the program-starting seam).
+void StartCalculator();
