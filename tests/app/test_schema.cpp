@@ -5,6 +5,7 @@
 
 #include "app/Database.h"
 #include "app/Formats.h"
+#include "app/ColumnLimits.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -283,6 +284,18 @@ class SchemaTest : public QObject {
                   "select count(*) from RDB$INDICES where RDB$RELATION_NAME = 'COMPLEKT' and "
                   "RDB$EXPRESSION_SOURCE is not null"),
              (QList<QStringList>{{"2"}}));
+  }
+
+  // The widths the windows limit their fields to come from the database itself.
+  void textColumnLengths() {
+    TestFolder folder;
+    TestDatabase db(folder.path());
+    const QHash<QString, int> lengths = TextColumnLengths(db.db().IBQuery1, "zakazlist");
+    QCOMPARE(lengths.value("CLIENT"), 250);
+    QCOMPARE(lengths.value("ZCODE"), 100);
+    QVERIFY(!lengths.contains("ZDATE"));
+    QVERIFY(!lengths.contains("NUMZAKAZ"));
+    QVERIFY(TextColumnLengths(db.db().IBQuery1, "NO_SUCH_TABLE").isEmpty());
   }
 };
 
