@@ -126,3 +126,8 @@ QString FormatTime(const QTime& time) {
 QString FormatDateTime(const QDateTime& dt) {
   return FormatDate(dt.date()) + u' ' + FormatTime(dt.time());
 }
+
+double ParseSignedNumber(const QString& text) {
+  const double v = ParseNumber(text);
+  return text.trimmed().startsWith(u'-') ? -v : v;
+}

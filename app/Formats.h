@@ -34,3 +34,7 @@ QString FormatDateTime(const QDateTime& dt);
 inline QString UpperText(const QString& text) {
   return text.toUpper();
 }
+
+// ParseNumber that keeps a leading minus sign: for amounts the program itself
+// wrote with their sign (debts, profits), so that sums and sorts keep losses.
+double ParseSignedNumber(const QString& text);

@@ -195,7 +195,7 @@ SortKey MakeKey(SortKind kind, const QString& text) {
   SortKey key;
   switch (kind) {
     case SortKind::Debt:
-      key.number = ParseNumber(text);
+      key.number = ParseSignedNumber(text);  // debts keep their sign
       break;
     case SortKind::Date:
       if (!text.trimmed().isEmpty()) key.date = ParseDate(text);

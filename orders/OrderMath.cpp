@@ -50,7 +50,7 @@ OrderTotals ComputeTotals(const QList<OrderRow>& rows) {
   for (int i = 0; i < n; ++i) {
     t.purchase += ParseNumber(Cell(rows.at(i), kColPurchaseSum));
     t.sale += ParseNumber(Cell(rows.at(i), kColSaleSum));
-    t.profit += SignedAmount(Cell(rows.at(i), kColProfit));
+    t.profit += ParseSignedNumber(Cell(rows.at(i), kColProfit));
   }
   return t;
 }
@@ -69,11 +69,6 @@ QString ProfitTotalText(double total, const QString& currency) {
 
 QString DebtText(double saleTotal, const QString& prepayment) {
   return Amount(saleTotal - ParseNumber(prepayment));
-}
-
-double SignedAmount(const QString& text) {
-  const double v = ParseNumber(text);
-  return text.trimmed().startsWith(u'-') ? -v : v;
 }
 
 QChar FilterNumberChar(QChar typed, const QString& current, bool oneCommaOnly) {

@@ -65,9 +65,6 @@ QString ProfitTotalText(double total, const QString& currency);
 // Sale total less prepayment; negative when the client paid more.
 QString DebtText(double saleTotal, const QString& prepayment);
 
-// An amount as the debt field shows it: its sign is kept (ParseNumber alone
-// would turn an overpayment into a debt).
-double SignedAmount(const QString& text);
 
 // Keys typed into a numeric cell or field: "." becomes ",", only digits and
 // one comma (in fields) are let through. Returns the character to insert, or

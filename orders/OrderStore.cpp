@@ -157,7 +157,7 @@ QList<DbValue> OrderLineValues(const OrderHeader& h, const OrderRow& row) {
   return {h.client,
           h.paymentState,
           ParseNumber(h.prepayment),
-          SignedAmount(h.debt),
+          ParseSignedNumber(h.debt),
           h.currency,
           h.orderDate,
           h.issueDate,
@@ -173,7 +173,7 @@ QList<DbValue> OrderLineValues(const OrderHeader& h, const OrderRow& row) {
           ParseNumber(Cell(row, kColSalePrice)),
           ParseNumber(Cell(row, kColPurchaseSum)),
           ParseNumber(Cell(row, kColSaleSum)),
-          SignedAmount(Cell(row, kColProfit)),
+          ParseSignedNumber(Cell(row, kColProfit)),
           Cell(row, kColSupplier),
           Cell(row, kColNote)};
 }

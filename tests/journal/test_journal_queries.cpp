@@ -41,6 +41,12 @@ class JournalQueriesTest : public QObject {
                                              << "0,01" << -1;
     QTest::newRow("debt: numeric order") << K::Debt << "9"
                                          << "10" << -1;
+    QTest::newRow("debt: overpayment below nothing") << K::Debt << "-700,00"
+                                                     << "0" << -1;
+    QTest::newRow("debt: larger overpayment first") << K::Debt << "-700"
+                                                    << "-300" << -1;
+    QTest::newRow("debt: minus with a group") << K::Debt << QString("-1\u00A0200,00")
+                                              << "300" << -1;
     QTest::newRow("client: upper-cased") << K::Client << "іван"
                                          << "ІВАН" << 0;
     QTest::newRow("client: ordinal") << K::Client << "Андрій"
@@ -87,6 +93,17 @@ class JournalQueriesTest : public QObject {
     SortRows(SortKind::Client, byClient);
     QCOMPARE(byClient[0][kClient], QString("А"));
     QCOMPARE(byClient[1][kClient], QString("б"));
+  }
+
+  // Debts are stored with their sign: an overpaid order sorts below a settled one.
+  void sortByDebtKeepsTheSign() {
+    QList<JournalRow> rows = {Row("01.01.2026", "А", "300,00", "Борг", "Прийняте"),
+                              Row("01.01.2026", "Б", "-700,00", "Борг", "Прийняте"),
+                              Row("01.01.2026", "В", "0,00", "Борг", "Прийняте")};
+    SortRows(SortKind::Debt, rows);
+    QStringList debts;
+    for (const JournalRow& r : rows) debts << r[kDebt];
+    QCOMPARE(debts, (QStringList{"-700,00", "0,00", "300,00"}));
   }
 
   void sortWithEmptyDatesTerminates() {

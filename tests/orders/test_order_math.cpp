@@ -2,6 +2,7 @@
 // stop at the first empty code, debt, and the keys of numeric cells.
 #include <QTest>
 
+#include "app/Formats.h"
 #include "orders/OrderMath.h"
 #include "tests/support/TestSupport.h"
 
@@ -206,7 +207,7 @@ class OrderMathTest : public QObject {
     QFETCH(QString, prepayment);
     const QString text = DebtText(sale, prepayment);
     QTEST(text, "debt");
-    QTEST(SignedAmount(text), "stored");
+    QTEST(ParseSignedNumber(text), "stored");
   }
 
   void numberKeys_data() {
