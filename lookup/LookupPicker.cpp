@@ -1,7 +1,6 @@
 #include "lookup/LookupPicker.h"
 
 #include <QApplication>
-#include <QCollator>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -11,25 +10,27 @@
 
 #include "app/Errors.h"
 #include "app/Seams.h"
+#include "app/TextOrder.h"
 #include "app/WindowPlacement.h"
 
 namespace {
 
 const QString kSearchPrompt = QStringLiteral("Пошук...");
 
-// Entries in the order of the Ukrainian alphabet, letter case aside, whatever
-// order the database returns them in.
+// Entries in the people's alphabetical order, whatever order the database
+// returns them in.
 class Entry : public QTreeWidgetItem {
  public:
-  explicit Entry(const QString& text) : QTreeWidgetItem(QStringList{text}) {}
+  explicit Entry(const QString& text)
+      : QTreeWidgetItem(QStringList{text}), key_(AlphabeticalKey(text)) {}
   bool operator<(const QTreeWidgetItem& other) const override {
-    static const QCollator collator = [] {
-      QCollator c(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
-      c.setCaseSensitivity(Qt::CaseInsensitive);
-      return c;
-    }();
-    return collator.compare(text(0), other.text(0)) < 0;
+    const auto& o = static_cast<const Entry&>(other);
+    const int c = QString::compare(key_, o.key_, Qt::CaseSensitive);
+    return c != 0 ? c < 0 : QString::compare(text(0), o.text(0), Qt::CaseSensitive) < 0;
   }
+
+ private:
+  QString key_;
 };
 
 }  // namespace

@@ -31,9 +31,10 @@ void Add(DataModule& db, const QString& procedure, const QString& text, int extr
   Execute(db, sql + ")", values);
 }
 
-// Ukrainian alphabetical order, letter case aside, Cyrillic before Latin.
-const QStringList kAllNames{"Амортизатор", "Свічка",          "фара ліва", "ФАРА права",
-                            "Фіксатор",    "Фільтр масляний", "Brake pad"};
+// Alphabetical order as the shop's staff expect it: Latin first, then the
+// Ukrainian alphabet, letter case aside.
+const QStringList kAllNames{"Brake pad", "Амортизатор", "Свічка",         "фара ліва",
+                            "ФАРА права", "Фіксатор",   "Фільтр масляний"};
 
 struct Fixture {
   TestFolder folder;
@@ -73,7 +74,7 @@ class LookupPickerTest : public QObject {
     QTest::addColumn<int>("column");
     QTest::addColumn<QStringList>("entries");
     QTest::newRow("order, name") << 1 << 1 << kAllNames;
-    QTest::newRow("order, maker") << 1 << 2 << QStringList{"Борг-Варнер", "Bosch", "NGK"};
+    QTest::newRow("order, maker") << 1 << 2 << QStringList{"Bosch", "NGK", "Борг-Варнер"};
     QTest::newRow("order, supplier") << 1 << 10 << QStringList{"Автотехнік", "Омега"};
     QTest::newRow("order, car") << 1 << 3 << QStringList{};
     QTest::newRow("receipt, name") << 2 << 0 << kAllNames;
