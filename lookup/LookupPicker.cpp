@@ -1,14 +1,14 @@
 #include "lookup/LookupPicker.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/Errors.h"
+#include "app/BusyCursor.h"
+#include "app/ErrorHandler.h"
 #include "app/Seams.h"
 #include "app/TextOrder.h"
 #include "app/WindowPlacement.h"
@@ -42,32 +42,32 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
                  Qt::WindowCloseButtonHint);
   resize(338, 450);
 
-  ListView1 = new QTreeWidget(this);
-  ListView1->setObjectName(QStringLiteral("ListView1"));
-  ListView1->setColumnCount(1);
-  ListView1->setHeaderHidden(true);
-  ListView1->setRootIsDecorated(false);
-  ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  ListView1->setToolTip(QStringLiteral("Дв.клік-Вибір"));
-  ListView1->setMinimumWidth(325);
-  ListView1->setStyleSheet(
+  list_ = new QTreeWidget(this);
+  list_->setObjectName(QStringLiteral("ListView1"));
+  list_->setColumnCount(1);
+  list_->setHeaderHidden(true);
+  list_->setRootIsDecorated(false);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->setToolTip(QStringLiteral("Дв.клік-Вибір"));
+  list_->setMinimumWidth(325);
+  list_->setStyleSheet(
       QStringLiteral("QTreeWidget::item { border-bottom: 1px solid palette(midlight); }"));
-  ListView1->setSortingEnabled(true);
-  ListView1->sortByColumn(0, Qt::AscendingOrder);
+  list_->setSortingEnabled(true);
+  list_->sortByColumn(0, Qt::AscendingOrder);
 
-  Edit1 = new QLineEdit(this);
-  Edit1->setObjectName(QStringLiteral("Edit1"));
-  Edit1->setMinimumWidth(332);
-  Edit1->installEventFilter(this);
+  search_ = new QLineEdit(this);
+  search_->setObjectName(QStringLiteral("Edit1"));
+  search_->setMinimumWidth(332);
+  search_->installEventFilter(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(3, 3, 3, 3);
-  layout->addWidget(ListView1);
-  layout->addWidget(Edit1);
+  layout->addWidget(list_);
+  layout->addWidget(search_);
 
-  connect(ListView1, &QTreeWidget::itemDoubleClicked, this,
-          [this](QTreeWidgetItem* item, int) { Choose(item); });
+  connect(list_, &QTreeWidget::itemDoubleClicked, this,
+          [this](QTreeWidgetItem* item, int) { RunGuarded([this, item] { Choose(item); }); });
 }
 
 void TForm4::SetCaller(int callerCode, LookupCaller* caller) {
@@ -76,14 +76,13 @@ void TForm4::SetCaller(int callerCode, LookupCaller* caller) {
 }
 
 void TForm4::Prepare() {
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  ListView1->clear();
-  list_ = LookupListFor(callerCode_, caller_ ? caller_->CurrentColumn() : -1);
+  const BusyCursor busy;
+  list_->clear();
+  source_ = LookupListFor(callerCode_, caller_ ? caller_->CurrentColumn() : -1);
   Fill(QString(), true);
-  Edit1->setText(kSearchPrompt);
-  Edit1->setFocus();
-  Edit1->setCursorPosition(Edit1->text().size());
-  QGuiApplication::restoreOverrideCursor();
+  search_->setText(kSearchPrompt);
+  search_->setFocus();
+  search_->setCursorPosition(search_->text().size());
 }
 
 void TForm4::ShowPicker() {
@@ -93,20 +92,15 @@ void TForm4::ShowPicker() {
 }
 
 void TForm4::Fill(const QString& search, bool opening) {
-  QStringList entries;
-  try {
-    entries = LoadLookupEntries(list_, search, opening);
-  } catch (const OrvelaError& e) {
-    ShowError(e.text(), QStringLiteral("Orvela"));
-    return;
-  }
-  ListView1->setUpdatesEnabled(false);
-  ListView1->clear();
+  // A failed read leaves the list as it was (the error is shown by the caller's guard).
+  const QStringList entries = LoadLookupEntries(source_, search, opening);
+  list_->setUpdatesEnabled(false);
+  list_->clear();
   QList<QTreeWidgetItem*> items;
   items.reserve(entries.size());
   for (const QString& text : entries) items << new Entry(text);
-  ListView1->addTopLevelItems(items);
-  ListView1->setUpdatesEnabled(true);
+  list_->addTopLevelItems(items);
+  list_->setUpdatesEnabled(true);
 }
 
 void TForm4::Choose(QTreeWidgetItem* item) {
@@ -117,12 +111,12 @@ void TForm4::Choose(QTreeWidgetItem* item) {
 }
 
 bool TForm4::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Edit1) {
+  if (watched == search_) {
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
-      if (!key->text().isEmpty() && Edit1->text() == kSearchPrompt) Edit1->clear();
+      if (!key->text().isEmpty() && search_->text() == kSearchPrompt) search_->clear();
     } else if (event->type() == QEvent::KeyRelease) {
-      Fill(Edit1->text(), false);
+      RunGuarded([this] { Fill(search_->text(), false); });
     }
   }
   return QDialog::eventFilter(watched, event);

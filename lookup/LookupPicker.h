@@ -22,9 +22,6 @@ class TForm4 : public QDialog {
   void Prepare();
   void ShowPicker();
 
-  QTreeWidget* ListView1 = nullptr;
-  QLineEdit* Edit1 = nullptr;
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -32,7 +29,9 @@ class TForm4 : public QDialog {
   void Fill(const QString& search, bool opening);
   void Choose(QTreeWidgetItem* item);
 
+  QTreeWidget* list_ = nullptr;  // the entries
+  QLineEdit* search_ = nullptr;  // what they start with
   int callerCode_ = 0;
   LookupCaller* caller_ = nullptr;
-  LookupList list_;
+  LookupList source_;
 };

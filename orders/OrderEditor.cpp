@@ -19,7 +19,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/BusyCursor.h"
+#include "app/ColumnLimits.h"
 #include "app/Database.h"
+#include "app/ErrorHandler.h"
 #include "app/Formats.h"
 #include "app/ListFile.h"
 #include "app/Seams.h"
@@ -33,6 +36,8 @@ const char* const kCaptions[kOrderColumns] = {
     "Код товару", "Найменування", "Виробник",     "Автомобіль", "Кільк.",       "Закуп.ціна",
     "Прод.ціна",  "Сума закуп.",  "Сума продажу", "Прибуток",   "Постачальник", "Примітка"};
 const int kWidths[kOrderColumns] = {127, 300, 143, 206, 113, 104, 130, 126, 127, 123, 240, 208};
+// Characters a number field or numeric cell takes: more than any amount needs.
+constexpr int kNumberFieldLength = 24;
 
 bool IsEnter(const QKeyEvent* key) {
   return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -79,7 +84,7 @@ class OrderGridDelegate : public QStyledItemDelegate {
     connect(edit, &QObject::destroyed, form_, [f = form_, edit] {
       if (f->openEditor_ == edit) f->openEditor_ = nullptr;
     });
-    form_->openEditor_ = edit;
+    form_->CellEditorOpened(edit);
     return edit;
   }
 
@@ -107,271 +112,301 @@ TForm3::TForm3(JournalView* journal, QWidget* parent) : QDialog(parent), journal
 
 TForm3::~TForm3() = default;
 
+namespace {
+
+template <typename W>
+W* Named(W* widget, const char* objectName) {
+  widget->setObjectName(QString::fromLatin1(objectName));
+  return widget;
+}
+
+}  // namespace
+
+void TForm3::Guarded(void (TForm3::*action)()) {
+  RunGuarded([this, action] { (this->*action)(); });
+}
+
 void TForm3::BuildWindow() {
   setWindowTitle(QStringLiteral("Нове замовлення"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::WindowMinMaxButtonsHint);
+  auto* top = new QHBoxLayout;
+  top->addLayout(BuildHeader());
+  top->addStretch();
+  top->addLayout(BuildButtonsAndTotals());
+  BuildGrid();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 6, 6, 6);
+  layout->addLayout(top);
+  layout->addWidget(grid_, 1);
+  ConnectControls();
+  setMinimumSize(1222, 300);
+  resize(1206, 559);
+}
 
-  auto name = [](QWidget* w, const char* objectName) {
-    w->setObjectName(QString::fromLatin1(objectName));
-    return w;
-  };
-  auto combo = [&](const char* objectName, const QStringList& items) {
-    auto* c = new QComboBox(this);
-    name(c, objectName);
+QLayout* TForm3::BuildHeader() {
+  auto combo = [this](const char* objectName, const QStringList& items) {
+    auto* c = Named(new QComboBox(this), objectName);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->addItems(items);
     return c;
   };
-  auto numberEdit = [&](const char* objectName, bool readOnly) {
-    auto* e = new QLineEdit(this);
-    name(e, objectName);
+  auto numberEdit = [this](const char* objectName, bool readOnly) {
+    auto* e = Named(new QLineEdit(this), objectName);
     e->setReadOnly(readOnly);
     e->setMaximumWidth(110);
     return e;
   };
-  auto dateEdit = [&](const char* objectName) {
-    auto* d = new QDateEdit(this);
-    name(d, objectName);
+  auto dateEdit = [this](const char* objectName) {
+    auto* d = Named(new QDateEdit(this), objectName);
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     return d;
   };
   auto label = [this](const QString& text) { return new QLabel(text, this); };
 
-  ComboBox5 = combo("ComboBox5", {});
-  ComboBox5->setFixedWidth(321);
-  ComboBox1 = combo("ComboBox1", {QStringLiteral("Борг"), QStringLiteral("Оплачено")});
-  ComboBox3 = combo("ComboBox3", {QStringLiteral("Прийняте"), QStringLiteral("В роботі"),
-                                  QStringLiteral("До видачі"), QStringLiteral("Видано")});
-  ComboBox2 = combo("ComboBox2", {});
-  DateTimePicker1 = dateEdit("DateTimePicker1");
-  DateTimePicker2 = dateEdit("DateTimePicker2");
-  Edit4 = numberEdit("Edit4", true);
-  Edit12 = numberEdit("Edit12", false);
-  Edit2 = numberEdit("Edit2", true);
-  CheckBox1 = new QCheckBox(QStringLiteral("Врах.знижку"), this);
-  name(CheckBox1, "CheckBox1");
-  CheckBox2 = new QCheckBox(QStringLiteral("Друк без коду товару"), this);
-  name(CheckBox2, "CheckBox2");
+  client_ = combo("ComboBox5", {});
+  client_->setFixedWidth(321);
+  paymentState_ = combo("ComboBox1", PaymentStates());
+  orderState_ = combo("ComboBox3", OrderStates());
+  currency_ = combo("ComboBox2", {});
+  orderDate_ = dateEdit("DateTimePicker1");
+  issueDate_ = dateEdit("DateTimePicker2");
+  debt_ = numberEdit("Edit4", true);
+  prepayment_ = numberEdit("Edit12", false);
+  number_ = numberEdit("Edit2", true);
+  applyDiscount_ = Named(new QCheckBox(QStringLiteral("Врах.знижку"), this), "CheckBox1");
+  printWithoutCode_ =
+      Named(new QCheckBox(QStringLiteral("Друк без коду товару"), this), "CheckBox2");
+  for (QLineEdit* e : {debt_, prepayment_, number_}) e->setMaxLength(kNumberFieldLength);
 
   // The discount field sits inside its label, between "Знижка:" and "%".
   auto* discountLabel = label(QStringLiteral("Знижка:                  %"));
-  Edit1 = new QLineEdit(discountLabel);
-  name(Edit1, "Edit1");
+  discount_ = Named(new QLineEdit(discountLabel), "Edit1");
+  discount_->setMaxLength(kNumberFieldLength);
   {
     const QFontMetrics fm(discountLabel->font());
     const int left = fm.horizontalAdvance(QStringLiteral("Знижка: "));
     const int right = fm.horizontalAdvance(QStringLiteral("Знижка:                  "));
-    const int height = Edit1->sizeHint().height();
+    const int height = discount_->sizeHint().height();
     discountLabel->setMinimumHeight(height);
     discountLabel->setMinimumWidth(fm.horizontalAdvance(discountLabel->text()) + 2);
-    Edit1->setGeometry(left, 0, std::max(24, right - left - 2), height);
+    discount_->setGeometry(left, 0, std::max(24, right - left - 2), height);
   }
 
   auto* header = new QGridLayout;
   header->setHorizontalSpacing(6);
   header->addWidget(label(QStringLiteral("Клієнт:")), 0, 0);
-  header->addWidget(ComboBox5, 0, 1, 1, 3);
+  header->addWidget(client_, 0, 1, 1, 3);
   header->addWidget(label(QStringLiteral("Стан оплати:")), 0, 4);
-  header->addWidget(ComboBox1, 0, 5);
+  header->addWidget(paymentState_, 0, 5);
   header->addWidget(label(QStringLiteral("Борг:")), 0, 6);
-  header->addWidget(Edit4, 0, 7);
+  header->addWidget(debt_, 0, 7);
   header->addWidget(label(QStringLiteral("Передплата:")), 0, 8);
-  header->addWidget(Edit12, 0, 9);
+  header->addWidget(prepayment_, 0, 9);
 
   header->addWidget(label(QStringLiteral("Валюта:")), 1, 0);
-  header->addWidget(ComboBox2, 1, 1);
+  header->addWidget(currency_, 1, 1);
   header->addWidget(label(QStringLiteral("Дата замовлення:")), 1, 2);
-  header->addWidget(DateTimePicker1, 1, 3);
+  header->addWidget(orderDate_, 1, 3);
   header->addWidget(label(QStringLiteral("Дата видачі:")), 1, 4);
-  header->addWidget(DateTimePicker2, 1, 5);
+  header->addWidget(issueDate_, 1, 5);
   header->addWidget(label(QStringLiteral("Стан замовлення:")), 1, 6, 1, 2);
-  header->addWidget(ComboBox3, 1, 8, 1, 2);
+  header->addWidget(orderState_, 1, 8, 1, 2);
 
   header->addWidget(discountLabel, 2, 0, 1, 2);
-  header->addWidget(CheckBox1, 2, 2);
+  header->addWidget(applyDiscount_, 2, 2);
   header->addWidget(label(QStringLiteral("№ замовлення:")), 2, 4);
-  header->addWidget(Edit2, 2, 5);
-  header->addWidget(CheckBox2, 2, 6, 1, 4);
+  header->addWidget(number_, 2, 5);
+  header->addWidget(printWithoutCode_, 2, 6, 1, 4);
 
-  auto tool = [&](const char* objectName, const QString& hint, QStyle::StandardPixmap pixmap) {
-    auto* b = new QToolButton(this);
-    name(b, objectName);
+  enterChain_ = {client_,    paymentState_, debt_,       prepayment_, currency_,
+                 orderDate_, issueDate_,    orderState_, discount_,   applyDiscount_};
+  for (QWidget* w : enterChain_) {
+    w->installEventFilter(this);
+    if (auto* c = qobject_cast<QComboBox*>(w)) c->lineEdit()->installEventFilter(this);
+  }
+  return header;
+}
+
+QLayout* TForm3::BuildButtonsAndTotals() {
+  auto tool = [this](const char* objectName, const QString& hint, QStyle::StandardPixmap pixmap) {
+    auto* b = Named(new QToolButton(this), objectName);
     b->setToolTip(hint);
     b->setAutoRaise(true);
     b->setIcon(style()->standardIcon(pixmap));
     b->setIconSize(QSize(24, 24));
     return b;
   };
-  SpeedButton2 =
+  saveButton_ =
       tool("SpeedButton2", QStringLiteral("Зберегти замовлення"), QStyle::SP_DialogSaveButton);
-  SpeedButton1 =
+  printButton_ =
       tool("SpeedButton1", QStringLiteral("Друк замовлення"), QStyle::SP_FileDialogDetailedView);
-  SpeedButton7 =
+  exportButton_ =
       tool("SpeedButton7", QStringLiteral("Експорт в Excel"), QStyle::SP_FileDialogContentsView);
-  SpeedButton5 = tool("SpeedButton5", QStringLiteral("Прибрати з переліку"), QStyle::SP_TrashIcon);
-  SpeedButton8 =
+  removeLineButton_ =
+      tool("SpeedButton5", QStringLiteral("Прибрати з переліку"), QStyle::SP_TrashIcon);
+  kitButton_ =
       tool("SpeedButton8", QStringLiteral("Замовлення комплекту"), QStyle::SP_FileDialogNewFolder);
-  SpeedButton4 = tool("SpeedButton4", QStringLiteral("Калькулятор"), QStyle::SP_ComputerIcon);
-  SpeedButton9 = tool("SpeedButton9", QStringLiteral("Сума боргу"), QStyle::SP_DialogApplyButton);
-  SpeedButton10 =
+  calculatorButton_ = tool("SpeedButton4", QStringLiteral("Калькулятор"), QStyle::SP_ComputerIcon);
+  debtButton_ = tool("SpeedButton9", QStringLiteral("Сума боргу"), QStyle::SP_DialogApplyButton);
+  reloadClientsButton_ =
       tool("SpeedButton10", QStringLiteral("Оновити клієнтів"), QStyle::SP_BrowserReload);
   // Printing, the spreadsheet and kits are not part of the program yet.
-  SpeedButton1->setEnabled(false);
-  SpeedButton7->setEnabled(false);
-  SpeedButton8->setEnabled(false);
+  printButton_->setEnabled(false);
+  exportButton_->setEnabled(false);
+  kitButton_->setEnabled(false);
 
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(2);
   buttons->addStretch();
-  for (QToolButton* b : {SpeedButton2, SpeedButton1, SpeedButton7, SpeedButton5, SpeedButton8,
-                         SpeedButton4, SpeedButton9, SpeedButton10})
+  for (QToolButton* b : {saveButton_, printButton_, exportButton_, removeLineButton_, kitButton_,
+                         calculatorButton_, debtButton_, reloadClientsButton_})
     buttons->addWidget(b);
 
-  Label4 = label(QString());
-  name(Label4, "Label4");
-  Label7 = label(QString());
-  name(Label7, "Label7");
-  Label8 = label(QString());
-  name(Label8, "Label8");
-  QFont bold = Label4->font();
+  purchaseTotal_ = Named(new QLabel(this), "Label4");
+  saleTotal_ = Named(new QLabel(this), "Label7");
+  profitTotal_ = Named(new QLabel(this), "Label8");
+  QFont bold = purchaseTotal_->font();
   bold.setBold(true);
-  for (QLabel* l : {Label4, Label7, Label8}) {
-    l->setFont(bold);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  }
   auto* right = new QVBoxLayout;
   right->setSpacing(2);
   right->addLayout(buttons);
-  right->addWidget(Label4);
-  right->addWidget(Label7);
-  right->addWidget(Label8);
-  right->addStretch();
-
-  auto* top = new QHBoxLayout;
-  top->addLayout(header);
-  top->addStretch();
-  top->addLayout(right);
-
-  StringGrid1 = new QTableWidget(kLineRows, kOrderColumns, this);
-  name(StringGrid1, "StringGrid1");
-  StringGrid1->verticalHeader()->hide();
-  StringGrid1->verticalHeader()->setMinimumSectionSize(18);
-  StringGrid1->verticalHeader()->setDefaultSectionSize(18);
-  StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  StringGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                               QAbstractItemView::EditKeyPressed |
-                               QAbstractItemView::SelectedClicked);
-  delegate_ = new OrderGridDelegate(this);
-  StringGrid1->setItemDelegate(delegate_);
-  for (int c = 0; c < kOrderColumns; ++c) StringGrid1->setColumnWidth(c, kWidths[c]);
-  StringGrid1->installEventFilter(this);
-
-  BitBtn1 = new QToolButton(StringGrid1->viewport());
-  name(BitBtn1, "BitBtn1");
-  BitBtn1->setText(QStringLiteral("..."));
-  BitBtn1->setToolTip(QStringLiteral("Довідник"));
-  BitBtn1->setFixedSize(22, 18);
-  BitBtn1->setFocusPolicy(Qt::NoFocus);
-  BitBtn1->hide();
-
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(6, 6, 6, 6);
-  layout->addLayout(top);
-  layout->addWidget(StringGrid1, 1);
-
-  enterChain_ = {ComboBox5,       ComboBox1,       Edit4,     Edit12, ComboBox2,
-                 DateTimePicker1, DateTimePicker2, ComboBox3, Edit1,  CheckBox1};
-  for (QWidget* w : enterChain_) {
-    w->installEventFilter(this);
-    if (auto* c = qobject_cast<QComboBox*>(w)) c->lineEdit()->installEventFilter(this);
+  for (QLabel* l : {purchaseTotal_, saleTotal_, profitTotal_}) {
+    l->setFont(bold);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    right->addWidget(l);
   }
+  right->addStretch();
+  return right;
+}
 
-  connect(SpeedButton2, &QToolButton::clicked, this, &TForm3::SaveClicked);
-  connect(SpeedButton5, &QToolButton::clicked, this, &TForm3::RemoveLine);
-  connect(SpeedButton4, &QToolButton::clicked, this, &TForm3::StartCalculator);
-  connect(SpeedButton9, &QToolButton::clicked, this, &TForm3::ComputeDebt);
-  connect(SpeedButton10, &QToolButton::clicked, this, &TForm3::ReloadClients);
-  connect(BitBtn1, &QToolButton::clicked, this, &TForm3::OpenLookup);
-  connect(CheckBox1, &QCheckBox::toggled, this,
-          [this](bool on) { on ? ComputeDiscount() : ComputeUndiscounted(); });
-  connect(ComboBox2, &QComboBox::activated, this, &TForm3::ComputeTotals);
-  connect(ComboBox5, &QComboBox::activated, this, &TForm3::ClientChosen);
-  connect(StringGrid1, &QTableWidget::currentCellChanged, this, &TForm3::PlaceLookupButton);
-  connect(StringGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-          &TForm3::PlaceLookupButton);
-  connect(StringGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this,
-          &TForm3::PlaceLookupButton);
-  connect(StringGrid1->horizontalHeader(), &QHeaderView::sectionResized, this,
-          &TForm3::PlaceLookupButton);
+void TForm3::BuildGrid() {
+  grid_ = Named(new QTableWidget(kLineRows, kOrderColumns, this), "StringGrid1");
+  grid_->verticalHeader()->hide();
+  grid_->verticalHeader()->setMinimumSectionSize(18);
+  grid_->verticalHeader()->setDefaultSectionSize(18);
+  grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                         QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  delegate_ = new OrderGridDelegate(this);
+  grid_->setItemDelegate(delegate_);
+  for (int c = 0; c < kOrderColumns; ++c) grid_->setColumnWidth(c, kWidths[c]);
+  grid_->installEventFilter(this);
 
-  setMinimumSize(1222, 300);
-  resize(1206, 559);
+  lookupButton_ = Named(new QToolButton(grid_->viewport()), "BitBtn1");
+  lookupButton_->setText(QStringLiteral("..."));
+  lookupButton_->setToolTip(QStringLiteral("Довідник"));
+  lookupButton_->setFixedSize(22, 18);
+  lookupButton_->setFocusPolicy(Qt::NoFocus);
+  lookupButton_->hide();
+}
+
+void TForm3::ConnectControls() {
+  auto on = [this](auto* sender, auto signal, void (TForm3::*action)()) {
+    connect(sender, signal, this, [this, action] { Guarded(action); });
+  };
+  on(saveButton_, &QToolButton::clicked, &TForm3::SaveClicked);
+  on(removeLineButton_, &QToolButton::clicked, &TForm3::RemoveLine);
+  connect(calculatorButton_, &QToolButton::clicked, this, [] { RunGuarded(StartCalculator); });
+  on(debtButton_, &QToolButton::clicked, &TForm3::ComputeDebt);
+  on(reloadClientsButton_, &QToolButton::clicked, &TForm3::ReloadClients);
+  on(lookupButton_, &QToolButton::clicked, &TForm3::OpenLookup);
+  connect(applyDiscount_, &QCheckBox::toggled, this, [this](bool checked) {
+    Guarded(checked ? &TForm3::ComputeDiscount : &TForm3::ComputeUndiscounted);
+  });
+  on(currency_, &QComboBox::activated, &TForm3::ComputeTotals);
+  on(client_, &QComboBox::activated, &TForm3::ClientChosen);
+  on(grid_, &QTableWidget::currentCellChanged, &TForm3::PlaceLookupButton);
+  on(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, &TForm3::PlaceLookupButton);
+  on(grid_->verticalScrollBar(), &QScrollBar::valueChanged, &TForm3::PlaceLookupButton);
+  on(grid_->horizontalHeader(), &QHeaderView::sectionResized, &TForm3::PlaceLookupButton);
 }
 
 // ---- opening ---------------------------------------------------------------
 
-void TForm3::Reset(int mode) {
+void TForm3::Reset(EditorMode mode) {
   mode_ = mode;
   opened_.reset();
+  storedLines_ = 0;
   saved_ = false;
-  Edit1->setText(QStringLiteral("0"));
-  BitBtn1->hide();
+  lookupButton_->hide();
   CloseGridEditor();
-  ComboBox5->clear();
-  ComboBox5->setEditText(QString());
+  client_->clear();
+  client_->setEditText(QString());
+  LimitFieldsToColumns();
 
   QStringList currencies;
   DbQuery& q = Db().IBQuery1;
   q.Select(QStringLiteral("select VAL from VALUTA"));
   for (; !q.Eof(); q.Next()) currencies << q.FieldText(0);
   q.Close();
-  ComboBox2->clear();
-  ComboBox2->addItems(currencies);
-  ComboBox2->setEditText(currencies.isEmpty() ? QStringLiteral("Грн.") : currencies.first());
+  currency_->clear();
+  currency_->addItems(currencies);
+  currency_->setEditText(currencies.isEmpty() ? QStringLiteral("Грн.") : currencies.first());
 
-  Edit2->setText(mode == 1 ? NextOrderNumber() : QString());
-  ComboBox5->setFocus();
+  number_->setText(mode == EditorMode::NewOrder ? NextOrderNumber() : QString());
+  client_->setFocus();
   QStringList captions;
   for (const char* c : kCaptions) captions << QString::fromUtf8(c);
-  StringGrid1->setHorizontalHeaderLabels(captions);
+  grid_->setHorizontalHeaderLabels(captions);
 
-  ComboBox1->setCurrentIndex(0);
-  ComboBox3->setCurrentIndex(0);
-  Edit1->setText(QStringLiteral("0"));
-  Edit4->setText(QStringLiteral("0"));
-  Edit12->setText(QStringLiteral("0"));
+  paymentState_->setCurrentIndex(0);
+  orderState_->setCurrentIndex(0);
+  discount_->setText(QStringLiteral("0"));
+  debt_->setText(QStringLiteral("0"));
+  prepayment_->setText(QStringLiteral("0"));
   {
-    const QSignalBlocker block(CheckBox1);
-    CheckBox1->setChecked(false);
+    const QSignalBlocker block(applyDiscount_);
+    applyDiscount_->setChecked(false);
   }
-  DateTimePicker1->setDate(Today());
-  DateTimePicker2->setDate(Today());
+  orderDate_->setDate(Today());
+  issueDate_->setDate(Today());
 
-  StringGrid1->clearContents();
-  StringGrid1->setRowCount(kLineRows);
-  StringGrid1->setCurrentCell(0, 0);
-  StringGrid1->scrollToTop();
-  BitBtn1->hide();
+  grid_->clearContents();
+  grid_->setRowCount(kLineRows);
+  grid_->setCurrentCell(0, 0);
+  grid_->scrollToTop();
+  lookupButton_->hide();
 
   ComputeTotals();
-  setWindowTitle(mode == 1 ? QStringLiteral("Нове замовлення")
-                           : QStringLiteral("Змінити замовлення"));
+  setWindowTitle(mode == EditorMode::NewOrder ? QStringLiteral("Нове замовлення")
+                                              : QStringLiteral("Змінити замовлення"));
+  calculatorButton_->setEnabled(CalculatorAvailable());
+}
 
-  SpeedButton4->setEnabled(CalculatorAvailable());
+// Header fields take no more than their columns hold; the cell editors get
+// theirs when they open.
+void TForm3::LimitFieldsToColumns() {
+  columnLengths_ = TextColumnLengths(Db().IBQuery1, QStringLiteral("ZAKAZLIST"));
+  const std::pair<QComboBox*, const char*> fields[] = {{client_, "CLIENT"},
+                                                       {paymentState_, "OSOSTJANIE"},
+                                                       {currency_, "EDOPLATI"},
+                                                       {orderState_, "ZSOSTJANIE"}};
+  for (const auto& [box, column] : fields)
+    box->lineEdit()->setMaxLength(columnLengths_.value(QLatin1String(column), 32767));
 }
 
 void TForm3::PrepareNew() {
-  Reset(1);
+  Reset(EditorMode::NewOrder);
 }
 
-void TForm3::PrepareExisting(const OrderIdentity& identity) {
-  Reset(2);
+bool TForm3::PrepareExisting(const OrderIdentity& identity) {
+  Reset(EditorMode::ChangeOrder);
   opened_ = identity;
-  ShowOrder(LoadOrder(identity));
+  const OrderData order = LoadOrder(identity);
+  if (order.rows.isEmpty()) {
+    // Deleted (or changed) at another workstation since the journal was filled.
+    ShowWarning(
+        QStringLiteral("Замовлення не знайдено: його видалено або змінено на іншому "
+                       "робочому місці. Перелік замовлень оновлено."));
+    if (journal_) journal_->ReloadAfterOrderEdit();
+    return false;
+  }
+  ShowOrder(order);
+  return true;
 }
 
 void TForm3::OpenNewOrder() {
@@ -381,52 +416,56 @@ void TForm3::OpenNewOrder() {
 }
 
 void TForm3::OpenOrder(const OrderIdentity& identity) {
-  PrepareExisting(identity);
+  if (!PrepareExisting(identity)) return;
   CenterOver(this, parentWidget());
   exec();
 }
 
 void TForm3::ShowOrder(const OrderData& order) {
-  if (!order.rows.isEmpty()) {
-    const OrderHeader& h = order.header;
-    ComboBox5->setEditText(h.client);
-    ComboBox1->setEditText(h.paymentState);
-    Edit12->setText(h.prepayment);
-    Edit4->setText(h.debt);
-    ComboBox2->setEditText(h.currency);
-    DateTimePicker1->setDate(h.orderDate);
-    DateTimePicker2->setDate(h.issueDate);
-    ComboBox3->setEditText(h.orderState);
-    Edit1->setText(h.discount);
-    Edit2->setText(h.number);
-  }
-  StringGrid1->setUpdatesEnabled(false);
-  const int n = std::min<int>(order.rows.size(), kLineRows);
+  const OrderHeader& h = order.header;
+  client_->setEditText(h.client);
+  paymentState_->setEditText(h.paymentState);
+  prepayment_->setText(h.prepayment);
+  debt_->setText(h.debt);
+  currency_->setEditText(h.currency);
+  orderDate_->setDate(h.orderDate);
+  issueDate_->setDate(h.issueDate);
+  orderState_->setEditText(h.orderState);
+  discount_->setText(h.discount);
+  number_->setText(h.number);
+  storedLines_ = int(order.rows.size());
+  grid_->setUpdatesEnabled(false);
+  const int n = std::min<int>(storedLines_, kLineRows);
   for (int r = 0; r < n; ++r)
     for (int c = 0; c < kOrderColumns && c < order.rows.at(r).size(); ++c)
       SetCellText(r, c, order.rows.at(r).at(c));
-  StringGrid1->setUpdatesEnabled(true);
+  grid_->setUpdatesEnabled(true);
   ComputeTotals();
+  if (storedLines_ > kLineRows)
+    ShowWarning(QStringLiteral("Замовлення має %1 рядків, а в редакторі вміщується лише %2. "
+                               "Щоб не втратити решту рядків, змінити це замовлення тут не можна.")
+                    .arg(storedLines_)
+                    .arg(kLineRows));
 }
 
 // ---- grid cells ------------------------------------------------------------
 
 QString TForm3::CellText(int row, int column) const {
-  const QTableWidgetItem* item = StringGrid1->item(row, column);
+  const QTableWidgetItem* item = grid_->item(row, column);
   return item ? item->text() : QString();
 }
 
 void TForm3::SetCellText(int row, int column, const QString& text) {
-  if (QTableWidgetItem* item = StringGrid1->item(row, column)) {
+  if (QTableWidgetItem* item = grid_->item(row, column)) {
     if (item->text() != text) item->setText(text);
   } else if (!text.isEmpty()) {
-    StringGrid1->setItem(row, column, new QTableWidgetItem(text));
+    grid_->setItem(row, column, new QTableWidgetItem(text));
   }
 }
 
 QList<OrderRow> TForm3::ReadLines() const {
   QList<OrderRow> rows;
-  for (int r = 0; r < StringGrid1->rowCount(); ++r) {
+  for (int r = 0; r < grid_->rowCount(); ++r) {
     OrderRow row;
     row.reserve(kOrderColumns);
     for (int c = 0; c < kOrderColumns; ++c) row << CellText(r, c);
@@ -439,32 +478,32 @@ QList<OrderRow> TForm3::ReadLines() const {
 OrderData TForm3::ReadOrder() const {
   OrderData o;
   OrderHeader& h = o.header;
-  h.client = ComboBox5->currentText();
-  h.paymentState = ComboBox1->currentText();
-  h.prepayment = Edit12->text();
-  h.debt = Edit4->text();
-  h.currency = ComboBox2->currentText();
-  h.orderDate = DateTimePicker1->date();
-  h.issueDate = DateTimePicker2->date();
-  h.orderState = ComboBox3->currentText();
-  h.discount = Edit1->text();
-  h.number = Edit2->text();
+  h.client = client_->currentText();
+  h.paymentState = paymentState_->currentText();
+  h.prepayment = prepayment_->text();
+  h.debt = debt_->text();
+  h.currency = currency_->currentText();
+  h.orderDate = orderDate_->date();
+  h.issueDate = issueDate_->date();
+  h.orderState = orderState_->currentText();
+  h.discount = discount_->text();
+  h.number = number_->text();
   o.rows = ReadLines();
   return o;
 }
 
 int TForm3::CurrentColumn() const {
-  return StringGrid1->currentColumn();
+  return grid_->currentColumn();
 }
 
 void TForm3::WriteCurrentCell(const QString& text) {
-  const int row = StringGrid1->currentRow();
-  const int column = StringGrid1->currentColumn();
+  const int row = grid_->currentRow();
+  const int column = grid_->currentColumn();
   if (row >= 0 && column >= 0) SetCellText(row, column, text);
 }
 
 void TForm3::FocusGrid() {
-  StringGrid1->setFocus();
+  grid_->setFocus();
 }
 
 void TForm3::CloseGridEditor() {
@@ -489,19 +528,21 @@ void TForm3::ComputeLineOf(int row) {
 
 void TForm3::ComputeTotals() {
   const OrderTotals t = ::ComputeTotals(ReadLines());
-  const QString currency = ComboBox2->currentText();
-  Label4->setText(PurchaseTotalText(t.purchase, currency));
-  Label7->setText(SaleTotalText(t.sale, currency));
-  Label8->setText(ProfitTotalText(t.profit, currency));
+  const QString currency = currency_->currentText();
+  purchaseTotal_->setText(PurchaseTotalText(t.purchase, currency));
+  saleTotal_->setText(SaleTotalText(t.sale, currency));
+  profitTotal_->setText(ProfitTotalText(t.profit, currency));
 }
 
 void TForm3::ComputeDiscount() {
-  if (!CheckBox1->isChecked()) return;
-  Edit1->setText(EffectiveDiscount(Edit1->text()));
+  // A discount outside 0-100 % is refused where it is typed and at the save;
+  // meanwhile it changes no sums.
+  if (!applyDiscount_->isChecked() || !DiscountInRange(discount_->text())) return;
+  discount_->setText(EffectiveDiscount(discount_->text()));
   const int n = CountedLines(ReadLines());
   for (int r = 0; r < n; ++r) {
     const LineSums s = ComputeDiscountedLine(CellText(r, kColCount), CellText(r, kColSalePrice),
-                                             CellText(r, kColPurchaseSum), Edit1->text());
+                                             CellText(r, kColPurchaseSum), discount_->text());
     SetCellText(r, kColSaleSum, s.saleSum);
     SetCellText(r, kColProfit, s.profit);
   }
@@ -520,35 +561,35 @@ void TForm3::ComputeUndiscounted() {
 }
 
 void TForm3::ComputeDebt() {
-  Edit4->setText(DebtText(::ComputeTotals(ReadLines()).sale, Edit12->text()));
+  debt_->setText(DebtText(::ComputeTotals(ReadLines()).sale, prepayment_->text()));
 }
 
 void TForm3::GridKeyUp() {
-  ComputeLineOf(StringGrid1->currentRow());
+  ComputeLineOf(grid_->currentRow());
   ComputeTotals();
-  if (CheckBox1->isChecked()) ComputeDiscount();
+  if (applyDiscount_->isChecked()) ComputeDiscount();
   ComputeDebt();
 }
 
 void TForm3::DiscountKeyUp() {
-  CheckBox1->setChecked(!Edit1->text().isEmpty());
-  if (CheckBox1->isChecked()) ComputeDiscount();
+  applyDiscount_->setChecked(!discount_->text().isEmpty());
+  if (applyDiscount_->isChecked()) ComputeDiscount();
 }
 
 // ---- keys ------------------------------------------------------------------
 
 bool TForm3::GridEnter() {
-  const int row = StringGrid1->currentRow();
-  const int column = StringGrid1->currentColumn();
+  const int row = grid_->currentRow();
+  const int column = grid_->currentColumn();
   CloseGridEditor();
   if (column < kColNote) {
-    StringGrid1->setCurrentCell(row, column + 1);
-  } else if (row + 1 < StringGrid1->rowCount()) {
-    StringGrid1->setCurrentCell(row + 1, 0);
+    grid_->setCurrentCell(row, column + 1);
+  } else if (row + 1 < grid_->rowCount()) {
+    grid_->setCurrentCell(row + 1, 0);
   } else {
     ShowWarning(QStringLiteral("Заповнено останній рядок!"));
   }
-  StringGrid1->setFocus();
+  grid_->setFocus();
   return true;
 }
 
@@ -556,11 +597,38 @@ bool TForm3::GridEditorEvent(QWidget* editor, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (IsEnter(key)) return GridEnter();
-    if (IsNumberColumn(StringGrid1->currentColumn()))
+    if (IsNumberColumn(grid_->currentColumn()))
       if (auto* edit = qobject_cast<QLineEdit*>(editor)) return FilterNumberKey(edit, key, false);
   } else if (event->type() == QEvent::KeyRelease) {
-    GridKeyUp();
+    Guarded(&TForm3::GridKeyUp);
   }
+  return false;
+}
+
+// The cell editor takes no more than the column holds (what the cell already
+// holds is never cut), and leaves the "..." button uncovered and clickable.
+void TForm3::CellEditorOpened(QLineEdit* editor) {
+  openEditor_ = editor;
+  const int column = grid_->currentColumn();
+  int limit = kNumberFieldLength;
+  if (!IsNumberColumn(column)) limit = columnLengths_.value(OrderLineColumn(column), 32767);
+  editor->setMaxLength(std::max(limit, int(CellText(grid_->currentRow(), column).size())));
+  if (HasLookup(column)) editor->setTextMargins(0, 0, lookupButton_->width(), 0);
+  PlaceLookupButton();
+}
+
+// A key for the discount field: refused, with a word why, when it would make
+// the discount more than 100 per cent.
+bool TForm3::DiscountKeyAccepted(QKeyEvent* key) {
+  const QString typed = key->text();
+  if (typed.size() != 1 || typed.at(0).unicode() < 0x20) return true;
+  QString next = discount_->text();
+  if (discount_->hasSelectedText())
+    next.remove(discount_->selectionStart(), discount_->selectedText().size());
+  next.insert(std::min<int>(discount_->cursorPosition(), next.size()),
+              typed.at(0) == u'.' ? u',' : typed.at(0));
+  if (ParseNumber(next) <= 100) return true;
+  ShowWarning(QStringLiteral("Знижка не може бути більшою за 100 %!"));
   return false;
 }
 
@@ -570,16 +638,16 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
 
-  if (watched == StringGrid1) {
+  if (watched == grid_) {
     if (type == QEvent::KeyRelease) {
       // An open cell editor has computed on its own release, which bubbles up here.
       if (openEditor_) return false;
-      if (!HasLookup(StringGrid1->currentColumn())) BitBtn1->hide();
-      GridKeyUp();
+      if (!HasLookup(grid_->currentColumn())) lookupButton_->hide();
+      Guarded(&TForm3::GridKeyUp);
       return false;
     }
     if (IsEnter(key)) return GridEnter();
-    if (!openEditor_ && IsNumberColumn(StringGrid1->currentColumn())) {
+    if (!openEditor_ && IsNumberColumn(grid_->currentColumn())) {
       const QString text = key->text();
       if (text.size() == 1 && text.at(0).unicode() >= 0x20 &&
           FilterNumberChar(text.at(0), QString(), false).isNull())
@@ -600,21 +668,22 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
       if (at + 1 < enterChain_.size()) {
         enterChain_.at(at + 1)->setFocus();
       } else {
-        StringGrid1->setCurrentCell(0, 0);
-        StringGrid1->setFocus();
+        grid_->setCurrentCell(0, 0);
+        grid_->setFocus();
       }
       return true;
     }
-    if (w == Edit1 || w == Edit4 || w == Edit12) {
+    if (w == discount_ || w == debt_ || w == prepayment_) {
       auto* edit = static_cast<QLineEdit*>(w);
       if (edit->isReadOnly()) return false;
+      if (w == discount_ && !DiscountKeyAccepted(key)) return true;
       return FilterNumberKey(edit, key, true);
     }
-  } else if (w == Edit1 && !IsEnter(key) && key->key() != Qt::Key_Tab &&
+  } else if (w == discount_ && !IsEnter(key) && key->key() != Qt::Key_Tab &&
              key->key() != Qt::Key_Backtab) {
     // The release of the Enter or Tab that moved the focus here was not typed
     // into the field: it must not switch the discount on.
-    DiscountKeyUp();
+    Guarded(&TForm3::DiscountKeyUp);
   }
   return QDialog::eventFilter(watched, event);
 }
@@ -623,58 +692,44 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm3::ClientChosen() {
   DbQuery& q = Db().IBQuery1;
-  try {
-    q.Select(QStringLiteral("SELECT CLIENT,SKIDKA FROM CLIENTS where upper(CLIENT)=:Param_name1"),
-             {UpperText(ComboBox5->currentText())});
-    const QString discount = q.Eof() ? QString() : q.FieldText(QStringLiteral("SKIDKA"));
-    q.Close();
-    Edit1->setText(discount);
-  } catch (const OrvelaError& e) {
-    q.Close();
-    ShowError(e.text(), QStringLiteral("Orvela"));
-  }
+  q.Select(QStringLiteral("SELECT CLIENT,SKIDKA FROM CLIENTS where upper(CLIENT)=:Param_name1"),
+           {UpperText(client_->currentText())});
+  const QString discount = q.Eof() ? QString() : q.FieldText(QStringLiteral("SKIDKA"));
+  q.Close();
+  discount_->setText(discount);
 }
 
 void TForm3::ReloadClients() {
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  const QString typed = ComboBox5->currentText();
+  const BusyCursor busy;
+  const QString typed = client_->currentText();
   QStringList clients{QStringLiteral("Клієнт")};
   DbQuery& q = Db().IBQuery1;
-  try {
-    q.Select(QStringLiteral("select CLIENT from CLIENTS order by CLIENT"));
-    for (; !q.Eof(); q.Next()) clients << q.FieldText(0);
-    q.Close();
-    ComboBox5->clear();
-    ComboBox5->addItems(clients);
-    ComboBox5->setCurrentIndex(0);
-    ComboBox5->setEditText(typed);
-  } catch (const OrvelaError& e) {
-    q.Close();
-    ShowError(e.text(), QStringLiteral("Orvela"));
-  }
-  QGuiApplication::restoreOverrideCursor();
+  q.Select(QStringLiteral("select CLIENT from CLIENTS order by CLIENT"));
+  for (; !q.Eof(); q.Next()) clients << q.FieldText(0);
+  q.Close();
+  client_->clear();
+  client_->addItems(clients);
+  client_->setCurrentIndex(0);
+  client_->setEditText(typed);
 }
 
 void TForm3::RemoveLine() {
   if (!AskQuestion(QStringLiteral("Видалити обраний товар?"))) return;
   CloseGridEditor();
-  const int row = StringGrid1->currentRow();
-  const int column = std::max(0, StringGrid1->currentColumn());
+  const int row = grid_->currentRow();
+  const int column = std::max(0, grid_->currentColumn());
   if (row < 0) return;
-  DeleteGridRow(StringGrid1, row);
-  StringGrid1->setRowCount(kLineRows);
-  StringGrid1->setCurrentCell(std::min(row, kLineRows - 1), column);
+  DeleteGridRow(grid_, row);
+  grid_->setRowCount(kLineRows);
+  grid_->setCurrentCell(std::min(row, kLineRows - 1), column);
   ComputeTotals();
-  if (CheckBox1->isChecked()) ComputeDiscount();
-}
-
-void TForm3::StartCalculator() {
-  ::StartCalculator();
+  if (applyDiscount_->isChecked()) ComputeDiscount();
 }
 
 void TForm3::OpenLookup() {
-  const int column = StringGrid1->currentColumn();
-  if (!HasLookup(column)) return;
+  if (!HasLookup(grid_->currentColumn())) return;
+  // What is being typed goes into the cell first, so that the choice replaces it.
+  CloseGridEditor();
   TForm4* picker = LookupPicker();
   picker->SetCaller(kCallerOrderEditor, this);
   picker->ShowPicker();
@@ -686,44 +741,53 @@ TForm4* TForm3::LookupPicker() {
 }
 
 void TForm3::PlaceLookupButton() {
-  const int row = StringGrid1->currentRow();
-  const int column = StringGrid1->currentColumn();
+  const int row = grid_->currentRow();
+  const int column = grid_->currentColumn();
   if (row < 0 || !HasLookup(column)) {
-    BitBtn1->hide();
+    lookupButton_->hide();
     return;
   }
-  const QRect cell = StringGrid1->visualRect(StringGrid1->model()->index(row, column));
-  if (!cell.intersects(StringGrid1->viewport()->rect())) {
-    BitBtn1->hide();
+  const QRect cell = grid_->visualRect(grid_->model()->index(row, column));
+  if (!cell.intersects(grid_->viewport()->rect())) {
+    lookupButton_->hide();
     return;
   }
-  BitBtn1->move(cell.right() + 1 - 21, cell.top() + 1);
-  BitBtn1->show();
-  BitBtn1->raise();
+  lookupButton_->move(cell.right() + 1 - 21, cell.top() + 1);
+  lookupButton_->show();
+  lookupButton_->raise();
 }
 
 void TForm3::SaveClicked() {
-  BitBtn1->hide();
+  lookupButton_->hide();
   CloseGridEditor();
+  if (storedLines_ > kLineRows) {
+    ShowWarning(QStringLiteral("Замовлення має %1 рядків, а в редакторі вміщується лише %2: "
+                               "збереження звідси втратило б решту рядків.")
+                    .arg(storedLines_)
+                    .arg(kLineRows));
+    return;
+  }
   OrderData order = ReadOrder();
-  const CheckOutcome check = CheckOrder(order);
-  if (check.focusGrid) StringGrid1->setFocus();
-  Edit4->setText(order.header.debt);
-  Edit12->setText(order.header.prepayment);
+  const CheckOutcome check = CheckOrder(order, columnLengths_);
+  if (check.focusGrid) grid_->setFocus();
+  debt_->setText(order.header.debt);
+  prepayment_->setText(order.header.prepayment);
   if (!check.debtInfo.isEmpty())
     ShowMessage(check.debtInfo, QStringLiteral("Інформація"), MsgIcon::Information);
   if (check.failure) {
     const CheckFailure& f = *check.failure;
-    if (f.line > 0) StringGrid1->setCurrentCell(f.line - 1, f.column);
+    if (f.line > 0) grid_->setCurrentCell(f.line - 1, f.column);
     ShowMessage(f.text, f.caption, f.icon);
     return;
   }
   if (!AskQuestion(QStringLiteral("Зберегти замовлення?"))) return;
 
   QString error;
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool stored = SaveOrder(order, mode_ == 2 ? opened_ : std::nullopt, &error);
-  QGuiApplication::restoreOverrideCursor();
+  bool stored;
+  {
+    const BusyCursor busy;
+    stored = SaveOrder(order, mode_ == EditorMode::ChangeOrder ? opened_ : std::nullopt, &error);
+  }
   if (!stored) {
     ShowError(error, QStringLiteral("Помилка"));
     return;
@@ -740,7 +804,7 @@ void TForm3::reject() {
 }
 
 void TForm3::closeEvent(QCloseEvent* event) {
-  BitBtn1->hide();
+  lookupButton_->hide();
   if (journal_) journal_->ReloadAfterOrderEdit();
   if (saved_ || ShowMessage(QStringLiteral("Не зберігати замовлення?"), QStringLiteral("Увага!"),
                             MsgIcon::Warning, MsgYes | MsgNo, MsgNo) == MsgYes) {

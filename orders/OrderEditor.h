@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <optional>
 
 #include "app/OrderLinks.h"
@@ -12,12 +13,17 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QTableWidget;
 class QToolButton;
 class TForm4;
 class OrderGridDelegate;
+
+// What the editor was opened for.
+enum class EditorMode { NewOrder = 1, ChangeOrder = 2 };
 
 class TForm3 : public QDialog, public OrderEditorLauncher, public LookupCaller {
   Q_OBJECT
@@ -33,11 +39,12 @@ class TForm3 : public QDialog, public OrderEditorLauncher, public LookupCaller {
   void OpenNewOrder() override;
   void OpenOrder(const OrderIdentity& identity) override;
 
-  // Reset and fill the window without showing it (mode 1 / mode 2).
+  // Reset and fill the window without showing it. PrepareExisting is false
+  // (and has told the user) when the order is no longer stored.
   void PrepareNew();
-  void PrepareExisting(const OrderIdentity& identity);
+  bool PrepareExisting(const OrderIdentity& identity);
 
-  int Mode() const { return mode_; }
+  EditorMode Mode() const { return mode_; }
   bool Saved() const { return saved_; }
   TForm4* LookupPicker();
 
@@ -50,32 +57,6 @@ class TForm3 : public QDialog, public OrderEditorLauncher, public LookupCaller {
   QString CellText(int row, int column) const;
   void SetCellText(int row, int column, const QString& text);
 
-  QComboBox* ComboBox5 = nullptr;        // client
-  QComboBox* ComboBox1 = nullptr;        // payment state
-  QComboBox* ComboBox3 = nullptr;        // order state
-  QComboBox* ComboBox2 = nullptr;        // currency
-  QDateEdit* DateTimePicker1 = nullptr;  // order date
-  QDateEdit* DateTimePicker2 = nullptr;  // issue date
-  QLineEdit* Edit4 = nullptr;            // debt
-  QLineEdit* Edit12 = nullptr;           // prepayment
-  QLineEdit* Edit1 = nullptr;            // discount
-  QLineEdit* Edit2 = nullptr;            // order number
-  QCheckBox* CheckBox1 = nullptr;        // apply discount
-  QCheckBox* CheckBox2 = nullptr;        // print without goods code
-  QTableWidget* StringGrid1 = nullptr;
-  QLabel* Label4 = nullptr;
-  QLabel* Label7 = nullptr;
-  QLabel* Label8 = nullptr;
-  QToolButton* SpeedButton2 = nullptr;   // save
-  QToolButton* SpeedButton1 = nullptr;   // print
-  QToolButton* SpeedButton7 = nullptr;   // spreadsheet
-  QToolButton* SpeedButton5 = nullptr;   // remove line
-  QToolButton* SpeedButton8 = nullptr;   // kit
-  QToolButton* SpeedButton4 = nullptr;   // calculator
-  QToolButton* SpeedButton9 = nullptr;   // debt
-  QToolButton* SpeedButton10 = nullptr;  // reload clients
-  QToolButton* BitBtn1 = nullptr;        // "..." in the current cell
-
  public slots:
   void reject() override;
 
@@ -84,16 +65,28 @@ class TForm3 : public QDialog, public OrderEditorLauncher, public LookupCaller {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // Called by the grid's cell editor for its key events; true when handled.
-  bool GridEditorEvent(QWidget* editor, QEvent* event);
+  // Building the window, by area.
   void BuildWindow();
-  void Reset(int mode);
+  QLayout* BuildHeader();
+  QLayout* BuildButtonsAndTotals();
+  void BuildGrid();
+  void ConnectControls();
+  // A slot that runs through the application-wide error handler.
+  void Guarded(void (TForm3::*action)());
+
+  void Reset(EditorMode mode);
+  void LimitFieldsToColumns();
   void ShowOrder(const OrderData& order);
   OrderData ReadOrder() const;
   QList<OrderRow> ReadLines() const;
 
+  // Called by the grid's cell editor for its key events; true when handled.
+  bool GridEditorEvent(QWidget* editor, QEvent* event);
+  bool HeaderKeyEvent(QWidget* field, QKeyEvent* key, bool press);
+  void CellEditorOpened(QLineEdit* editor);
   void GridKeyUp();
   bool GridEnter();
+  bool DiscountKeyAccepted(QKeyEvent* key);
   void ComputeLineOf(int row);
   void ComputeTotals();
   void ComputeDiscount();
@@ -104,18 +97,48 @@ class TForm3 : public QDialog, public OrderEditorLauncher, public LookupCaller {
   void ReloadClients();
   void RemoveLine();
   void SaveClicked();
-  void StartCalculator();
   void OpenLookup();
   void PlaceLookupButton();
   void CloseGridEditor();
 
+  // Header fields.
+  QComboBox* client_ = nullptr;
+  QComboBox* paymentState_ = nullptr;
+  QComboBox* orderState_ = nullptr;
+  QComboBox* currency_ = nullptr;
+  QDateEdit* orderDate_ = nullptr;
+  QDateEdit* issueDate_ = nullptr;
+  QLineEdit* debt_ = nullptr;
+  QLineEdit* prepayment_ = nullptr;
+  QLineEdit* discount_ = nullptr;
+  QLineEdit* number_ = nullptr;
+  QCheckBox* applyDiscount_ = nullptr;
+  QCheckBox* printWithoutCode_ = nullptr;
+  // Lines and totals.
+  QTableWidget* grid_ = nullptr;
+  QToolButton* lookupButton_ = nullptr;  // "..." in the current cell
+  QLabel* purchaseTotal_ = nullptr;
+  QLabel* saleTotal_ = nullptr;
+  QLabel* profitTotal_ = nullptr;
+  // Commands.
+  QToolButton* saveButton_ = nullptr;
+  QToolButton* printButton_ = nullptr;
+  QToolButton* exportButton_ = nullptr;
+  QToolButton* removeLineButton_ = nullptr;
+  QToolButton* kitButton_ = nullptr;
+  QToolButton* calculatorButton_ = nullptr;
+  QToolButton* debtButton_ = nullptr;
+  QToolButton* reloadClientsButton_ = nullptr;
+
   JournalView* journal_ = nullptr;
   TForm4* picker_ = nullptr;
   OrderGridDelegate* delegate_ = nullptr;
-  QWidget* openEditor_ = nullptr;
+  QLineEdit* openEditor_ = nullptr;
   QList<QWidget*> enterChain_;
-  int mode_ = 1;
+  QHash<QString, int> columnLengths_;  // ZAKAZLIST's text columns
+  EditorMode mode_ = EditorMode::NewOrder;
   bool saved_ = false;
+  int storedLines_ = 0;  // lines of the opened order in the database
   std::optional<OrderIdentity> opened_;
 
   friend class OrderGridDelegate;

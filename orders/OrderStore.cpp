@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <limits>
 
 #include "app/Formats.h"
 
@@ -45,6 +46,11 @@ struct GrowingList {
 
 }  // namespace
 
+QString OrderLineColumn(int gridColumn) {
+  return gridColumn >= 0 && gridColumn < kOrderColumns ? QLatin1String(kLineFields[gridColumn])
+                                                       : QString();
+}
+
 QString NextOrderNumber() {
   DbQuery& q = Db().IBQuery1;
   q.Select(QStringLiteral("SELECT MAX(NUMZAKAZ) as NUMZAKAZ FROM ZAKAZLIST"));
@@ -82,7 +88,37 @@ OrderData LoadOrder(const OrderIdentity& identity) {
   return order;
 }
 
-CheckOutcome CheckOrder(OrderData& order) {
+bool DiscountInRange(const QString& discount) {
+  const double d = ParseSignedNumber(discount);
+  return d >= 0 && d <= 100;
+}
+
+namespace {
+
+// The texts of the header and the lines that go into ZAKAZLIST's text columns,
+// with the names the user knows them by.
+struct TextField {
+  const char* column;
+  const char* label;
+};
+const TextField kHeaderTexts[] = {{"CLIENT", "Клієнт"},
+                                  {"OSOSTJANIE", "Стан оплати"},
+                                  {"EDOPLATI", "Валюта"},
+                                  {"ZSOSTJANIE", "Стан замовлення"}};
+const TextField kLineTexts[] = {{"ZCODE", "Код товару"},       {"ZNAMES", "Найменування"},
+                                {"ZBRAND", "Виробник"},        {"ZAUTO", "Автомобіль"},
+                                {"ZPOSTAVKA", "Постачальник"}, {"PRIMECHANIE", "Примітка"}};
+const int kLineTextColumns[] = {kColCode, kColName, kColBrand, kColCar, kColSupplier, kColNote};
+
+QString TooLongText(const char* label, int limit) {
+  return QStringLiteral("Текст у полі «%1» довший за %2 символів!")
+      .arg(QString::fromUtf8(label))
+      .arg(limit);
+}
+
+}  // namespace
+
+CheckOutcome CheckOrder(OrderData& order, const QHash<QString, int>& lengths) {
   CheckOutcome out;
   OrderHeader& h = order.header;
   QList<OrderRow>& rows = order.rows;
@@ -106,6 +142,8 @@ CheckOutcome CheckOrder(OrderData& order) {
   if (h.paymentState == kPaidState) h.debt = QStringLiteral("0");
   if (Blank(h.currency)) return fail(QStringLiteral("Виберіть валюту!"), warn, MsgIcon::Warning);
   if (h.prepayment.isEmpty()) h.prepayment = QStringLiteral(" ");
+  if (!DiscountInRange(h.discount))
+    return fail(QStringLiteral("Знижка має бути від 0 до 100 %!"), warn, MsgIcon::Warning);
 
   struct Required {
     int column;
@@ -142,6 +180,22 @@ CheckOutcome CheckOrder(OrderData& order) {
                     r.column);
     if (row.at(kColNote).isEmpty()) row[kColNote] = QStringLiteral(" ");
   }
+
+  // Nothing is stored cut short: a text longer than its column stops the save.
+  auto limit = [&lengths](const char* column) {
+    return lengths.value(QString::fromLatin1(column), std::numeric_limits<int>::max());
+  };
+  const QString headerValues[] = {h.client, h.paymentState, h.currency, h.orderState};
+  for (int i = 0; i < 4; ++i)
+    if (headerValues[i].size() > limit(kHeaderTexts[i].column))
+      return fail(TooLongText(kHeaderTexts[i].label, limit(kHeaderTexts[i].column)), warn,
+                  MsgIcon::Warning);
+  const int lines = StoredLines(rows);
+  for (int i = 0; i < lines; ++i)
+    for (int k = 0; k < 6; ++k)
+      if (Cell(rows[i], kLineTextColumns[k]).size() > limit(kLineTexts[k].column))
+        return fail(TooLongText(kLineTexts[k].label, limit(kLineTexts[k].column)), warn,
+                    MsgIcon::Warning, i + 1, kLineTextColumns[k]);
   return out;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -31,6 +32,9 @@ struct OrderData {
   QList<OrderRow> rows;  // grid rows from the first line down; each kOrderColumns texts
 };
 
+// The ZAKAZLIST column behind a grid column.
+QString OrderLineColumn(int gridColumn);
+
 // "1" on an empty table, otherwise the highest number plus one.
 QString NextOrderNumber();
 
@@ -55,7 +59,12 @@ struct CheckOutcome {
 
 // The checks in their order. They also fill what the save needs: an empty debt
 // of an order in debt, debt "0" when paid, a blank prepayment, blank notes.
-CheckOutcome CheckOrder(OrderData& order);
+// `lengths` (ZAKAZLIST's text columns, see TextColumnLengths) lets the last
+// check refuse a text that the column cannot hold.
+CheckOutcome CheckOrder(OrderData& order, const QHash<QString, int>& lengths = {});
+
+// The discount a save accepts: empty or 0 to 100 per cent.
+bool DiscountInRange(const QString& discount);
 
 // The rows that are stored: from the first down while code or name is filled.
 int StoredLines(const QList<OrderRow>& rows);

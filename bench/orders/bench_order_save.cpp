@@ -165,10 +165,11 @@ int main(int argc, char** argv) {
       editor.PrepareExisting(IdentityOf(loaded.header));
       const double editorLoad = Ms(t);
       // A key released in the grid of the loaded order: line, totals and debt.
-      editor.StringGrid1->setCurrentCell(500, kColCount);
+      auto* grid = editor.findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
+      grid->setCurrentCell(500, kColCount);
       QKeyEvent release(QEvent::KeyRelease, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
       t.start();
-      for (int k = 0; k < 10; ++k) QApplication::sendEvent(editor.StringGrid1, &release);
+      for (int k = 0; k < 10; ++k) QApplication::sendEvent(grid, &release);
       keyRelease = Ms(t) / 10;
 
       // A commit after every statement.

@@ -39,8 +39,9 @@ int main(int argc, char** argv) {
     TForm3 editor(nullptr);
     editor.PrepareExisting(id);
     editor.show();
-    editor.StringGrid1->setCurrentCell(2, kColName);  // shows the "..." button
-    editor.StringGrid1->setFocus();
+    auto* grid = editor.findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
+    grid->setCurrentCell(2, kColName);  // shows the "..." button
+    grid->setFocus();
     QTimer::singleShot(qEnvironmentVariableIntValue("SHOW_EDITOR_MS") > 0
                            ? qEnvironmentVariableIntValue("SHOW_EDITOR_MS")
                            : 60000,

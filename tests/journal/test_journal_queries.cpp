@@ -45,8 +45,8 @@ class JournalQueriesTest : public QObject {
                                                      << "0" << -1;
     QTest::newRow("debt: larger overpayment first") << K::Debt << "-700"
                                                     << "-300" << -1;
-    QTest::newRow("debt: minus with a group") << K::Debt << QString("-1\u00A0200,00")
-                                              << "300" << -1;
+    QTest::newRow("debt: minus with a group")
+        << K::Debt << QString("-1\u00A0200,00") << "300" << -1;
     QTest::newRow("client: upper-cased") << K::Client << "іван"
                                          << "ІВАН" << 0;
     QTest::newRow("client: ordinal") << K::Client << "Андрій"

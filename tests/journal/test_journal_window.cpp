@@ -19,6 +19,7 @@
 #include "app/SplashWindow.h"
 #include "journal/JournalWindow.h"
 #include "journal/PeriodDialog.h"
+#include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
 
 using namespace journal;
@@ -136,20 +137,6 @@ void WriteConfig(const QString& extra = {}) {
     const QStringList kv = extra.split('=');
     WriteSetting(kv[0], kv[1]);
   }
-}
-
-template <typename T>
-T* Find(QWidget& w, const char* name) {
-  T* child = w.findChild<T*>(QLatin1String(name));
-  if (!child) qFatal("no control %s", name);
-  return child;
-}
-
-void Pick(QComboBox* box, const QString& text) {
-  const int i = box->findText(text);
-  QVERIFY2(i >= 0, qPrintable(text));
-  box->setCurrentIndex(i);
-  emit box->activated(i);
 }
 
 // The list's numbers (sub-item 6) in list order.

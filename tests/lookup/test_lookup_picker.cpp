@@ -7,6 +7,7 @@
 
 #include "app/Database.h"
 #include "lookup/LookupPicker.h"
+#include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -33,8 +34,8 @@ void Add(DataModule& db, const QString& procedure, const QString& text, int extr
 
 // Alphabetical order as the shop's staff expect it: Latin first, then the
 // Ukrainian alphabet, letter case aside.
-const QStringList kAllNames{"Brake pad", "Амортизатор", "Свічка",         "фара ліва",
-                            "ФАРА права", "Фіксатор",   "Фільтр масляний"};
+const QStringList kAllNames{"Brake pad",  "Амортизатор", "Свічка",         "фара ліва",
+                            "ФАРА права", "Фіксатор",    "Фільтр масляний"};
 
 struct Fixture {
   TestFolder folder;
@@ -49,19 +50,11 @@ struct Fixture {
   }
 };
 
-QStringList Entries(const QTreeWidget* list) {
-  QStringList out;
-  for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(0);
-  return out;
+QTreeWidget* List(const TForm4& picker) {
+  return Find<QTreeWidget>(picker, "ListView1");
 }
-
-void Type(QLineEdit* edit, const QString& text) {
-  for (QChar c : text) {
-    if (c.unicode() < 0x80)
-      QTest::keyClick(edit, char(c.unicode()));
-    else
-      QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-  }
+QLineEdit* Search(const TForm4& picker) {
+  return Find<QLineEdit>(picker, "Edit1");
 }
 
 }  // namespace
@@ -91,9 +84,9 @@ class LookupPickerTest : public QObject {
     TForm4 picker;
     picker.SetCaller(caller, &c);
     picker.Prepare();
-    QTEST(Entries(picker.ListView1), "entries");
+    QTEST(ListTexts(List(picker)), "entries");
     QCOMPARE(picker.windowTitle(), QString("Довідник"));
-    QCOMPARE(picker.Edit1->text(), QString("Пошук..."));
+    QCOMPARE(Search(picker)->text(), QString("Пошук..."));
   }
 
   void prefixSearch_data() {
@@ -113,14 +106,14 @@ class LookupPickerTest : public QObject {
     TForm4 picker;
     picker.SetCaller(kCallerOrderEditor, &c);
     picker.Prepare();
-    Type(picker.Edit1, typed);
-    QCOMPARE(picker.Edit1->text(), typed);  // the placeholder went with the first key
-    QTEST(Entries(picker.ListView1), "entries");
+    TypeText(Search(picker), typed);
+    QCOMPARE(Search(picker)->text(), typed);  // the placeholder went with the first key
+    QTEST(ListTexts(List(picker)), "entries");
 
     // Emptying the field brings the whole list back.
-    for (int i = 0; i < typed.size(); ++i) QTest::keyClick(picker.Edit1, Qt::Key_Backspace);
-    QCOMPARE(picker.Edit1->text(), QString());
-    QCOMPARE(picker.ListView1->topLevelItemCount(), 7);
+    for (int i = 0; i < typed.size(); ++i) QTest::keyClick(Search(picker), Qt::Key_Backspace);
+    QCOMPARE(Search(picker)->text(), QString());
+    QCOMPARE(List(picker)->topLevelItemCount(), 7);
   }
 
   void placeholderOnlyClearsItself() {
@@ -129,11 +122,11 @@ class LookupPickerTest : public QObject {
     TForm4 picker;
     picker.SetCaller(kCallerOrderEditor, &c);
     picker.Prepare();
-    picker.Edit1->setText("Пошук..");
-    Type(picker.Edit1, ".");
-    QCOMPARE(picker.Edit1->text(), QString("Пошук..."));
-    Type(picker.Edit1, "Ф");
-    QCOMPARE(picker.Edit1->text(), QString("Ф"));
+    Search(picker)->setText("Пошук..");
+    TypeText(Search(picker), ".");
+    QCOMPARE(Search(picker)->text(), QString("Пошук..."));
+    TypeText(Search(picker), "Ф");
+    QCOMPARE(Search(picker)->text(), QString("Ф"));
   }
 
   void doubleClickWritesIntoTheCaller() {
@@ -144,10 +137,10 @@ class LookupPickerTest : public QObject {
     picker.Prepare();
     picker.show();
     QVERIFY(QTest::qWaitForWindowExposed(&picker));
-    QTreeWidgetItem* item = picker.ListView1->findItems("ФАРА права", Qt::MatchExactly).first();
-    const QPoint at = picker.ListView1->visualItemRect(item).center();
-    QTest::mouseClick(picker.ListView1->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(picker.ListView1->viewport(), Qt::LeftButton, {}, at);
+    QTreeWidgetItem* item = List(picker)->findItems("ФАРА права", Qt::MatchExactly).first();
+    const QPoint at = List(picker)->visualItemRect(item).center();
+    QTest::mouseClick(List(picker)->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(List(picker)->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(c.written, QStringList{"ФАРА права"});
     QCOMPARE(c.focused, 1);
     QVERIFY(!picker.isVisible());

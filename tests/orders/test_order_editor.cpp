@@ -18,24 +18,12 @@
 #include "app/Seams.h"
 #include "lookup/LookupPicker.h"
 #include "orders/OrderEditor.h"
+#include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 const QString nb = QString(QChar(0x00A0));
-
-// Types text as key presses, Cyrillic included.
-// Each key goes to the widget that has the focus at that moment (a grid cell's
-// editor once the first key opened it), or to `w` when nothing has it.
-void TypeText(QWidget* to, const QString& text) {
-  for (QChar c : text) {
-    QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : to;
-    if (c.unicode() < 0x80)
-      QTest::keyClick(w, char(c.unicode()));
-    else
-      QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-  }
-}
 
 class FakeJournal : public JournalView {
  public:
@@ -49,6 +37,32 @@ struct Fixture {
   TestDatabase t{folder.path()};
   FakeJournal journal;
   TForm3 editor{&journal};
+  // The editor's controls, by their names.
+  QComboBox* ComboBox5 = Find<QComboBox>(editor, "ComboBox5");
+  QComboBox* ComboBox1 = Find<QComboBox>(editor, "ComboBox1");
+  QComboBox* ComboBox3 = Find<QComboBox>(editor, "ComboBox3");
+  QComboBox* ComboBox2 = Find<QComboBox>(editor, "ComboBox2");
+  QDateEdit* DateTimePicker1 = Find<QDateEdit>(editor, "DateTimePicker1");
+  QDateEdit* DateTimePicker2 = Find<QDateEdit>(editor, "DateTimePicker2");
+  QLineEdit* Edit4 = Find<QLineEdit>(editor, "Edit4");
+  QLineEdit* Edit12 = Find<QLineEdit>(editor, "Edit12");
+  QLineEdit* Edit1 = Find<QLineEdit>(editor, "Edit1");
+  QLineEdit* Edit2 = Find<QLineEdit>(editor, "Edit2");
+  QCheckBox* CheckBox1 = Find<QCheckBox>(editor, "CheckBox1");
+  QCheckBox* CheckBox2 = Find<QCheckBox>(editor, "CheckBox2");
+  QTableWidget* StringGrid1 = Find<QTableWidget>(editor, "StringGrid1");
+  QLabel* Label4 = Find<QLabel>(editor, "Label4");
+  QLabel* Label7 = Find<QLabel>(editor, "Label7");
+  QLabel* Label8 = Find<QLabel>(editor, "Label8");
+  QToolButton* SpeedButton2 = Find<QToolButton>(editor, "SpeedButton2");
+  QToolButton* SpeedButton1 = Find<QToolButton>(editor, "SpeedButton1");
+  QToolButton* SpeedButton7 = Find<QToolButton>(editor, "SpeedButton7");
+  QToolButton* SpeedButton5 = Find<QToolButton>(editor, "SpeedButton5");
+  QToolButton* SpeedButton8 = Find<QToolButton>(editor, "SpeedButton8");
+  QToolButton* SpeedButton4 = Find<QToolButton>(editor, "SpeedButton4");
+  QToolButton* SpeedButton9 = Find<QToolButton>(editor, "SpeedButton9");
+  QToolButton* SpeedButton10 = Find<QToolButton>(editor, "SpeedButton10");
+  QToolButton* BitBtn1 = Find<QToolButton>(editor, "BitBtn1");
 
   Fixture() {
     fake::SetNow(QDateTime(QDate(2026, 5, 14), QTime(10, 0)));
@@ -84,9 +98,9 @@ struct Fixture {
         FormatNumber(ParseNumber(count) * (ParseNumber(sale) - ParseNumber(purchase)), 2));
   }
   void TypeInCell(int row, int column, const QString& text) {
-    editor.StringGrid1->setCurrentCell(row, column);
-    editor.StringGrid1->setFocus();
-    TypeText(editor.StringGrid1, text);
+    StringGrid1->setCurrentCell(row, column);
+    StringGrid1->setFocus();
+    TypeText(StringGrid1, text);
   }
   QString Cell(int row, int column) { return editor.CellText(row, column); }
   QList<QStringList> Lines() {
@@ -106,41 +120,41 @@ class OrderEditorTest : public QObject {
   void opensNewOrderWithDefaults() {
     Fixture f;
     TForm3& e = f.editor;
-    e.ComboBox5->addItem("залишок");
+    f.ComboBox5->addItem("залишок");
     e.PrepareNew();
     QCOMPARE(e.windowTitle(), QString("Нове замовлення"));
-    QCOMPARE(e.Mode(), 1);
-    QCOMPARE(e.Edit2->text(), QString("1"));
-    QCOMPARE(e.ComboBox5->count(), 0);
-    QCOMPARE(e.ComboBox5->currentText(), QString());
-    QCOMPARE(e.ComboBox2->currentText(), QString("Грн."));
-    QCOMPARE(e.ComboBox2->count(), 2);
-    QCOMPARE(e.ComboBox1->currentText(), QString("Борг"));
-    QCOMPARE(e.ComboBox3->currentText(), QString("Прийняте"));
-    for (QLineEdit* edit : {e.Edit1, e.Edit4, e.Edit12}) QCOMPARE(edit->text(), QString("0"));
-    QVERIFY(!e.CheckBox1->isChecked());
-    QCOMPARE(e.DateTimePicker1->date(), QDate(2026, 5, 14));
-    QCOMPARE(e.DateTimePicker2->date(), QDate(2026, 5, 14));
-    QCOMPARE(e.Label4->text(), QString("Сума закупки:0,00 Грн."));
-    QCOMPARE(e.Label7->text(), QString("Сума продажу:0,00 Грн."));
-    QCOMPARE(e.Label8->text(), QString("Сума прибутку:0,00 Грн."));
-    QCOMPARE(e.StringGrid1->rowCount(), 999);
-    QCOMPARE(e.StringGrid1->columnCount(), 12);
-    QCOMPARE(e.StringGrid1->horizontalHeaderItem(0)->text(), QString("Код товару"));
-    QCOMPARE(e.StringGrid1->horizontalHeaderItem(11)->text(), QString("Примітка"));
-    QCOMPARE(e.StringGrid1->currentRow(), 0);
-    QCOMPARE(e.StringGrid1->currentColumn(), 0);
+    QCOMPARE(e.Mode(), EditorMode::NewOrder);
+    QCOMPARE(f.Edit2->text(), QString("1"));
+    QCOMPARE(f.ComboBox5->count(), 0);
+    QCOMPARE(f.ComboBox5->currentText(), QString());
+    QCOMPARE(f.ComboBox2->currentText(), QString("Грн."));
+    QCOMPARE(f.ComboBox2->count(), 2);
+    QCOMPARE(f.ComboBox1->currentText(), QString("Борг"));
+    QCOMPARE(f.ComboBox3->currentText(), QString("Прийняте"));
+    for (QLineEdit* edit : {f.Edit1, f.Edit4, f.Edit12}) QCOMPARE(edit->text(), QString("0"));
+    QVERIFY(!f.CheckBox1->isChecked());
+    QCOMPARE(f.DateTimePicker1->date(), QDate(2026, 5, 14));
+    QCOMPARE(f.DateTimePicker2->date(), QDate(2026, 5, 14));
+    QCOMPARE(f.Label4->text(), QString("Сума закупки:0,00 Грн."));
+    QCOMPARE(f.Label7->text(), QString("Сума продажу:0,00 Грн."));
+    QCOMPARE(f.Label8->text(), QString("Сума прибутку:0,00 Грн."));
+    QCOMPARE(f.StringGrid1->rowCount(), 999);
+    QCOMPARE(f.StringGrid1->columnCount(), 12);
+    QCOMPARE(f.StringGrid1->horizontalHeaderItem(0)->text(), QString("Код товару"));
+    QCOMPARE(f.StringGrid1->horizontalHeaderItem(11)->text(), QString("Примітка"));
+    QCOMPARE(f.StringGrid1->currentRow(), 0);
+    QCOMPARE(f.StringGrid1->currentColumn(), 0);
     for (const char* name : {"SpeedButton1", "SpeedButton7", "SpeedButton8"})
       QVERIFY(!e.findChild<QToolButton*>(name)->isEnabled());
-    QVERIFY(!e.SpeedButton4->isEnabled());  // no calculator on the path
+    QVERIFY(!f.SpeedButton4->isEnabled());  // no calculator on the path
   }
 
   void calculator() {
     Fixture f;
     fake::SetProgramsOnPath({"galculator"});
     f.editor.PrepareNew();
-    QVERIFY(f.editor.SpeedButton4->isEnabled());
-    f.editor.SpeedButton4->click();
+    QVERIFY(f.SpeedButton4->isEnabled());
+    f.SpeedButton4->click();
     const auto started = fake::TakeStarted();
     QCOMPARE(started.size(), 1);
     QCOMPARE(started.first().program, QString("galculator"));
@@ -151,11 +165,11 @@ class OrderEditorTest : public QObject {
     Fixture f;
     f.editor.PrepareNew();
     f.Line(0, "A1", "Фільтр", "2", "100", "150");
-    f.editor.CheckBox1->setChecked(true);
+    f.CheckBox1->setChecked(true);
     f.editor.PrepareNew();
     QCOMPARE(f.Cell(0, 0), QString());
-    QVERIFY(!f.editor.CheckBox1->isChecked());
-    QCOMPARE(f.editor.Edit1->text(), QString("0"));
+    QVERIFY(!f.CheckBox1->isChecked());
+    QCOMPARE(f.Edit1->text(), QString("0"));
   }
 
   // Typing a line cell by cell: the sums follow every key, "." becomes ",",
@@ -169,14 +183,14 @@ class OrderEditorTest : public QObject {
     f.TypeInCell(0, kColCount, "1.5шт");
     f.TypeInCell(0, kColPurchasePrice, "10.333");
     f.TypeInCell(0, kColSalePrice, "12,345");
-    QTest::keyClick(f.editor.StringGrid1, Qt::Key_Return);
+    QTest::keyClick(f.StringGrid1, Qt::Key_Return);
     QCOMPARE(f.Cell(0, kColCount), QString("1,5"));
     QCOMPARE(f.Cell(0, kColPurchaseSum), QString("15,50"));
     QCOMPARE(f.Cell(0, kColSaleSum), QString("18,52"));
     QCOMPARE(f.Cell(0, kColProfit), QString("3,02"));
-    QCOMPARE(f.editor.Label7->text(), QString("Сума продажу:18,52 Грн."));
-    QCOMPARE(f.editor.Label8->text(), QString("Сума прибутку:3,02 Грн."));
-    QCOMPARE(f.editor.Edit4->text(), QString("18,52"));
+    QCOMPARE(f.Label7->text(), QString("Сума продажу:18,52 Грн."));
+    QCOMPARE(f.Label8->text(), QString("Сума прибутку:3,02 Грн."));
+    QCOMPARE(f.Edit4->text(), QString("18,52"));
 
     // A code without a name gets no sums, but its typed sums count.
     f.TypeInCell(1, kColCode, "B2");
@@ -184,13 +198,13 @@ class OrderEditorTest : public QObject {
     f.TypeInCell(1, kColSalePrice, "100");
     QCOMPARE(f.Cell(1, kColSaleSum), QString());
     f.TypeInCell(1, kColSaleSum, "50");
-    QCOMPARE(f.editor.Label7->text(), QString("Сума продажу:68,52 Грн."));
+    QCOMPARE(f.Label7->text(), QString("Сума продажу:68,52 Грн."));
 
     // A prepayment alone does not change the debt; "Сума боргу" does.
-    f.editor.Edit12->setText("100");
-    QCOMPARE(f.editor.Edit4->text(), QString("68,52"));
-    f.editor.SpeedButton9->click();
-    QCOMPARE(f.editor.Edit4->text(), QString("-31,48"));
+    f.Edit12->setText("100");
+    QCOMPARE(f.Edit4->text(), QString("68,52"));
+    f.SpeedButton9->click();
+    QCOMPARE(f.Edit4->text(), QString("-31,48"));
   }
 
   // A refused first key does not even open the cell's editor.
@@ -210,7 +224,7 @@ class OrderEditorTest : public QObject {
     Fixture f;
     f.editor.PrepareNew();
     f.Show();
-    QTableWidget* g = f.editor.StringGrid1;
+    QTableWidget* g = f.StringGrid1;
     f.TypeInCell(0, 10, "Омега");
     QWidget* cellEditor = QApplication::focusWidget();
     QVERIFY(qobject_cast<QLineEdit*>(cellEditor) && g->isAncestorOf(cellEditor));
@@ -238,11 +252,11 @@ class OrderEditorTest : public QObject {
     f.editor.PrepareNew();
     f.Show();
     TForm3& e = f.editor;
-    const QList<QWidget*> chain = {e.ComboBox5, e.ComboBox1,       e.Edit4,           e.Edit12,
-                                   e.ComboBox2, e.DateTimePicker1, e.DateTimePicker2, e.ComboBox3,
-                                   e.Edit1,     e.CheckBox1,       e.StringGrid1};
-    e.ComboBox5->setEditText("Клієнт А");
-    e.ComboBox5->setFocus();
+    const QList<QWidget*> chain = {f.ComboBox5, f.ComboBox1,       f.Edit4,           f.Edit12,
+                                   f.ComboBox2, f.DateTimePicker1, f.DateTimePicker2, f.ComboBox3,
+                                   f.Edit1,     f.CheckBox1,       f.StringGrid1};
+    f.ComboBox5->setEditText("Клієнт А");
+    f.ComboBox5->setFocus();
     for (int i = 0; i + 1 < chain.size(); ++i) {
       QWidget* w = QApplication::focusWidget();
       QVERIFY2(w == chain[i] || w->focusProxy() == chain[i] || w->parentWidget() == chain[i],
@@ -251,13 +265,13 @@ class OrderEditorTest : public QObject {
       QTest::keyPress(w, Qt::Key_Return);
       QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
     }
-    QVERIFY(e.StringGrid1->hasFocus());
+    QVERIFY(f.StringGrid1->hasFocus());
     // Passing through the discount field applies no discount.
-    QVERIFY(!e.CheckBox1->isChecked());
-    QCOMPARE(e.Edit1->text(), QString("0"));
-    QCOMPARE(e.StringGrid1->currentRow(), 0);
-    QCOMPARE(e.StringGrid1->currentColumn(), 0);
-    QCOMPARE(e.ComboBox5->currentText(), QString("Клієнт А"));  // Enter typed nothing
+    QVERIFY(!f.CheckBox1->isChecked());
+    QCOMPARE(f.Edit1->text(), QString("0"));
+    QCOMPARE(f.StringGrid1->currentRow(), 0);
+    QCOMPARE(f.StringGrid1->currentColumn(), 0);
+    QCOMPARE(f.ComboBox5->currentText(), QString("Клієнт А"));  // Enter typed nothing
   }
 
   void fieldNumberFilters_data() {
@@ -292,32 +306,32 @@ class OrderEditorTest : public QObject {
     f.Line(0, "A1", "Фільтр", "2", "100", "150");
     f.Line(1, "B2", "Свічка", "1", "10", "33,33");
     f.Show();
-    QLineEdit* d = f.editor.Edit1;
+    QLineEdit* d = f.Edit1;
     d->clear();
     d->setFocus();
     QTest::keyClick(d, Qt::Key_0);
-    QVERIFY(f.editor.CheckBox1->isChecked());
+    QVERIFY(f.CheckBox1->isChecked());
     QCOMPARE(d->text(), QString("5"));
     QCOMPARE(f.Cell(0, kColSaleSum), QString("285,00"));
     QCOMPARE(f.Cell(0, kColProfit), QString("85,00"));
     QCOMPARE(f.Cell(1, kColSaleSum), QString("31,66"));
     QCOMPARE(f.Cell(0, kColPurchaseSum), QString("200,00"));
-    QCOMPARE(f.editor.Label7->text(), QString("Сума продажу:316,66 Грн."));
+    QCOMPARE(f.Label7->text(), QString("Сума продажу:316,66 Грн."));
 
     d->selectAll();
     QTest::keyClick(d, Qt::Key_Backspace);
-    QVERIFY(!f.editor.CheckBox1->isChecked());
+    QVERIFY(!f.CheckBox1->isChecked());
     QCOMPARE(f.Cell(0, kColSaleSum), QString("300,00"));
     QCOMPARE(f.Cell(1, kColProfit), QString("23,33"));
-    QCOMPARE(f.editor.Label7->text(), QString("Сума продажу:333,33 Грн."));
+    QCOMPARE(f.Label7->text(), QString("Сума продажу:333,33 Грн."));
 
     QTest::keyClicks(d, "10");
     QCOMPARE(f.Cell(0, kColSaleSum), QString("270,00"));
 
     // Checking the box with an empty field applies 5 per cent too.
-    f.editor.CheckBox1->setChecked(false);
+    f.CheckBox1->setChecked(false);
     d->clear();
-    f.editor.CheckBox1->click();
+    f.CheckBox1->click();
     QCOMPARE(d->text(), QString("5"));
     QCOMPARE(f.Cell(0, kColSaleSum), QString("285,00"));
   }
@@ -326,23 +340,23 @@ class OrderEditorTest : public QObject {
     Fixture f;
     f.editor.PrepareNew();
     f.Line(0, "A1", "Фільтр", "2", "100", "150");
-    f.editor.SpeedButton9->click();
-    f.editor.ComboBox2->setCurrentIndex(1);
-    emit f.editor.ComboBox2->activated(1);
-    QCOMPARE(f.editor.Label4->text(), QString("Сума закупки:200,00 USD"));
-    QCOMPARE(f.editor.Label7->text(), QString("Сума продажу:300,00 USD"));
-    QCOMPARE(f.editor.Label8->text(), QString("Сума прибутку:100,00 USD"));
+    f.SpeedButton9->click();
+    f.ComboBox2->setCurrentIndex(1);
+    emit f.ComboBox2->activated(1);
+    QCOMPARE(f.Label4->text(), QString("Сума закупки:200,00 USD"));
+    QCOMPARE(f.Label7->text(), QString("Сума продажу:300,00 USD"));
+    QCOMPARE(f.Label8->text(), QString("Сума прибутку:100,00 USD"));
     QCOMPARE(f.Cell(0, kColSaleSum), QString("300,00"));
-    QCOMPARE(f.editor.Edit4->text(), QString("300,00"));
+    QCOMPARE(f.Edit4->text(), QString("300,00"));
   }
 
   void clients() {
     Fixture f;
     f.editor.PrepareNew();
-    QComboBox* c = f.editor.ComboBox5;
+    QComboBox* c = f.ComboBox5;
     c->setEditText("Новий клієнт");
-    f.editor.SpeedButton10->click();
-    f.editor.SpeedButton10->click();
+    f.SpeedButton10->click();
+    f.SpeedButton10->click();
     QCOMPARE(c->count(), 3);
     QCOMPARE(c->itemText(0), QString("Клієнт"));
     QCOMPARE(c->itemText(1), QString("Коваль Олена"));
@@ -351,11 +365,11 @@ class OrderEditorTest : public QObject {
 
     c->setCurrentIndex(2);
     emit c->activated(2);
-    QCOMPARE(f.editor.Edit1->text(), QString("7"));
-    QVERIFY(!f.editor.CheckBox1->isChecked());  // nothing recomputed yet
+    QCOMPARE(f.Edit1->text(), QString("7"));
+    QVERIFY(!f.CheckBox1->isChecked());  // nothing recomputed yet
     c->setCurrentIndex(1);
     emit c->activated(1);
-    QCOMPARE(f.editor.Edit1->text(), QString());
+    QCOMPARE(f.Edit1->text(), QString());
   }
 
   void removeLine() {
@@ -364,20 +378,20 @@ class OrderEditorTest : public QObject {
     f.Line(0, "A1", "Фільтр", "1", "1", "10");
     f.Line(1, "B2", "Свічка", "1", "1", "20");
     f.Line(2, "C3", "Колодки", "1", "1", "40");
-    f.editor.StringGrid1->setCurrentCell(1, 4);
+    f.StringGrid1->setCurrentCell(1, 4);
     fake::QueueAnswer(MsgNo);
-    f.editor.SpeedButton5->click();
+    f.SpeedButton5->click();
     QCOMPARE(f.Cell(1, 0), QString("B2"));
     fake::QueueAnswer(MsgYes);
-    f.editor.SpeedButton5->click();
+    f.SpeedButton5->click();
     const auto shown = fake::TakeMessages();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[1].text, QString("Видалити обраний товар?"));
     QCOMPARE(shown[1].caption, QString("Запит"));
     QCOMPARE(f.Cell(1, 0), QString("C3"));
     QCOMPARE(f.Cell(2, 0), QString());
-    QCOMPARE(f.editor.StringGrid1->rowCount(), 999);
-    QCOMPARE(f.editor.Label7->text(), QString("Сума продажу:50,00 Грн."));
+    QCOMPARE(f.StringGrid1->rowCount(), 999);
+    QCOMPARE(f.Label7->text(), QString("Сума продажу:50,00 Грн."));
   }
 
   void lookupButtonFollowsTheColumn_data() {
@@ -392,26 +406,25 @@ class OrderEditorTest : public QObject {
     Fixture f;
     f.editor.PrepareNew();
     f.Show();
-    f.editor.StringGrid1->setCurrentCell(3, column);
-    QTEST(f.editor.BitBtn1->isVisible(), "shown");
-    if (f.editor.BitBtn1->isVisible()) {
-      const QRect cell =
-          f.editor.StringGrid1->visualRect(f.editor.StringGrid1->model()->index(3, column));
-      QCOMPARE(f.editor.BitBtn1->x(), cell.x() + cell.width() - 21);
-      QCOMPARE(f.editor.BitBtn1->y(), cell.top() + 1);
+    f.StringGrid1->setCurrentCell(3, column);
+    QTEST(f.BitBtn1->isVisible(), "shown");
+    if (f.BitBtn1->isVisible()) {
+      const QRect cell = f.StringGrid1->visualRect(f.StringGrid1->model()->index(3, column));
+      QCOMPARE(f.BitBtn1->x(), cell.x() + cell.width() - 21);
+      QCOMPARE(f.BitBtn1->y(), cell.top() + 1);
     }
   }
 
   void saveNewOrder() {
     Fixture f;
     f.editor.PrepareNew();
-    f.editor.ComboBox5->setEditText("Петренко Іван");
+    f.ComboBox5->setEditText("Петренко Іван");
     f.Line(0, "A1", "Фільтр", "2", "100", "150");
     f.Line(1, "B2", "Свічка", "1", "10", "20");
-    f.editor.Edit12->setText("500");
-    f.editor.SpeedButton9->click();  // overpaid: -180,00
+    f.Edit12->setText("500");
+    f.SpeedButton9->click();  // overpaid: -180,00
     fake::QueueAnswer(MsgYes);
-    f.editor.SpeedButton2->click();
+    f.SpeedButton2->click();
     const auto shown = fake::TakeMessages();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[0].text, QString("Зберегти замовлення?"));
@@ -428,10 +441,10 @@ class OrderEditorTest : public QObject {
   void answeringNoStoresNothing() {
     Fixture f;
     f.editor.PrepareNew();
-    f.editor.ComboBox5->setEditText("Петренко Іван");
+    f.ComboBox5->setEditText("Петренко Іван");
     f.Line(0, "A1", "Фільтр", "2", "100", "150");
     fake::QueueAnswer(MsgNo);
-    f.editor.SpeedButton2->click();
+    f.SpeedButton2->click();
     QCOMPARE(fake::TakeMessages().size(), 1);
     QVERIFY(!f.editor.Saved());
     QCOMPARE(f.journal.reloads, 0);
@@ -441,21 +454,21 @@ class OrderEditorTest : public QObject {
   void failingCheckPutsTheCursorOnTheCell() {
     Fixture f;
     f.editor.PrepareNew();
-    f.editor.ComboBox5->setEditText("Петренко Іван");
+    f.ComboBox5->setEditText("Петренко Іван");
     f.Line(0, "A1", "Фільтр", "2", "100", "150");
     f.Line(1, "B2", "Свічка", "1", "10", "20");
     f.editor.SetCellText(1, kColSupplier, " ");
-    f.editor.Edit4->setText("");
-    f.editor.SpeedButton2->click();
+    f.Edit4->setText("");
+    f.SpeedButton2->click();
     const auto shown = fake::TakeMessages();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[0].text, QString("Суму боргу: 320,00 Грн."));
     QCOMPARE(shown[0].caption, QString("Інформація"));
     QCOMPARE(shown[1].text, QString("Не вказано постачальник для свічка!"));
     QCOMPARE(shown[1].caption, QString("Увага"));
-    QCOMPARE(f.editor.Edit4->text(), QString("320,00"));
-    QCOMPARE(f.editor.StringGrid1->currentRow(), 1);
-    QCOMPARE(f.editor.StringGrid1->currentColumn(), kColSupplier);
+    QCOMPARE(f.Edit4->text(), QString("320,00"));
+    QCOMPARE(f.StringGrid1->currentRow(), 1);
+    QCOMPARE(f.StringGrid1->currentColumn(), kColSupplier);
     QVERIFY(f.Lines().isEmpty());
   }
 
@@ -464,10 +477,10 @@ class OrderEditorTest : public QObject {
   void refusedSaveKeepsEverything() {
     Fixture f;
     f.editor.PrepareNew();
-    f.editor.ComboBox5->setEditText("Петренко Іван");
+    f.ComboBox5->setEditText("Петренко Іван");
     f.Line(0, "A1", "Фільтр", "2", "100", "150");
     fake::QueueAnswer(MsgYes);
-    f.editor.SpeedButton2->click();
+    f.SpeedButton2->click();
     QVERIFY(f.editor.Saved());
     const QList<QStringList> before = f.Lines();
 
@@ -475,12 +488,13 @@ class OrderEditorTest : public QObject {
     f.editor.PrepareExisting(id);
     for (int r = 0; r < 600; ++r)
       f.Line(r, QString("K%1").arg(r + 1), QString("Назва %1").arg(r + 1), "1", "1", "2");
-    const QString tooLong(150, u'Ж');
-    f.editor.SetCellText(499, kColCode, tooLong);
+    // The database itself refuses line 500.
+    f.t.db().IBQuery1.Unprepare();
+    Execute(f.t.db(), "alter table ZAKAZLIST add constraint NO_K500 check (ZCODE <> 'K500')");
     fake::TakeMessages();
     f.journal.reloads = 0;
     fake::QueueAnswer(MsgYes);
-    f.editor.SpeedButton2->click();
+    f.SpeedButton2->click();
     const auto shown = fake::TakeMessages();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[1].caption, QString("Помилка"));
@@ -488,7 +502,7 @@ class OrderEditorTest : public QObject {
     QVERIFY(!shown[1].text.isEmpty());
     QVERIFY(!f.editor.Saved());
     QCOMPARE(f.journal.reloads, 0);
-    QCOMPARE(f.Cell(499, kColCode), tooLong);
+    QCOMPARE(f.Cell(499, kColCode), QString("K500"));
     QCOMPARE(f.Cell(599, kColName), QString("Назва 600"));
     QCOMPARE(f.Lines(), before);
   }
@@ -496,29 +510,29 @@ class OrderEditorTest : public QObject {
   void reopenAndChange() {
     Fixture f;
     f.editor.PrepareNew();
-    f.editor.ComboBox5->setEditText("Петренко Іван");
+    f.ComboBox5->setEditText("Петренко Іван");
     f.Line(0, "B2", "Свічка", "1", "10", "20");
     f.Line(1, "A1", "Фільтр", "2", "100", "150");
-    f.editor.Edit1->setText("3");
+    f.Edit1->setText("3");
     fake::QueueAnswer(MsgYes);
-    f.editor.SpeedButton2->click();
+    f.SpeedButton2->click();
 
     const OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
     f.editor.PrepareExisting(id);
     QCOMPARE(f.editor.windowTitle(), QString("Змінити замовлення"));
-    QCOMPARE(f.editor.Mode(), 2);
+    QCOMPARE(f.editor.Mode(), EditorMode::ChangeOrder);
     QVERIFY(!f.editor.Saved());
     QCOMPARE(f.Cell(0, kColName), QString("Свічка"));
     QCOMPARE(f.Cell(1, kColName), QString("Фільтр"));
     QCOMPARE(f.Cell(1, kColSaleSum), QString("300"));
-    QCOMPARE(f.editor.Edit1->text(), QString("3"));
-    QVERIFY(!f.editor.CheckBox1->isChecked());
-    QCOMPARE(f.editor.Label7->text(), QString("Сума продажу:320,00 Грн."));
-    QCOMPARE(f.editor.Edit2->text(), QString("1"));
+    QCOMPARE(f.Edit1->text(), QString("3"));
+    QVERIFY(!f.CheckBox1->isChecked());
+    QCOMPARE(f.Label7->text(), QString("Сума продажу:320,00 Грн."));
+    QCOMPARE(f.Edit2->text(), QString("1"));
 
-    f.editor.ComboBox3->setEditText("В роботі");
+    f.ComboBox3->setEditText("В роботі");
     fake::QueueAnswer(MsgYes);
-    f.editor.SpeedButton2->click();
+    f.SpeedButton2->click();
     QVERIFY(f.editor.Saved());
     QCOMPARE(Rows(f.t.db().IBQuery1, "select distinct ZSOSTJANIE, NUMZAKAZ from ZAKAZLIST"),
              (QList<QStringList>{{"В роботі", "1"}}));
@@ -530,10 +544,10 @@ class OrderEditorTest : public QObject {
     Fixture f;
     QTimer::singleShot(0, &f.editor, [&f] {
       QVERIFY(f.editor.isModal() || f.editor.isVisible());
-      f.editor.ComboBox5->setEditText("Петренко Іван");
+      f.ComboBox5->setEditText("Петренко Іван");
       f.Line(0, "A1", "Фільтр", "1", "1", "2");
       fake::QueueAnswer(MsgYes);
-      f.editor.SpeedButton2->click();
+      f.SpeedButton2->click();
     });
     f.editor.OpenNewOrder();
     QVERIFY(!f.editor.isVisible());
@@ -589,16 +603,17 @@ class OrderEditorTest : public QObject {
     TForm3& editor = f.editor;
     editor.PrepareNew();
     for (int c = 0; c < kOrderColumns; ++c) editor.SetCellText(2, c, QString("старе %1").arg(c));
-    editor.StringGrid1->setCurrentCell(2, column);
+    f.StringGrid1->setCurrentCell(2, column);
     TForm4* picker = editor.LookupPicker();
     picker->SetCaller(kCallerOrderEditor, &editor);
     picker->Prepare();
-    const QList<QTreeWidgetItem*> found = picker->ListView1->findItems(chosen, Qt::MatchExactly);
+    const QList<QTreeWidgetItem*> found =
+        Find<QTreeWidget>(*picker, "ListView1")->findItems(chosen, Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
-    emit picker->ListView1->itemDoubleClicked(found.first(), 0);
+    emit Find<QTreeWidget>(*picker, "ListView1")->itemDoubleClicked(found.first(), 0);
     for (int c = 0; c < kOrderColumns; ++c)
       QCOMPARE(editor.CellText(2, c), c == column ? chosen : QString("старе %1").arg(c));
-    QCOMPARE(editor.StringGrid1->currentRow(), 2);
+    QCOMPARE(f.StringGrid1->currentRow(), 2);
   }
 };
 

@@ -12,6 +12,7 @@
 #include "journal/JournalWindow.h"
 #include "orders/OrderEditor.h"
 #include "orders/OrderMath.h"
+#include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -74,12 +75,12 @@ class OrderJournalTest : public QObject {
     // "Замовити": a new order of two lines, saved with Yes.
     bool sawNew = false;
     WhenEditorOpens(editor, [&] {
-      sawNew = editor.Mode() == 1;
-      editor.ComboBox5->setEditText("Ганна Їжакевич");
+      sawNew = editor.Mode() == EditorMode::NewOrder;
+      Find<QComboBox>(editor, "ComboBox5")->setEditText("Ганна Їжакевич");
       FillLine(editor, 0, "K1", "Колодки гальмівні", 1, 800, 1000);
       FillLine(editor, 1, "F2", "Фільтр масляний", 2, 100, 150.5);
       fake::QueueAnswer(MsgYes);
-      editor.SpeedButton2->click();
+      Find<QToolButton>(editor, "SpeedButton2")->click();
     });
     journal.findChild<QToolButton*>("SpeedButton1")->click();
     QVERIFY(sawNew);
@@ -98,11 +99,12 @@ class OrderJournalTest : public QObject {
     journal.List()->setCurrentItem(row);
     bool sawLines = false;
     WhenEditorOpens(editor, [&] {
-      sawLines = editor.Mode() == 2 && editor.CellText(0, kColName) == "Колодки гальмівні" &&
+      sawLines = editor.Mode() == EditorMode::ChangeOrder &&
+                 editor.CellText(0, kColName) == "Колодки гальмівні" &&
                  editor.CellText(1, kColName) == "Фільтр масляний";
       FillLine(editor, 1, "F2", "Фільтр масляний", 3, 100, 150.5);
       fake::QueueAnswer(MsgYes);
-      editor.SpeedButton2->click();
+      Find<QToolButton>(editor, "SpeedButton2")->click();
     });
     journal.findChild<QToolButton*>("SpeedButton2")->click();
     QVERIFY(sawLines);

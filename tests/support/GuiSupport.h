@@ -1,0 +1,39 @@
+// Helpers for tests that drive windows through their controls: finding a
+// control by its name, typing, choosing entries, reading lists and grids, and
+// the message boxes the fake seams answered.
+#pragma once
+
+#include <QApplication>
+#include <QComboBox>
+#include <QStringList>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "app/Seams.h"
+
+// The control named `name` under `root`; the test stops when there is none.
+template <typename T>
+T* Find(const QObject& root, const char* name) {
+  T* child = root.findChild<T*>(QLatin1String(name));
+  if (!child) qFatal("no control %s", name);
+  return child;
+}
+
+// Types text as key presses, Cyrillic included. Each key goes to the widget
+// that has the focus at that moment (a grid cell's editor once the first key
+// opened it), or to `to` when nothing has it.
+void TypeText(QWidget* to, const QString& text);
+
+// Chooses the entry of a combo box as the user does (the activated signal).
+void Pick(QComboBox* box, const QString& text);
+
+// Column `column` of every row of a list, in list order.
+QStringList ListTexts(const QTreeWidget* list, int column = 0);
+// Selects the first row whose column holds `text`; false when there is none.
+bool SelectRow(QTreeWidget* list, int column, const QString& text);
+
+QString GridText(const QTableWidget* grid, int row, int column);
+
+// The texts of the message boxes shown since the last call.
+QStringList ShownTexts();
