@@ -584,6 +584,135 @@ class OrderEditorTest : public QObject {
     QCOMPARE(f.journal.reloads, 2);
   }
 
+  // Typing into a name cell covers the cell with its editor: the "..." button
+  // stays on top and clickable, and the choice replaces what was typed.
+  void lookupButtonWhileTyping() {
+    Fixture f;
+    Execute(f.t.db(), "execute procedure PROCNAMEZ(-1,:a)", {"Фільтр масляний"});
+    f.editor.PrepareNew();
+    f.Show();
+    f.TypeInCell(2, kColName, "Фі");
+    auto* cellEditor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(cellEditor && f.StringGrid1->isAncestorOf(cellEditor));
+    QVERIFY(f.BitBtn1->isVisible());
+    QWidget* viewport = f.StringGrid1->viewport();
+    QCOMPARE(viewport->childAt(f.BitBtn1->geometry().center()), f.BitBtn1);
+
+    QString listed;
+    QTimer::singleShot(0, &f.editor, [&f, &listed] {
+      TForm4* picker = f.editor.LookupPicker();
+      auto* list = Find<QTreeWidget>(*picker, "ListView1");
+      listed = ListTexts(list).join('|');
+      if (list->topLevelItemCount() > 0)
+        emit list->itemDoubleClicked(list->topLevelItem(0), 0);
+      else
+        picker->reject();
+    });
+    QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+    QCOMPARE(listed, QString("Фільтр масляний"));
+    QCOMPARE(f.Cell(2, kColName), QString("Фільтр масляний"));
+  }
+
+  // An order deleted at another workstation, opened from a stale journal row:
+  // the user is told, the journal refills, and no empty editor opens.
+  void orderDeletedElsewhere() {
+    Fixture f;
+    const OrderIdentity gone{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "7"};
+    f.editor.OpenOrder(gone);
+    QVERIFY(!f.editor.isVisible());
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown[0].text.startsWith("Замовлення не знайдено"));
+    QCOMPARE(shown[0].caption, QString("Увага!"));
+    QCOMPARE(f.journal.reloads, 1);
+    QVERIFY(f.Lines().isEmpty());
+  }
+
+  // Two orders that share one identity can hold more lines than the grid: the
+  // editor says so and refuses to save, so that no line is lost.
+  void orderOfMoreThanTheGridHolds() {
+    Fixture f;
+    f.editor.PrepareNew();
+    f.ComboBox5->setEditText("Петренко Іван");
+    OrderData order;
+    order.header = {"Петренко Іван",    "Борг",     "0", "0", "Грн.", QDate(2026, 5, 14),
+                    QDate(2026, 5, 14), "Прийняте", "0", "1"};
+    for (int i = 0; i < 1000; ++i)
+      order.rows << OrderRow{
+          QString("K%1").arg(i), "Назва", "Bosch", "", "1", "1", "2", "1", "2", "1", "Омега", " "};
+    QString error;
+    QVERIFY2(SaveOrder(order, std::nullopt, &error), qPrintable(error));
+
+    const OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
+    QVERIFY(f.editor.PrepareExisting(id));
+    auto shown = ShownTexts();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].contains("1000") && shown[0].contains("999"), qPrintable(shown[0]));
+    fake::QueueAnswer(MsgYes);
+    f.SpeedButton2->click();
+    shown = ShownTexts();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown[0].contains("1000"));
+    QVERIFY(!f.editor.Saved());
+    QCOMPARE(Rows(f.t.db().IBQuery1, "select count(*) from ZAKAZLIST"),
+             (QList<QStringList>{{"1000"}}));
+  }
+
+  // A discount above 100 % would turn sales negative: the field refuses the key
+  // with a word why, and the save refuses such a discount from elsewhere.
+  void discountAbove100Refused() {
+    Fixture f;
+    f.editor.PrepareNew();
+    f.Line(0, "A1", "Фільтр", "2", "100", "150");
+    f.Show();
+    f.Edit1->clear();
+    f.Edit1->setFocus();
+    TypeText(f.Edit1, "15");
+    QCOMPARE(ShownTexts(), QStringList());
+    TypeText(f.Edit1, "0");
+    QCOMPARE(f.Edit1->text(), QString("15"));
+    QCOMPARE(ShownTexts(), QStringList{"Знижка не може бути більшою за 100 %!"});
+    QCOMPARE(f.Cell(0, kColSaleSum), QString("255,00"));
+    f.Edit1->setText("100");
+    QCOMPARE(f.Edit1->text(), QString("100"));
+
+    f.ComboBox5->setEditText("Петренко Іван");
+    f.Edit1->setText("150");  // as a client's stored discount would put it
+    fake::QueueAnswer(MsgYes);
+    f.SpeedButton2->click();
+    QCOMPARE(ShownTexts(), QStringList{"Знижка має бути від 0 до 100 %!"});
+    QVERIFY(f.Lines().isEmpty());
+  }
+
+  // Fields and cells take no more than their columns hold, pasted text too;
+  // a longer text put into a cell by other means stops the save with its name.
+  void textsFitTheirColumns() {
+    Fixture f;
+    f.editor.PrepareNew();
+    f.Show();
+    f.ComboBox5->lineEdit()->insert(QString(300, u'К'));
+    QCOMPARE(f.ComboBox5->currentText().size(), 250);
+    f.ComboBox2->lineEdit()->insert(QString(40, u'В'));
+    QCOMPARE(f.ComboBox2->currentText().size(), 30);
+
+    f.TypeInCell(0, kColCode, "A");
+    auto* cellEditor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(cellEditor);
+    QCOMPARE(cellEditor->maxLength(), 100);
+    cellEditor->insert(QString(150, u'1'));
+    QTest::keyClick(cellEditor, Qt::Key_Return);
+    QCOMPARE(f.Cell(0, kColCode).size(), 100);
+
+    f.ComboBox5->setEditText("Петренко Іван");
+    f.ComboBox2->setEditText("Грн.");
+    f.Line(0, "A1", "Фільтр", "2", "100", "150");
+    f.editor.SetCellText(0, kColSupplier, QString(251, u'О'));
+    f.SpeedButton2->click();
+    QCOMPARE(ShownTexts(), QStringList{"Текст у полі «Постачальник» довший за 250 символів!"});
+    QCOMPARE(f.StringGrid1->currentColumn(), kColSupplier);
+    QVERIFY(f.Lines().isEmpty());
+  }
+
   // The order editor as the caller: the choice replaces the current cell of its
   // grid and nothing else.
   void orderEditorCells_data() {
