@@ -25,8 +25,8 @@ bool RunGuarded(const std::function<void()>& action) {
 }
 
 OrvelaApplication::OrvelaApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // No display name: the window system would append it to every caption.
   setApplicationName(QStringLiteral("Orvela"));
-  setApplicationDisplayName(QStringLiteral("Orvela"));
 }
 
 bool OrvelaApplication::notify(QObject* receiver, QEvent* event) {

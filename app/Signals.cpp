@@ -17,7 +17,16 @@ sigset_t TerminationSignals() {
   return set;
 }
 
+bool& Requested() {
+  static bool requested = false;
+  return requested;
+}
+
 }  // namespace
+
+bool TerminationRequested() {
+  return Requested();
+}
 
 void BlockTerminationSignals() {
   const sigset_t set = TerminationSignals();
@@ -35,6 +44,9 @@ void QuitOnTerminationSignals() {
     signalfd_siginfo info;
     while (::read(fd, &info, sizeof info) == ssize_t(sizeof info)) {
     }
-    QCoreApplication::quit();
+    Requested() = true;
+    // exit(), not quit(): it ends the nested loops of open boxes as well, and
+    // makes any loop started afterwards return at once.
+    QCoreApplication::exit(0);
   });
 }

@@ -8,5 +8,10 @@
 void BlockTerminationSignals();
 
 // Once the application object exists: the blocked signals are read from a
-// descriptor by the event loop, which then quits.
+// descriptor by the event loop, which then leaves every event loop running,
+// a message box's included, and lets no new one start.
 void QuitOnTerminationSignals();
+
+// True once a termination signal arrived; the program must not enter its
+// main loop any more (a box shown before the loop ran may have caught it).
+bool TerminationRequested();

@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
 
     ListenForLaterInstances(&journal);
     journal.show();  // the first showing runs the start-up duties
-    rc = app.exec();
+    // A signal that came while start-up showed a box has ended start-up already.
+    if (!TerminationRequested()) rc = app.exec();
     SetDataModule(nullptr);
   }
   ShutdownDatabaseEngine();

@@ -6,45 +6,10 @@
 #include <QTest>
 
 #include "app/InstanceGuard.h"
+#include "tests/program/ProgramProcess.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-// A copy of the program with its own config.ini beside it.
-QString CopyProgram(const QString& folder, const QString& name = QStringLiteral("orvela")) {
-  QDir().mkpath(folder);
-  const QString file = QDir(folder).filePath(name);
-  QFile::remove(file);
-  if (!QFile::copy(QStringLiteral(ORVELA_PROGRAM), file)) return {};
-  QFile config(QDir(folder).filePath("config.ini"));
-  if (config.open(QIODevice::WriteOnly))
-    config.write("[Main]\r\nSecurity=2\r\nClientsAuto=1\r\nComplekt=1\r\nSortClients=0\r\n");
-  return file;
-}
-
-// Started processes are killed however the test ends.
-struct Processes {
-  std::vector<std::unique_ptr<QProcess>> list;
-  QProcess* Start(const QString& program) {
-    auto p = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p->setProcessEnvironment(env);
-    p->setWorkingDirectory(QFileInfo(program).absolutePath());
-    p->start(program, {});
-    p->waitForStarted(10000);
-    list.push_back(std::move(p));
-    return list.back().get();
-  }
-  ~Processes() {
-    for (auto& p : list) {
-      if (p->state() != QProcess::NotRunning) {
-        p->kill();
-        p->waitForFinished(10000);
-      }
-    }
-  }
-};
 
 // The first instance is up once it listens on its socket.
 bool WaitUntilListening(const QString& program) {
