@@ -116,7 +116,10 @@ void DecompressFile(const QString& source, const QString& target) {
     } while (zs.avail_out == 0);
   }
   inflateEnd(&zs);
-  if (!ended || uint32_t(produced) != length)
+  // Nothing may follow the stream: bytes left over from the last read, or more
+  // in the file, mean the archive is not what was written.
+  const bool trailing = ended && (zs.avail_in > 0 || !in.atEnd());
+  if (!ended || trailing || uint32_t(produced) != length)
     Fail(source, QCoreApplication::translate("Archive", "архів пошкоджений або неповний"));
   Commit(out, target);
 }

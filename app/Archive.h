@@ -8,6 +8,7 @@
 // reported before the target is touched; the target is replaced only once the
 // whole result is written, so a failure never leaves a short target behind.
 void CompressFile(const QString& source, const QString& target);
-// A truncated or corrupt archive, or one whose data does not match the stored
-// length, is an error.
+// A truncated or corrupt archive, one with bytes after its stream, or one whose
+// inflated size does not match the stored length (compared in its low 32 bits),
+// is an error.
 void DecompressFile(const QString& source, const QString& target);

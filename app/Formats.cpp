@@ -95,20 +95,22 @@ QString FormatAmount(const QString& text) {
 }
 
 QString GeneralNumberText(double value) {
-  if (!std::isfinite(value)) return QStringLiteral("0");
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", value);
-  QString s = QString::fromLatin1(buf);
-  int e = s.indexOf(u'e');
-  if (e >= 0) {
-    // 1e+20 -> 1E20, 1.5e-07 -> 1,5E-7
-    QString mant = s.left(e);
-    int exp = s.mid(e + 1).toInt();
-    s = mant + QStringLiteral("E") + QString::number(exp);
+  if (!std::isfinite(value) || value == 0) return QStringLiteral("0");
+  // Always written out in full: an exponent ("1E15") would read back as other
+  // digits, since ParseNumber keeps digits only.
+  QString digits;
+  int point = 0;
+  SignificantDigits(value, digits, point);
+  while (digits.size() > 1 && digits.endsWith(u'0')) digits.chop(1);
+  QString s;
+  if (point <= 0) {
+    s = QStringLiteral("0") + kDecimalSeparator + QString(-point, u'0') + digits;
+  } else if (point >= digits.size()) {
+    s = digits + QString(point - digits.size(), u'0');
+  } else {
+    s = digits.left(point) + kDecimalSeparator + digits.mid(point);
   }
-  s.replace(u'.', kDecimalSeparator);
-  if (s == u"-0") s = QStringLiteral("0");
-  return s;
+  return value < 0 ? QStringLiteral("-") + s : s;
 }
 
 QString FormatDate(const QDate& date) {

@@ -22,7 +22,8 @@ QString FormatNumber(double value, int decimals);
 QString FormatAmount(const QString& text);
 
 // General number text as the database values read: up to 15 significant
-// digits, no grouping, no trailing zeros (150 -> "150", 12.5 -> "12,5").
+// digits, no grouping, no trailing zeros, never an exponent (150 -> "150",
+// 12.5 -> "12,5", 1e15 -> "1000000000000000", 1.5e-7 -> "0,00000015").
 QString GeneralNumberText(double value);
 
 QString FormatDate(const QDate& date);  // "dd.MM.yyyy"; "" for a null date

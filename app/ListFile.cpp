@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -12,15 +14,13 @@
 QByteArray EncodeListRows(const QList<ListRow>& rows) {
   QString text;
   for (const ListRow& row : rows) {
-    for (int i = 0; i < row.size(); ++i) {
-      QString cell = row[i];
-      if (i > 0) {
-        // A line break inside a sub-item would split the row: it becomes "|".
-        cell.replace(QStringLiteral("\r\n"), QStringLiteral("|"));
-        cell.replace(u'\n', u'|');
-        cell.replace(u'\r', u'|');
-      }
-      text += cell;
+    for (const QString& cell : row) {
+      // A line break inside any cell, the caption too, would split the row: it
+      // becomes "|". A lone CR is no line break here (lines end in LF) and stays.
+      QString written = cell;
+      written.replace(QStringLiteral("\r\n"), QStringLiteral("|"));
+      written.replace(u'\n', u'|');
+      text += written;
       text += u'|';
     }
     if (row.isEmpty()) text += u'|';
@@ -57,10 +57,33 @@ void SaveListToFile(const QTreeWidget* list, const QString& fileName) {
     if (row.isEmpty()) row << QString();
     rows << row;
   }
-  QFile f(fileName);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(EncodeListRows(rows)) < 0)
+  const QByteArray bytes = EncodeListRows(rows);
+  auto fail = [&fileName](const QString& why) {
     throw FileError(QCoreApplication::translate("ListFile", "Не вдалося записати файл %1: %2")
-                        .arg(QDir::toNativeSeparators(fileName), f.errorString()));
+                        .arg(QDir::toNativeSeparators(fileName), why));
+  };
+
+  const QFileInfo info(fileName);
+  if (info.exists() && !info.isFile()) {
+    // A device or pipe cannot be replaced by renaming a new file over it: it is
+    // written in place, and every refusal on the way counts.
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) fail(f.errorString());
+    if (f.write(bytes) != bytes.size() || !f.flush()) fail(f.errorString());
+    f.close();
+    if (f.error() != QFileDevice::NoError) fail(f.errorString());
+    return;
+  }
+  // A plain file is written beside its old self and put in its place only once
+  // whole, so a failed write never leaves half a list behind.
+  QSaveFile f(fileName);
+  if (!f.open(QIODevice::WriteOnly)) fail(f.errorString());
+  if (f.write(bytes) != bytes.size()) {
+    const QString why = f.errorString();
+    f.cancelWriting();
+    fail(why);
+  }
+  if (!f.commit()) fail(f.errorString());
 }
 
 void LoadListFromFile(QTreeWidget* list, const QString& fileName) {

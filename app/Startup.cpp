@@ -19,11 +19,14 @@ void ResolveDatabaseLocation() {
   if (netMode == QLatin1String("Client")) {
     WriteSetting(QStringLiteral("Path"), ReadClientSetting(QStringLiteral("Path")));
   } else if (netMode == QLatin1String("Server")) {
+    // The other workstations get the file this server opens, so that all of
+    // them share one database.
     const QString computer = LocalComputerName();
-    WriteSetting(QStringLiteral("Path"), QStringLiteral("localhost:") + folder + sep + "bd.fdb");
-    WriteClientSetting(QStringLiteral("Path"), computer + u':' + folder + sep + "Motriq5.fdb");
+    const QString database = folder + sep + QStringLiteral("bd.fdb");
+    WriteSetting(QStringLiteral("Path"), QStringLiteral("localhost:") + database);
+    WriteClientSetting(QStringLiteral("Path"), computer + u':' + database);
     WriteClientSetting(QStringLiteral("IP"), computer);
-    WriteClientSetting(QStringLiteral("BD"), folder + sep + "Motriq5.fdb");
+    WriteClientSetting(QStringLiteral("BD"), database);
   }
 }
 

@@ -8,7 +8,8 @@ void PrepareWorkingFolder();
 
 // Sets Path from the network mode: "Client" copies it from client.ini, "Server"
 // points it at the working folder's bd.fdb and writes client.ini for the other
-// workstations; any other mode leaves it as it is.
+// workstations (this computer's name and that same bd.fdb); any other mode
+// leaves it as it is.
 void ResolveDatabaseLocation();
 
 // Runs ClientsAuto.sql and Complekt.sql once each, as their settings say.

@@ -21,6 +21,11 @@ void WriteAll(const QString& file, const QByteArray& bytes) {
   f.write(bytes);
 }
 
+// Puts `length` into the archive's 4-byte little-endian header.
+void SetLength(QByteArray& archive, quint32 length) {
+  for (int i = 0; i < 4; ++i) archive[i] = char((length >> (8 * i)) & 0xFF);
+}
+
 }  // namespace
 
 class ArchiveTest : public QObject {
@@ -78,6 +83,13 @@ class ArchiveTest : public QObject {
     QTest::newRow("wrong length") << "length";
     QTest::newRow("header only") << "header";
     QTest::newRow("not an archive") << "garbage";
+    QTest::newRow("bytes after the stream") << "trailing";
+    QTest::newRow("one zero byte after the stream") << "trailing zero";
+    QTest::newRow("a second stream after the first") << "second stream";
+    QTest::newRow("much data after the stream") << "trailing long";
+    QTest::newRow("header one byte short") << "length short";
+    QTest::newRow("header longer than the data") << "length long";
+    QTest::newRow("header of an empty file") << "length zero";
   }
   void damagedArchive() {
     QFETCH(QString, damage);
@@ -92,12 +104,53 @@ class ArchiveTest : public QObject {
     if (damage == "length") archive[0] = char(archive[0] + 1);
     if (damage == "header") archive = archive.left(4);
     if (damage == "garbage") archive = "PK\x03\x04 not ours at all";
+    if (damage == "trailing") archive += "garbage";
+    if (damage == "trailing zero") archive += '\0';
+    if (damage == "second stream") archive += archive.mid(4);
+    if (damage == "trailing long") archive += QByteArray(300000, 'x');
+    if (damage == "length short") SetLength(archive, quint32(data.size() - 1));
+    if (damage == "length long") SetLength(archive, quint32(data.size() + 100000));
+    if (damage == "length zero") SetLength(archive, 0);
     WriteAll(folder.file("a.zip"), archive);
 
     WriteAll(folder.file("bd.fdb"), "the database before");
     QVERIFY_THROWS_EXCEPTION(FileError,
                              DecompressFile(folder.file("a.zip"), folder.file("bd.fdb")));
     // The target is never left short or half-written.
+    QCOMPARE(ReadAll(folder.file("bd.fdb")), QByteArray("the database before"));
+  }
+
+  // A stream that fills the reads exactly, then one byte more: the byte after
+  // the stream's end is found even when it comes in a later read.
+  void bytesAfterStreamInLaterRead() {
+    TestFolder folder;
+    const int kStream = 1 << 18;
+    QByteArray noise(kStream, Qt::Uninitialized);
+    QRandomGenerator gen(11);
+    for (char& c : noise) c = char(gen.bounded(256));
+    // Stored (level 0) blocks: the stream is the data plus a few bytes of framing.
+    QByteArray data, stream;
+    for (int n = kStream - 64; stream.size() != kStream; ++n) {
+      QVERIFY(stream.size() < kStream);
+      data = noise.left(n);
+      uLongf size = compressBound(uLong(n));
+      stream.resize(qsizetype(size));
+      QCOMPARE(compress2(reinterpret_cast<Bytef*>(stream.data()), &size,
+                         reinterpret_cast<const Bytef*>(data.constData()), uLong(n), 0),
+               Z_OK);
+      stream.resize(qsizetype(size));
+    }
+    QByteArray archive(4, '\0');
+    SetLength(archive, quint32(data.size()));
+    archive += stream;
+    WriteAll(folder.file("good.zip"), archive);
+    DecompressFile(folder.file("good.zip"), folder.file("good.fdb"));
+    QCOMPARE(ReadAll(folder.file("good.fdb")), data);
+
+    WriteAll(folder.file("bad.zip"), archive + "x");
+    WriteAll(folder.file("bd.fdb"), "the database before");
+    QVERIFY_THROWS_EXCEPTION(FileError,
+                             DecompressFile(folder.file("bad.zip"), folder.file("bd.fdb")));
     QCOMPARE(ReadAll(folder.file("bd.fdb")), QByteArray("the database before"));
   }
 

@@ -1,6 +1,10 @@
 // Number and date texts: lenient parsing, grouped amounts, general number text.
 #include <QTest>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/Formats.h"
 #include "tests/support/TestSupport.h"
 
@@ -87,12 +91,66 @@ class FormatsTest : public QObject {
     QTest::newRow("binary noise") << 0.1 + 0.2 << "0,3";
     QTest::newRow("negative") << -3.25 << "-3,25";
     QTest::newRow("fifteen digits") << 123456789012.345 << "123456789012,345";
-    QTest::newRow("huge") << 1e20 << "1E20";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    // Never in exponent form, which ParseNumber would read as other digits.
+    QTest::newRow("1e15") << 1e15 << "1000000000000000";
+    QTest::newRow("huge") << 1e20 << "100000000000000000000";
+    QTest::newRow("sixteen digits rounded") << 1234567890123456.0 << "1234567890123460";
+    QTest::newRow("tiny") << 1.5e-7 << "0,00000015";
+    QTest::newRow("ten thousandth") << 0.0001 << "0,0001";
+    QTest::newRow("negative tiny") << -2.5e-10 << "-0,00000000025";
+    QTest::newRow("tiny fifteen digits") << 1.23456789012345e-5 << "0,0000123456789012345";
   }
   void generalNumberText() {
     QFETCH(double, value);
     QFETCH(QString, expected);
     QCOMPARE(GeneralNumberText(value), expected);
+  }
+
+  // The general text of a number reads back as that number rounded to 15
+  // significant digits (the sign apart, which ParseNumber drops).
+  void generalNumberTextReadsBack_data() {
+    QTest::addColumn<double>("value");
+    for (double v : {1.0,
+                     0.5,
+                     12.5,
+                     150.0,
+                     0.1 + 0.2,
+                     99999.99,
+                     1e14,
+                     1e15,
+                     1e16,
+                     1.5e15,
+                     123456789012345678.0,
+                     1e20,
+                     1e100,
+                     1e300,
+                     1e-4,
+                     1e-5,
+                     1.5e-7,
+                     1.23456789012345e-5,
+                     7e-15,
+                     1e-300,
+                     2.0 / 3.0,
+                     1e15 / 3.0,
+                     4.9e-324})
+      for (double sign : {1.0, -1.0}) QTest::addRow("%.17g", sign * v) << sign * v;
+  }
+  void generalNumberTextReadsBack() {
+    QFETCH(double, value);
+    const QString text = GeneralNumberText(value);
+    QVERIFY2(!text.contains(u'E') && !text.contains(u'e'), qPrintable(text));
+    QCOMPARE(text.startsWith(u'-'), value < 0);
+    char rounded[64];
+    std::snprintf(rounded, sizeof rounded, "%.14e", std::fabs(value));
+    QCOMPARE(ParseNumber(text), std::strtod(rounded, nullptr));
+    // At most 15 significant digits are written.
+    QString digits = text;
+    digits.remove(u'-').remove(kDecimalSeparator);
+    while (digits.startsWith(u'0')) digits.remove(0, 1);
+    while (digits.endsWith(u'0')) digits.chop(1);
+    QVERIFY2(digits.size() <= 15, qPrintable(text));
   }
 
   void dates() {

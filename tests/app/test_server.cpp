@@ -1,12 +1,40 @@
 // Server mode: links through the Firebird server on loopback that test.sh
 // starts, the way workstations share one database.
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "app/Archive.h"
 #include "app/Database.h"
 #include "app/Settings.h"
+#include "app/Startup.h"
 #include "tests/support/TestSupport.h"
+
+namespace {
+
+// True when a Firebird server answers on port 3050 of the named host.
+bool ServerAnswersAt(const QString& host) {
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (host.isEmpty() || getaddrinfo(host.toLocal8Bit().constData(), "3050", &hints, &found) != 0)
+    return false;
+  bool answered = false;
+  for (addrinfo* a = found; a && !answered; a = a->ai_next) {
+    const int s = socket(a->ai_family, a->ai_socktype, a->ai_protocol);
+    if (s < 0) continue;
+    answered = ::connect(s, a->ai_addr, a->ai_addrlen) == 0;
+    close(s);
+  }
+  freeaddrinfo(found);
+  return answered;
+}
+
+}  // namespace
 
 class ServerTest : public QObject {
   Q_OBJECT
@@ -62,6 +90,82 @@ class ServerTest : public QObject {
     second.IBDatabase1.Close();
     SetDataModule(nullptr);
     QFile::remove(file);
+  }
+
+  // A workstation in Server mode hands its client.ini to a Client-mode one,
+  // which then reaches the very database the server side opened.
+  void clientStartReachesServerDatabase() {
+    const QString dir = qEnvironmentVariable("ORVELA_TEST_SERVER_DIR");
+    const QString password = qEnvironmentVariable("ORVELA_TEST_DBPASSWORD");
+    if (dir.isEmpty()) QSKIP("no Firebird server started for this run (test.sh starts one)");
+    TestFolder clientFolder;
+    // The server's working folder must be open to the server's own user.
+    const QString serverFolder =
+        dir + "/workstation-" + QString::number(QCoreApplication::applicationPid());
+    QDir(serverFolder).removeRecursively();
+    QVERIFY(QDir().mkpath(serverFolder));
+    const auto cleanup = qScopeGuard([&] {
+      SetDataModule(nullptr);
+      QDir(serverFolder).removeRecursively();
+    });
+    const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                          QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                          QFileDevice::ReadOther | QFileDevice::WriteOther;
+    QFile::setPermissions(serverFolder, everyone | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                            QFileDevice::ExeOther);
+
+    // The server workstation: program and working folder in one.
+    SetProgramFolder(serverFolder);
+    QDir::setCurrent(serverFolder);
+    DecompressFile(TemplateArchive(), serverFolder + "/bd.fdb");
+    QFile::setPermissions(serverFolder + "/bd.fdb", everyone);
+    WriteSetting("NetMode", "Server");
+    WriteSetting("DBUser", "sysdba");
+    WriteSetting("DBPassword", password);
+    ResolveDatabaseLocation();
+    const QString database = QDir::toNativeSeparators(QDir::currentPath() + "/bd.fdb");
+    QCOMPARE(ReadSetting("Path"), "localhost:" + database);
+    const QString computer = LocalComputerName();
+    QCOMPARE(ReadClientSetting("Path"), computer + ':' + database);
+    QCOMPARE(ReadClientSetting("IP"), computer);
+    QCOMPARE(ReadClientSetting("BD"), database);
+    {
+      DataModule server;
+      SetDataModule(&server);
+      QString error;
+      QVERIFY2(ConnectDatabase(&error), qPrintable(error));
+      QVERIFY(ExecWrite(
+          ProcedureCall("PROCCLIENTS", 14),
+          {"Остап Вишня", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", 3.0}));
+      server.IBDatabase1.Close();
+    }
+
+    // The client workstation gets the server's client.ini beside its program.
+    SetProgramFolder(clientFolder.path());
+    QDir::setCurrent(clientFolder.path());
+    QVERIFY(QFile::copy(serverFolder + "/client.ini", clientFolder.file("client.ini")));
+    if (!ServerAnswersAt(computer)) {
+      // This machine's name does not lead to the test server: reach it by loopback.
+      qInfo("%s does not reach the test server; client.ini is given localhost instead",
+            qPrintable(computer));
+      WriteClientSetting("Path", "localhost:" + database);
+    }
+    WriteSetting("NetMode", "Client");
+    ResolveDatabaseLocation();
+    const QString path = ReadSetting("Path");
+    QCOMPARE(path, ReadClientSetting("Path"));
+
+    DataModule client;
+    client.IBDatabase1.SetDatabaseName(path);
+    client.IBDatabase1.SetLogin("SYSDBA", password);
+    try {
+      client.IBDatabase1.Open();
+    } catch (const DatabaseError& e) {
+      QFAIL(qPrintable("the client could not open " + path + ": " + e.text()));
+    }
+    QCOMPARE(Rows(client.IBQuery1, "select CLIENT, SKIDKA from CLIENTS"),
+             (QList<QStringList>{{"Остап Вишня", "3"}}));
+    client.IBDatabase1.Close();
   }
 };
 

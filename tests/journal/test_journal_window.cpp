@@ -272,9 +272,9 @@ class JournalWindowTest : public QObject {
     fake::TakeMessages();
     const QString d = QDir::toNativeSeparators(QDir::currentPath());
     QCOMPARE(ReadSetting("Path"), "localhost:" + d + "/bd.fdb");
-    QCOMPARE(ReadClientSetting("BD"), d + "/Motriq5.fdb");
+    QCOMPARE(ReadClientSetting("BD"), d + "/bd.fdb");
     QCOMPARE(ReadClientSetting("IP"), LocalComputerName());
-    QCOMPARE(ReadClientSetting("Path"), LocalComputerName() + ":" + d + "/Motriq5.fdb");
+    QCOMPARE(ReadClientSetting("Path"), LocalComputerName() + ":" + d + "/bd.fdb");
   }
 
   void startupClientModeCopiesPath() {
