@@ -1,14 +1,13 @@
 #include "app/ErrorHandler.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 
 #include "app/Errors.h"
 #include "app/Seams.h"
 
 void ShowUnhandledError(const QString& text) {
-  // A failed action may have left the hourglass on.
-  while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+  // The hourglass of the failed action is gone already: its BusyCursor ended
+  // with the scope the error left.
   ShowMessage(text, QStringLiteral("Orvela"), MsgIcon::Error);
 }
 

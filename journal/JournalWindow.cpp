@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include "app/Archive.h"
+#include "app/BusyCursor.h"
 #include "app/Database.h"
 #include "app/ErrorHandler.h"
 #include "app/Formats.h"
@@ -459,10 +460,12 @@ void TForm1::FirstShowSteps() {
                                "Програма працює без підключення до бази даних."),
                 QStringLiteral("Увага!"), MsgIcon::Warning);
   } else if (security == QLatin1String("0")) {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
-    const bool connected = ConnectDatabase(&error);
-    QGuiApplication::restoreOverrideCursor();
+    bool connected;
+    {
+      const BusyCursor busy;
+      connected = ConnectDatabase(&error);
+    }
     if (connected)
       panels_[1]->setText(QStringLiteral("Доступ адміністратора"));
     else
@@ -681,12 +684,11 @@ void TForm1::Search() {
     search_->setFocus();
     return;
   }
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  const BusyCursor busy;
   list_->clear();
   DbQuery& q = Db().IBQuery1;
   q.Select(kSearchSql, {text});
   FillSorted(ReadJournalRows(q));
-  QGuiApplication::restoreOverrideCursor();
 }
 
 void TForm1::HiddenBackup() {

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "app/BusyCursor.h"
 #include "app/Database.h"
 #include "app/ErrorHandler.h"
 #include "app/Seams.h"
@@ -714,8 +715,10 @@ class JournalWindowTest : public QObject {
 
   void uncaughtErrorsShowInAnOrvelaBox() {
     TestFolder folder;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    QVERIFY(!RunGuarded([] { throw DatabaseError("Немає зв'язку"); }));
+    QVERIFY(!RunGuarded([] {
+      const BusyCursor busy;
+      throw DatabaseError("Немає зв'язку");
+    }));
     QVERIFY(!QGuiApplication::overrideCursor());
     QVERIFY(RunGuarded([] {}));
     const auto shown = fake::TakeMessages();
@@ -739,6 +742,20 @@ class JournalWindowTest : public QObject {
     QVERIFY(!w.Action("actDelete")->isVisible());
     QVERIFY(!w.Action("actRestore")->isVisible());
     QVERIFY(Find<QToolButton>(w, "SpeedButton3")->isEnabled());
+  }
+
+  // A search that fails (the link is gone) leaves no hourglass behind.
+  void failingSearchRestoresTheCursor() {
+    Started s;
+    TForm1& w = *s.w;
+    s.database.db().IBDatabase1.Close();
+    auto* search = Find<QLineEdit>(w, "Edit1");
+    search->setText("Фільтр");
+    QTest::keyClick(search, Qt::Key_Return);
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].caption, QString("Orvela"));
+    QVERIFY(!QGuiApplication::overrideCursor());
   }
 };
 
