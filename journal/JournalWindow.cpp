@@ -78,6 +78,28 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   setCentralWidget(area);
   BuildFilters(area);
 
+  BuildList(area);
+
+  period_ = new TForm27(this);
+  connect(period_, &TForm27::viewRequested, this, [this] { RunGuarded([this] { PeriodView(); }); });
+
+  BuildMenus();
+  BuildToolBar();
+  connect(list_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { popup_->popup(list_->viewport()->mapToGlobal(pos)); });
+
+  BuildStatusBar();
+
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(help, &QShortcut::activated, this, [this] { RunGuarded([this] { Help(); }); });
+
+  search_->installEventFilter(this);
+  UpdateButtons();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildList(QWidget* area) {
   list_ = new QTreeWidget(area);
   list_->setObjectName(QStringLiteral("ListView1"));
   list_->setColumnCount(kColumnCount);
@@ -115,16 +137,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] {
     if (editor_) RunGuarded([this] { OrderCard(); });
   });
+}
 
-  period_ = new TForm27(this);
-  connect(period_, &TForm27::viewRequested, this, [this] { RunGuarded([this] { PeriodView(); }); });
-
-  BuildMenus();
-  BuildToolBar();
-  connect(list_, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& pos) { popup_->popup(list_->viewport()->mapToGlobal(pos)); });
-
-  // Status bar: "Статус:", the access level, the date, the time.
+void TForm1::BuildStatusBar() {
+  // "Статус:", the access level, the date, the time.
   const int panelWidths[4] = {65, 815, 65, 50};
   for (int i = 0; i < 4; ++i) {
     panels_[i] = new QLabel(this);
@@ -146,15 +162,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   connect(&clock_, &QTimer::timeout, this, &TForm1::Tick);
   clock_.start();
   Tick();
-
-  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(help, &QShortcut::activated, this, [this] { RunGuarded([this] { Help(); }); });
-
-  search_->installEventFilter(this);
-  UpdateButtons();
 }
-
-TForm1::~TForm1() = default;
 
 void TForm1::BuildFilters(QWidget* area) {
   auto place = [](QWidget* w, int x, int y, int width, int height = 22) {

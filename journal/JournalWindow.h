@@ -89,11 +89,6 @@ class TForm1 : public QMainWindow, public JournalView {
   const QStringList& MailLines() const { return mailLines_; }
   QString MailText() const { return mailLines_.join(u'\n'); }
 
-  TForm27* PeriodDialog() const { return period_; }
-  QAction* Action(const QString& name) const { return actions_.value(name); }
-  QTreeWidget* List() const { return list_; }
-  JournalRowDelegate* RowDelegate() const { return delegate_; }
-
   static const QString kCaption;
   static const QString kHomePageUrl;
 
@@ -104,6 +99,8 @@ class TForm1 : public QMainWindow, public JournalView {
 
  private:
   void BuildFilters(QWidget* area);
+  void BuildList(QWidget* area);
+  void BuildStatusBar();
   void BuildMenus();
   void BuildToolBar();
   QAction* AddAction(QMenu* menu, const QString& name, const QString& text, const QKeySequence& key,

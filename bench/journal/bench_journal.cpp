@@ -30,6 +30,11 @@ using namespace journal;
 
 namespace {
 
+template <typename T>
+T* Find(const QObject& root, const char* name) {
+  return root.findChild<T*>(QLatin1String(name));
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const size_t n = v.size();
@@ -176,7 +181,7 @@ int main(int argc, char** argv) {
       state->setCurrentText("Видано");
       payment->setCurrentText("Оплачено");
       const Period period = MonthPeriod(month.month() - 1, month.year());
-      const auto count = [&] { return w.List()->topLevelItemCount(); };
+      const auto count = [&] { return Find<QTreeWidget>(w, "ListView1")->topLevelItemCount(); };
 
       std::vector<Case> cases = {
           {"month refresh (Видано, Оплачено)",

@@ -1,5 +1,6 @@
 // The journal window through its controls over a real embedded database:
 // start-up, the filters, sorts, lists, search, delete and the period dialog.
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -153,7 +154,7 @@ QStringList Sorted(QStringList l) {
 }
 
 void Select(TForm1& w, const QString& number) {
-  QTreeWidget* list = w.List();
+  QTreeWidget* list = Find<QTreeWidget>(w, "ListView1");
   for (int i = 0; i < list->topLevelItemCount(); ++i)
     if (list->topLevelItem(i)->text(kNumber) == number) {
       list->setCurrentItem(list->topLevelItem(i));
@@ -246,7 +247,7 @@ class JournalWindowTest : public QObject {
     QCOMPARE(shown[0].caption, QString("Помилка підключення"));
     QCOMPARE(shown[0].icon, MsgIcon::Error);
     QCOMPARE(shown[1].caption, QString("Orvela"));
-    QCOMPARE(w.List()->topLevelItemCount(), 0);
+    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->topLevelItemCount(), 0);
     QCOMPARE(ReadSetting("ClientsAuto"), QString("1"));
   }
 
@@ -346,17 +347,19 @@ class JournalWindowTest : public QObject {
     Pick(Find<QComboBox>(w, "ComboBox4"), "Видано");
     Pick(Find<QComboBox>(w, "ComboBox2"), "Оплачено");
     w.AllDebts();
-    QVERIFY(w.List()->topLevelItemCount() > 0);
+    QVERIFY(Find<QTreeWidget>(w, "ListView1")->topLevelItemCount() > 0);
     auto colour = [&](int row) {
       QStyleOptionViewItem option;
-      w.RowDelegate()->Style(&option, w.List()->model()->index(row, kClient));
+      static_cast<JournalRowDelegate*>(Find<QTreeWidget>(w, "ListView1")->itemDelegate())
+          ->Style(&option, Find<QTreeWidget>(w, "ListView1")->model()->index(row, kClient));
       return option.palette.color(QPalette::Text);
     };
     QCOMPARE(colour(0), QColor(Qt::red));
     w.PaidOrders();
     QVERIFY(colour(0) != QColor(Qt::red));
     QStyleOptionViewItem option;
-    w.RowDelegate()->Style(&option, w.List()->model()->index(0, kSum));
+    static_cast<JournalRowDelegate*>(Find<QTreeWidget>(w, "ListView1")->itemDelegate())
+        ->Style(&option, Find<QTreeWidget>(w, "ListView1")->model()->index(0, kSum));
     QCOMPARE(option.displayAlignment, Qt::Alignment(Qt::AlignCenter));
   }
 
@@ -368,12 +371,12 @@ class JournalWindowTest : public QObject {
     QCOMPARE(Numbers(w), (QStringList{"4", "1", "3", "5"}));
     Find<QToolButton>(w, "SpeedButton11")->click();
     QCOMPARE(Numbers(w), QStringList{"2"});
-    w.Action("actAllOrders")->trigger();
+    Find<QAction>(w, "actAllOrders")->trigger();
     QCOMPARE(Numbers(w), (QStringList{"4", "1", "2", "3", "5"}));
-    w.Action("actClientDebts")->trigger();  // "Всі клієнти": empty
+    Find<QAction>(w, "actClientDebts")->trigger();  // "Всі клієнти": empty
     QCOMPARE(Numbers(w), QStringList{});
     Pick(Find<QComboBox>(w, "ComboBox1"), "Олена Коваль");
-    w.Action("actClientDebts")->trigger();
+    Find<QAction>(w, "actClientDebts")->trigger();
     QCOMPARE(Numbers(w), QStringList{"3"});
     QVERIFY(fake::TakeMessages().isEmpty());
   }
@@ -381,7 +384,7 @@ class JournalWindowTest : public QObject {
   void dueToday() {
     Started s(true);
     TForm1& w = *s.w;
-    w.Action("actAllOrders")->trigger();
+    Find<QAction>(w, "actAllOrders")->trigger();
     Find<QToolButton>(w, "SpeedButton4")->click();
     QCOMPARE(Numbers(w), QStringList{"1"});
     QVERIFY(fake::TakeMessages().isEmpty());
@@ -397,14 +400,14 @@ class JournalWindowTest : public QObject {
   void sortEntriesSortNow() {
     Started s;
     TForm1& w = *s.w;
-    w.Action("actAllOrders")->trigger();
-    w.Action("actSortDebt")->trigger();
+    Find<QAction>(w, "actAllOrders")->trigger();
+    Find<QAction>(w, "actSortDebt")->trigger();
     QCOMPARE(Numbers(w), (QStringList{"2", "4", "3", "5", "1"}));
-    w.Action("actSortClient")->trigger();
+    Find<QAction>(w, "actSortClient")->trigger();
     QCOMPARE(Numbers(w), (QStringList{"4", "1", "5", "2", "3"}));  // stable, І before А
-    w.Action("actSortDate")->trigger();
+    Find<QAction>(w, "actSortDate")->trigger();
     QCOMPARE(Numbers(w), (QStringList{"4", "1", "2", "3", "5"}));
-    w.Action("actSortOrderState")->trigger();
+    Find<QAction>(w, "actSortOrderState")->trigger();
     QCOMPARE(Numbers(w).first(), QString("2"));  // "Видано" before "Прийняте"
     QCOMPARE(Find<QComboBox>(w, "ComboBox5")->currentIndex(), 0);  // the box stays
   }
@@ -412,23 +415,23 @@ class JournalWindowTest : public QObject {
   void filterEntriesCombine() {
     Started s;
     TForm1& w = *s.w;
-    w.Action("actFilterClient")->trigger();  // nothing selected: nothing happens
-    w.Action("actAllOrders")->trigger();
-    QCOMPARE(w.List()->topLevelItemCount(), 5);
-    w.Action("actFilterClient")->trigger();
-    QCOMPARE(w.List()->topLevelItemCount(), 5);
+    Find<QAction>(w, "actFilterClient")->trigger();  // nothing selected: nothing happens
+    Find<QAction>(w, "actAllOrders")->trigger();
+    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->topLevelItemCount(), 5);
+    Find<QAction>(w, "actFilterClient")->trigger();
+    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->topLevelItemCount(), 5);
     Select(w, "1");
-    w.Action("actFilterPaymentState")->trigger();  // Борг: 1, 3, 4, 5
+    Find<QAction>(w, "actFilterPaymentState")->trigger();  // Борг: 1, 3, 4, 5
     QCOMPARE(Sorted(Numbers(w)), (QStringList{"1", "3", "4", "5"}));
-    w.Action("actFilterClient")->trigger();  // and Петренко: 1, 4
+    Find<QAction>(w, "actFilterClient")->trigger();  // and Петренко: 1, 4
     QCOMPARE(Sorted(Numbers(w)), (QStringList{"1", "4"}));
-    w.Action("actFilterClient")->trigger();  // the same again changes nothing
+    Find<QAction>(w, "actFilterClient")->trigger();  // the same again changes nothing
     QCOMPARE(Sorted(Numbers(w)), (QStringList{"1", "4"}));
-    w.Action("actFilterDate")->trigger();
+    Find<QAction>(w, "actFilterDate")->trigger();
     QCOMPARE(Numbers(w), QStringList{"1"});
-    w.Action("actAllOrders")->trigger();
+    Find<QAction>(w, "actAllOrders")->trigger();
     Select(w, "2");
-    w.Action("actFilterOrderState")->trigger();
+    Find<QAction>(w, "actFilterOrderState")->trigger();
     QCOMPARE(Numbers(w), QStringList{"2"});
   }
 
@@ -452,12 +455,12 @@ class JournalWindowTest : public QObject {
     QCOMPARE(Numbers(w), QStringList{"2"});
     edit->setText("омега");  // supplier
     Find<QToolButton>(w, "SpeedButton6")->click();
-    QCOMPARE(w.List()->topLevelItemCount(), 7);
+    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->topLevelItemCount(), 7);
     QVERIFY(fake::TakeMessages().isEmpty());
 
     Find<QToolButton>(w, "SpeedButton17")->click();  // clear
     QCOMPARE(edit->text(), QString());
-    QCOMPARE(w.List()->topLevelItemCount(), 0);
+    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->topLevelItemCount(), 0);
     QTest::keyClick(edit, Qt::Key_Return);
     auto shown = fake::TakeMessages();
     QCOMPARE(shown.size(), 1);
@@ -474,27 +477,27 @@ class JournalWindowTest : public QObject {
   void zapkytMakesTheBackupInsteadOfSearching() {
     Started s;
     TForm1& w = *s.w;
-    const int before = w.List()->topLevelItemCount();
+    const int before = Find<QTreeWidget>(w, "ListView1")->topLevelItemCount();
     auto* edit = Find<QLineEdit>(w, "Edit1");
     edit->setText("zapkyt");
     QVERIFY(!QFile::exists("backup.zip"));
     Find<QToolButton>(w, "SpeedButton6")->click();
     QVERIFY(QFile::exists("backup.zip"));
-    QCOMPARE(w.List()->topLevelItemCount(), before);
+    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->topLevelItemCount(), before);
     const auto shown = fake::TakeMessages();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, QString("Backup complete"));
     // The link is open again.
-    w.Action("actAllOrders")->trigger();
-    QCOMPARE(w.List()->topLevelItemCount(), 5);
+    Find<QAction>(w, "actAllOrders")->trigger();
+    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->topLevelItemCount(), 5);
   }
 
   void deleteConfirmedDeclinedAndRefused() {
     Started s;
     TForm1& w = *s.w;
-    w.Action("actAllOrders")->trigger();
-    w.List()->clearSelection();
-    w.Action("actDelete")->trigger();
+    Find<QAction>(w, "actAllOrders")->trigger();
+    Find<QTreeWidget>(w, "ListView1")->clearSelection();
+    Find<QAction>(w, "actDelete")->trigger();
     auto shown = fake::TakeMessages();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, QString("Оберіть потрібне замовлення!"));
@@ -507,11 +510,11 @@ class JournalWindowTest : public QObject {
     QCOMPARE(shown[0].text, QString("Видалити замовлення?"));
     QCOMPARE(shown[0].caption, QString("Видалення"));
     QCOMPARE(shown[0].defaultButton, int(MsgNo));
-    QCOMPARE(w.List()->topLevelItemCount(), 5);
+    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->topLevelItemCount(), 5);
 
     fake::QueueAnswer(MsgYes);
     Find<QToolButton>(w, "SpeedButton5")->click();
-    QCOMPARE(w.List()->topLevelItemCount(), 4);
+    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->topLevelItemCount(), 4);
     QCOMPARE(
         Rows(s.database.db().IBQuery1, "select count(*) from ZAKAZLIST where NUMZAKAZ=1")[0][0],
         QString("0"));
@@ -530,8 +533,8 @@ class JournalWindowTest : public QObject {
     QCOMPARE(shown[1].caption, QString("Помилка видалення"));
     QVERIFY(shown[1].text.contains("Замовлення не можна видаляти"));
     QCOMPARE(shown[1].icon, MsgIcon::Error);
-    QCOMPARE(w.List()->topLevelItemCount(), 3);
-    w.Action("actAllOrders")->trigger();
+    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->topLevelItemCount(), 3);
+    Find<QAction>(w, "actAllOrders")->trigger();
     QVERIFY(Numbers(w).contains("2"));
   }
 
@@ -555,7 +558,7 @@ class JournalWindowTest : public QObject {
     Started s;
     TForm1& w = *s.w;
     Pick(Find<QComboBox>(w, "ComboBox5"), "По даті");
-    TForm27* dialog = w.PeriodDialog();
+    TForm27* dialog = Find<TForm27>(w, "TForm27");
     bool checked = false;
     QTimer::singleShot(0, dialog, [&] {
       QCOMPARE(Find<QDateEdit>(*dialog, "DateTimePicker1")->date(), kToday);
@@ -567,7 +570,7 @@ class JournalWindowTest : public QObject {
       checked = true;
       QTest::mouseClick(Find<QPushButton>(*dialog, "Button1"), Qt::LeftButton);
     });
-    w.Action("actPeriod")->trigger();
+    Find<QAction>(w, "actPeriod")->trigger();
     QVERIFY(checked);
     QVERIFY(!dialog->isVisible());
     QCOMPARE(Numbers(w), numbers);
@@ -594,7 +597,7 @@ class JournalWindowTest : public QObject {
     QVERIFY(card->isEnabled());
     create->click();
     QCOMPARE(editor.created, 1);
-    w.List()->clearSelection();
+    Find<QTreeWidget>(w, "ListView1")->clearSelection();
     card->click();
     auto shown = fake::TakeMessages();
     QCOMPARE(shown.size(), 1);
@@ -610,12 +613,12 @@ class JournalWindowTest : public QObject {
     QCOMPARE(editor.opened[0].number, QString("5"));
 
     // The editor's closing reload: the month, without the car, sorted by the box.
-    w.Action("actAllOrders")->trigger();
+    Find<QAction>(w, "actAllOrders")->trigger();
     Pick(Find<QComboBox>(w, "ComboBox5"), "По сумі боргу");
     static_cast<JournalView&>(w).ReloadAfterOrderEdit();
     QCOMPARE(Numbers(w), (QStringList{"3", "5", "1"}));
     Pick(Find<QComboBox>(w, "ComboBox1"), "Іван Петренко");
-    w.Action("actAllOrders")->trigger();
+    Find<QAction>(w, "actAllOrders")->trigger();
     static_cast<JournalView&>(w).ReloadAfterOrderEdit();
     QCOMPARE(Numbers(w), QStringList{"1"});
   }
@@ -631,27 +634,27 @@ class JournalWindowTest : public QObject {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     QCOMPARE(editor.created, 1);
     Select(w, "5");
-    w.List()->setFocus();
-    QTest::keyClick(w.List(), Qt::Key_F3);
+    Find<QTreeWidget>(w, "ListView1")->setFocus();
+    QTest::keyClick(Find<QTreeWidget>(w, "ListView1"), Qt::Key_F3);
     QCOMPARE(editor.opened.size(), 1);
   }
 
   void toMailList() {
     Started s;
     TForm1& w = *s.w;
-    w.Action("actAllOrders")->trigger();
-    w.List()->clearSelection();
-    w.Action("actToMail")->trigger();
+    Find<QAction>(w, "actAllOrders")->trigger();
+    Find<QTreeWidget>(w, "ListView1")->clearSelection();
+    Find<QAction>(w, "actToMail")->trigger();
     QCOMPARE(fake::TakeMessages()[0].icon, MsgIcon::Error);
     Select(w, "1");
     fake::QueueAnswer(MsgYes);
-    w.Action("actToMail")->trigger();
+    Find<QAction>(w, "actToMail")->trigger();
     QCOMPARE(w.MailLines().size(), 3);
     QCOMPARE(w.MailLines()[0], QString("Фільтр масляний Bosch K-77 - 2 шт."));
     fake::QueueAnswer(MsgNo);
-    w.Action("actToMail")->trigger();
+    Find<QAction>(w, "actToMail")->trigger();
     QCOMPARE(w.MailLines().size(), 3);
-    QVERIFY(!w.Action("actSend")->isEnabled());
+    QVERIFY(!Find<QAction>(w, "actSend")->isEnabled());
   }
 
   void otherCommands() {
@@ -675,7 +678,7 @@ class JournalWindowTest : public QObject {
     QVERIFY(!Find<QToolButton>(w, "SpeedButton13")->isEnabled());  // no calculator on PATH
     fake::SetProgramsOnPath({"galculator"});
     TForm1 second;
-    QVERIFY(second.Action("actCalc")->isEnabled());
+    QVERIFY(Find<QAction>(second, "actCalc")->isEnabled());
     second.Calculator();
     QCOMPARE(fake::TakeStarted()[0].program, QString("galculator"));
   }
@@ -683,18 +686,18 @@ class JournalWindowTest : public QObject {
   void layoutAndResize() {
     Started s;
     TForm1& w = *s.w;
-    QCOMPARE(w.List()->width(), 1024 - 25);
-    QCOMPARE(w.List()->height(), 597 - 178);
+    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->width(), 1024 - 25);
+    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->height(), 597 - 178);
     w.resize(1200, 700);
-    QCOMPARE(w.List()->size(), QSize(1175, 522));
+    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->size(), QSize(1175, 522));
     w.resize(800, 300);
     QCOMPARE(w.size(), QSize(1024, 372));
-    QCOMPARE(w.List()->columnCount(), 8);
-    QCOMPARE(w.List()->headerItem()->text(2), QString("Cума"));
-    QCOMPARE(w.List()->columnWidth(1), 210);
+    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->columnCount(), 8);
+    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->headerItem()->text(2), QString("Cума"));
+    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->columnWidth(1), 210);
     QCOMPARE(Find<QToolButton>(w, "SpeedButton9")->width(), 79);
     QCOMPARE(Find<QToolButton>(w, "SpeedButton1")->toolTip(), QString("Створити замовлення - F2"));
-    QCOMPARE(w.Action("actDueToday")->shortcut(), QKeySequence(Qt::Key_F6));
+    QCOMPARE(Find<QAction>(w, "actDueToday")->shortcut(), QKeySequence(Qt::Key_F6));
     QCOMPARE(Find<QComboBox>(w, "ComboBox3")->count(), 12);
   }
 
@@ -739,8 +742,8 @@ class JournalWindowTest : public QObject {
     AccessLevel = 0;
     QVERIFY(!Find<QToolButton>(w, "SpeedButton12")->isEnabled());
     QVERIFY(!Find<QToolButton>(w, "SpeedButton5")->isEnabled());
-    QVERIFY(!w.Action("actDelete")->isVisible());
-    QVERIFY(!w.Action("actRestore")->isVisible());
+    QVERIFY(!Find<QAction>(w, "actDelete")->isVisible());
+    QVERIFY(!Find<QAction>(w, "actRestore")->isVisible());
     QVERIFY(Find<QToolButton>(w, "SpeedButton3")->isEnabled());
   }
 
