@@ -154,13 +154,7 @@ QStringList Sorted(QStringList l) {
 }
 
 void Select(TForm1& w, const QString& number) {
-  QTreeWidget* list = Find<QTreeWidget>(w, "ListView1");
-  for (int i = 0; i < list->topLevelItemCount(); ++i)
-    if (list->topLevelItem(i)->text(kNumber) == number) {
-      list->setCurrentItem(list->topLevelItem(i));
-      return;
-    }
-  QFAIL("row not found");
+  QVERIFY2(SelectRow(Find<QTreeWidget>(w, "ListView1"), kNumber, number), "row not found");
 }
 
 struct FakeEditor : OrderEditorLauncher {
