@@ -99,6 +99,10 @@ class DbTransaction : public DbLinkClient {
 
 // The statement object. Parameters are written ":Name" in the text; a name
 // used several times is bound once. Position i is the i-th distinct name.
+// Numbers are sent as the decimal they read as (1.2345 stays 1,2345). A text
+// longer than the column it is compared with in a SELECT or DELETE finds
+// nothing instead of failing; in any other statement it is refused with a
+// message that names its limit. No text over 32,765 bytes is ever sent.
 class DbQuery : public DbLinkClient {
  public:
   DbQuery(DbLink& link, DbTransaction& transaction);
