@@ -6,12 +6,13 @@ orvela_build
 
 HOME_DIR="${ORVELA_HOME:-$HOME/.local/share/orvela}"
 mkdir -p "$HOME_DIR"
-for f in backup.zip ClientsAuto.sql Complekt.sql; do
+for f in backup.zip ClientsAuto.sql Complekt.sql ColumnTypes.sql; do
   [ -e "$HOME_DIR/$f" ] || cp "$ORVELA_BUILD/$f" "$HOME_DIR/$f"
 done
 
 # A new installation opens the working folder's bd.fdb through the embedded
-# engine; the program makes that file from backup.zip on its first start.
+# engine; the program makes that file from backup.zip on its first start. The
+# database login has its defaults in the program (DBUser, DBPassword).
 CONFIG="$ORVELA_BUILD/config.ini"
 setting() { [ -f "$CONFIG" ] && sed -n "s/^[[:space:]]*$1[[:space:]]*=[[:space:]]*//p" "$CONFIG" | head -n1 || true; }
 if [ -z "$(setting Path)" ]; then
@@ -19,8 +20,6 @@ if [ -z "$(setting Path)" ]; then
     grep -q '^\[Main\]' "$CONFIG" 2>/dev/null || echo "[Main]"
     echo "Path=$HOME_DIR/bd.fdb"
     [ -n "$(setting Security)" ] || echo "Security=0"
-    [ -n "$(setting DBUser)" ] || echo "DBUser=sysdba"
-    [ -n "$(setting DBPassword)" ] || echo "DBPassword=vendraxel"
   } >> "$CONFIG"
 fi
 

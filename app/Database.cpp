@@ -2,31 +2,28 @@
 
 #include <firebird/Interface.h>
 #include <ibase.h>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QGuiApplication>
-
 #include <QRegularExpression>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
-#include "app/Archive.h"
+#include "app/DbErrors.h"
 #include "app/Formats.h"
-#include "app/Seams.h"
-#include "app/Settings.h"
+#include "app/SqlScanner.h"
 
 using namespace Firebird;
-
-int AccessLevel = 0;
-bool LoggedIn = false;
 
 namespace {
 
 constexpr unsigned kDialect = 3;
 constexpr unsigned kUtf8CharSet = 4;
 constexpr size_t kStatementCacheSize = 32;
+// The most a text parameter of a message can carry (a VARCHAR's length is 16 bits
+// and the engine keeps two bytes of its 32,767 for itself).
+constexpr qsizetype kMaxTextBytes = 32765;
+// The widest UTF8 VARCHAR: what a search text is widened to.
+constexpr qsizetype kWideTextChars = kMaxTextBytes / 4;
 const QDate kFirebirdEpoch(1858, 11, 17);
 
 IMaster* Master() {
@@ -38,6 +35,40 @@ QString StatusText(const IStatus* status) {
   char buf[2048];
   Master()->getUtilInterface()->formatStatus(buf, sizeof buf, const_cast<IStatus*>(status));
   return QString::fromUtf8(buf).trimmed();
+}
+
+// The codes and arguments of a status vector, walked by its argument tags.
+EngineStatus ReadStatus(const IStatus* status) {
+  EngineStatus s;
+  s.text = StatusText(status);
+  const intptr_t* v = const_cast<IStatus*>(status)->getErrors();
+  while (v && *v != isc_arg_end) {
+    const intptr_t tag = *v++;
+    switch (tag) {
+      case isc_arg_gds:
+        s.codes << qint64(*v++);
+        break;
+      case isc_arg_string:
+      case isc_arg_interpreted:
+        s.strings << QString::fromUtf8(reinterpret_cast<const char*>(*v++));
+        break;
+      case isc_arg_cstring: {
+        const int length = int(*v++);
+        s.strings << QString::fromUtf8(reinterpret_cast<const char*>(*v++), length);
+        break;
+      }
+      case isc_arg_number:
+        s.numbers << qint64(*v++);
+        break;
+      case isc_arg_unix:
+        s.osErrors << int(*v++);
+        break;
+      default:  // SQL state, Windows and other system codes, warnings
+        ++v;
+        break;
+    }
+  }
+  return s;
 }
 
 // Runs a call of the Firebird interface and turns its failure into DatabaseError.
@@ -54,9 +85,9 @@ auto Call(F&& f) -> decltype(f(std::declval<ThrowStatusWrapper*>())) {
       return r;
     }
   } catch (const FbException& e) {
-    QString text = StatusText(e.getStatus());
+    EngineStatus s = ReadStatus(e.getStatus());
     status.dispose();
-    throw DatabaseError(text);
+    throw MakeEngineError(s);
   }
 }
 
@@ -65,61 +96,36 @@ DataModule*& CurrentModule() {
   return module;
 }
 
-// Splits "… :Name …" into the engine's "?" form, skipping literals and comments.
+// Splits "… :Name …" into the engine's "?" form, skipping literals and
+// comments; `marks` gets the place of every "?" in the result.
 void ParseParameters(const QString& sql, QString* out, QStringList* names,
-                     std::vector<int>* occurrences) {
+                     std::vector<int>* occurrences, std::vector<int>* marks) {
   out->clear();
   names->clear();
   occurrences->clear();
-  const int n = sql.size();
-  auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
-  for (int i = 0; i < n;) {
-    QChar c = sql[i];
-    if (c == u'\'' || c == u'"') {
-      int j = i + 1;
-      while (j < n) {
-        if (sql[j] == c) {
-          if (j + 1 < n && sql[j + 1] == c) {
-            j += 2;
-            continue;
-          }
-          break;
-        }
-        ++j;
-      }
-      *out += sql.mid(i, j + 1 - i);
-      i = j + 1;
-    } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-      int j = sql.indexOf(u'\n', i);
-      if (j < 0) j = n;
-      *out += sql.mid(i, j - i);
-      i = j;
-    } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-      int j = sql.indexOf(QStringLiteral("*/"), i + 2);
-      j = j < 0 ? n : j + 2;
-      *out += sql.mid(i, j - i);
-      i = j;
-    } else if (c == u':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == u'_')) {
-      int j = i + 1;
-      while (j < n && isNameChar(sql[j])) ++j;
-      QString name = sql.mid(i + 1, j - i - 1);
-      int index = -1;
-      for (int k = 0; k < names->size(); ++k)
-        if (names->at(k).compare(name, Qt::CaseInsensitive) == 0) index = k;
-      if (index < 0) {
-        index = int(names->size());
-        names->append(name);
-      }
-      occurrences->push_back(index);
-      *out += u'?';
-      i = j;
-    } else {
-      *out += c;
-      ++i;
+  marks->clear();
+  SqlScanner scanner(sql);
+  SqlPiece piece;
+  while (scanner.Next(&piece)) {
+    if (piece.kind != SqlPiece::Parameter) {
+      *out += QStringView(sql).mid(piece.start, piece.length);
+      continue;
     }
+    const QString name = scanner.ParameterName(piece);
+    int index = -1;
+    for (int k = 0; k < names->size(); ++k)
+      if (names->at(k).compare(name, Qt::CaseInsensitive) == 0) index = k;
+    if (index < 0) {
+      index = int(names->size());
+      names->append(name);
+    }
+    occurrences->push_back(index);
+    marks->push_back(int(out->size()));
+    *out += u'?';
   }
 }
 
+// The exact decimal text of a scaled integer, without trailing zeros.
 QString DecimalText(qint64 value, int scale) {
   if (scale >= 0) {
     if (scale == 0) return QString::number(value);
@@ -129,15 +135,89 @@ QString DecimalText(qint64 value, int scale) {
   QString digits = QString::number(negative ? -(quint64)value : (quint64)value);
   const int places = -scale;
   if (digits.size() <= places) digits = QString(places - digits.size() + 1, u'0') + digits;
-  QString intPart = digits.left(digits.size() - places);
+  QString text = digits.left(digits.size() - places);
   QString frac = digits.right(places);
   while (frac.endsWith(u'0')) frac.chop(1);
-  int significant = (intPart == u"0" ? 0 : int(intPart.size())) + int(frac.size());
-  if (significant > 15) return GeneralNumberText(double(value) / std::pow(10.0, places));
-  QString text = intPart;
   if (!frac.isEmpty()) text += kDecimalSeparator + frac;
   if (negative && text != u"0") text.prepend(u'-');
   return text;
+}
+
+// The shortest decimal that reads back as `d`, as an integer and a (negative)
+// scale: 1.2345 gives 12345 and -4. So the engine stores exactly what the user
+// typed, rounding only where the column has fewer places. False when the value
+// does not fit (infinite, or too large or small for 18 digits).
+bool ScaledDecimal(double d, qint64* value, int* scale) {
+  if (!std::isfinite(d)) return false;
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+  if (r.ec != std::errc()) return false;
+  const std::string_view text(buf, size_t(r.ptr - buf));  // "-1.2345e+00"
+  const size_t e = text.find('e');
+  if (e == std::string_view::npos) return false;
+  qint64 mantissa = 0;
+  int digits = 0;
+  for (char c : text.substr(0, e)) {
+    if (c < '0' || c > '9') continue;
+    mantissa = mantissa * 10 + (c - '0');
+    ++digits;
+  }
+  int exponent = 0;
+  std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(), exponent);
+  int s = exponent - (digits - 1);
+  // Whole tens of a large number: shift them into the integer while it fits.
+  while (s > 0 && mantissa < 100000000000000000LL) {
+    mantissa *= 10;
+    --s;
+  }
+  while (s < 0 && mantissa != 0 && mantissa % 10 == 0) {
+    mantissa /= 10;
+    ++s;
+  }
+  if (s > 0 || s < -18) return false;
+  *value = text[0] == '-' ? -mantissa : mantissa;
+  *scale = s;
+  return true;
+}
+
+bool IsNumberOrDate(const DbValue& v) {
+  switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+    case QMetaType::QDate:
+      return true;
+    default:
+      return false;
+  }
+}
+
+QString ParameterLabel(const QString& name) {
+  return QStringLiteral("параметр :") + name;
+}
+
+// Characters as the engine counts them (code points).
+qsizetype CodePoints(const QString& text) {
+  qsizetype n = text.size();
+  for (QChar c : text)
+    if (c.isLowSurrogate()) --n;
+  return n;
+}
+
+// How many characters a described text parameter holds.
+qsizetype CharCapacity(unsigned byteLength, unsigned charSet) {
+  switch (charSet) {
+    case kUtf8CharSet:
+      return byteLength / 4;
+    case 3:  // UNICODE_FSS, the system tables' set
+      return byteLength / 3;
+    default:
+      return byteLength;
+  }
 }
 
 qint64 ReadInteger(const unsigned char* p, unsigned type) {
@@ -299,9 +379,15 @@ void DbTransaction::LinkClosing() {
 // ---------------------------------------------------------------- DbQuery
 
 struct DbQuery::Prepared {
+  struct Input {
+    unsigned type = 0;  // without the null bit
+    unsigned length = 0;
+    unsigned charSet = 0;
+  };
   QString text;
   IStatement* statement = nullptr;
   unsigned type = 0;
+  std::vector<Input> inputs;  // per "?", as the engine described it
   ~Prepared() {
     if (statement) statement->release();
   }
@@ -369,7 +455,7 @@ void DbQuery::Close() {
 void DbQuery::SetSql(const QString& sql) {
   Close();
   sql_ = sql;
-  ParseParameters(sql, &fbSql_, &paramNames_, &occurrences_);
+  ParseParameters(sql, &fbSql_, &paramNames_, &occurrences_, &marks_);
   values_ = QList<DbValue>(paramNames_.size());
   bound_ = QList<bool>(paramNames_.size(), false);
 }
@@ -391,23 +477,31 @@ void DbQuery::SetParam(int position, const DbValue& value) {
   bound_[position] = true;
 }
 
-DbQuery::Prepared& DbQuery::Prepare() {
+DbQuery::Prepared& DbQuery::Prepare(const QString& fbSql) {
   for (size_t i = 0; i < cache_.size(); ++i)
-    if (cache_[i]->text == fbSql_) {
+    if (cache_[i]->text == fbSql) {
       // Most recently used at the back.
       std::rotate(cache_.begin() + i, cache_.begin() + i + 1, cache_.end());
       return *cache_.back();
     }
   IAttachment* att = link_.Attachment();
-  const QByteArray text = fbSql_.toUtf8();
+  const QByteArray text = fbSql.toUtf8();
   auto p = std::make_unique<Prepared>();
-  p->text = fbSql_;
+  p->text = fbSql;
   ITransaction* tra = transaction_.Handle();
   p->statement = Call([&](ThrowStatusWrapper* st) {
     return att->prepare(st, tra, 0, text.constData(), kDialect,
                         IStatement::PREPARE_PREFETCH_METADATA);
   });
-  p->type = Call([&](ThrowStatusWrapper* st) { return p->statement->getType(st); });
+  Call([&](ThrowStatusWrapper* st) {
+    p->type = p->statement->getType(st);
+    IMessageMetadata* in = p->statement->getInputMetadata(st);
+    const unsigned n = in->getCount(st);
+    p->inputs.resize(n);
+    for (unsigned i = 0; i < n; ++i)
+      p->inputs[i] = {in->getType(st, i) & ~1u, in->getLength(st, i), in->getCharSet(st, i)};
+    in->release();
+  });
   if (cache_.size() >= kStatementCacheSize) cache_.erase(cache_.begin());
   cache_.push_back(std::move(p));
   return *cache_.back();
@@ -416,15 +510,61 @@ DbQuery::Prepared& DbQuery::Prepare() {
 void DbQuery::Execute(bool select) {
   if (cursor_) Close();
   if (!transaction_.Active()) transaction_.Start();
-  Prepared& prepared = Prepare();
-  IStatement* stmt = prepared.statement;
+  const unsigned count = unsigned(occurrences_.size());
+  std::vector<QByteArray> texts(count);
+  for (unsigned i = 0; i < count; ++i) {
+    const DbValue& v = values_[occurrences_[i]];
+    if (v.isNull() || IsNumberOrDate(v)) continue;
+    texts[i] = v.toString().toUtf8();
+    // A text parameter of a message holds at most this many bytes.
+    if (texts[i].size() > kMaxTextBytes)
+      throw DatabaseError(TextTooLongMessage(v.toString(), texts[i].size(), kMaxTextBytes,
+                                             ParameterLabel(paramNames_[occurrences_[i]]),
+                                             QStringLiteral("байтів")));
+  }
+
+  // A text longer than the parameter the engine described: characters it has
+  // and characters the parameter holds, or {0, 0} when it fits.
+  auto overflow = [&](const Prepared& p, unsigned i) -> std::pair<qsizetype, qsizetype> {
+    const DbValue& v = values_[occurrences_[i]];
+    if (i >= p.inputs.size() || v.isNull() || IsNumberOrDate(v)) return {0, 0};
+    const Prepared::Input& in = p.inputs[i];
+    if (in.type != SQL_TEXT && in.type != SQL_VARYING) return {0, 0};
+    const qsizetype capacity = CharCapacity(in.length, in.charSet);
+    const qsizetype length =
+        in.charSet == kUtf8CharSet || in.charSet == 3 ? CodePoints(v.toString()) : texts[i].size();
+    return length > capacity ? std::pair{length, capacity} : std::pair<qsizetype, qsizetype>{0, 0};
+  };
+
+  Prepared* prepared = &Prepare(fbSql_);
+  // A statement that only looks for rows (a search, a filter, a delete by key)
+  // runs with a text longer than its column: such a text can never equal, start
+  // or be found in the column, so the answer is "nothing", not an error. Those
+  // parameters are widened; the others keep their type and their indexes.
+  if (prepared->type == isc_info_sql_stmt_select ||
+      prepared->type == isc_info_sql_stmt_select_for_upd ||
+      prepared->type == isc_info_sql_stmt_delete) {
+    QString wide = fbSql_;
+    bool widened = false;
+    for (int i = int(count) - 1; i >= 0; --i) {
+      const auto [length, capacity] = overflow(*prepared, unsigned(i));
+      if (!length) continue;
+      if (length > kWideTextChars)
+        throw DatabaseError(TextTooLongMessage(values_[occurrences_[i]].toString(), length,
+                                               kWideTextChars,
+                                               ParameterLabel(paramNames_[occurrences_[i]])));
+      wide.replace(marks_[i], 1, QStringLiteral("CAST(? AS VARCHAR(%1))").arg(kWideTextChars));
+      widened = true;
+    }
+    if (widened) prepared = &Prepare(wide);
+  }
+  IStatement* stmt = prepared->statement;
   ITransaction* tra = transaction_.Handle();
 
   // Input message built from the values' own types; the engine converts them.
-  const unsigned count = unsigned(occurrences_.size());
-  std::vector<QByteArray> texts(count);
   IMessageMetadata* inMeta = nullptr;
   std::vector<unsigned char> in;
+  std::vector<std::pair<qint64, int>> decimals(count);
   Call([&](ThrowStatusWrapper* st) {
     IMetadataBuilder* b = Master()->getMetadataBuilder(st, count);
     for (unsigned i = 0; i < count; ++i) {
@@ -432,14 +572,22 @@ void DbQuery::Execute(bool select) {
       switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
         case QMetaType::Double:
         case QMetaType::Float:
-          b->setType(st, i, SQL_DOUBLE + 1);
-          b->setLength(st, i, 8);
+          // As the decimal the number was typed as, not as its binary neighbour.
+          if (ScaledDecimal(v.toDouble(), &decimals[i].first, &decimals[i].second)) {
+            b->setType(st, i, SQL_INT64 + 1);
+            b->setLength(st, i, 8);
+            b->setScale(st, i, decimals[i].second);
+          } else {
+            b->setType(st, i, SQL_DOUBLE + 1);
+            b->setLength(st, i, 8);
+          }
           break;
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
         case QMetaType::ULongLong:
         case QMetaType::Bool:
+          decimals[i] = {v.toLongLong(), 0};
           b->setType(st, i, SQL_INT64 + 1);
           b->setLength(st, i, 8);
           b->setScale(st, i, 0);
@@ -449,7 +597,6 @@ void DbQuery::Execute(bool select) {
           b->setLength(st, i, 4);
           break;
         default:
-          texts[i] = v.isNull() ? QByteArray() : v.toString().toUtf8();
           b->setType(st, i, SQL_VARYING + 1);
           b->setLength(st, i, unsigned(std::max<qsizetype>(texts[i].size(), 1)));
           b->setCharSet(st, i, kUtf8CharSet);
@@ -471,18 +618,16 @@ void DbQuery::Execute(bool select) {
           std::memcpy(p, &d, 8);
           break;
         }
-        case SQL_INT64: {
-          qint64 n = v.toLongLong();
-          std::memcpy(p, &n, 8);
+        case SQL_INT64:
+          std::memcpy(p, &decimals[i].first, 8);
           break;
-        }
         case SQL_TYPE_DATE: {
           qint32 days = qint32(kFirebirdEpoch.daysTo(v.toDate()));
           std::memcpy(p, &days, 4);
           break;
         }
         default: {
-          quint16 len = quint16(texts[i].size());
+          const quint16 len = quint16(texts[i].size());  // at most kMaxTextBytes
           std::memcpy(p, &len, 2);
           std::memcpy(p + 2, texts[i].constData(), len);
         }
@@ -497,43 +642,58 @@ void DbQuery::Execute(bool select) {
     }
   } guard{inMeta};
 
-  const bool returnsRows = prepared.type == isc_info_sql_stmt_select ||
-                           prepared.type == isc_info_sql_stmt_select_for_upd;
-  if (select && returnsRows) {
-    outMeta_ = Call([&](ThrowStatusWrapper* st) { return stmt->getOutputMetadata(st); });
-    fields_.clear();
-    fieldIndex_.clear();
-    Call([&](ThrowStatusWrapper* st) {
-      const unsigned n = outMeta_->getCount(st);
-      fields_.resize(n);
-      for (unsigned i = 0; i < n; ++i) {
-        Field& f = fields_[i];
-        f.name = QString::fromUtf8(outMeta_->getAlias(st, i)).trimmed();
-        f.type = outMeta_->getType(st, i) & ~1u;
-        f.scale = outMeta_->getScale(st, i);
-        f.subType = outMeta_->getSubType(st, i);
-        f.length = outMeta_->getLength(st, i);
-        f.offset = outMeta_->getOffset(st, i);
-        f.nullOffset = outMeta_->getNullOffset(st, i);
-        const QString key = f.name.toUpper();
-        if (!fieldIndex_.contains(key)) fieldIndex_.insert(key, int(i));
-      }
-      row_.assign(outMeta_->getMessageLength(st), 0);
-      cursor_ = stmt->openCursor(st, tra, inMeta, in.data(), outMeta_, 0);
-    });
-    FetchRow();
-  } else {
-    Call([&](ThrowStatusWrapper* st) {
-      IMessageMetadata* out = stmt->getOutputMetadata(st);
-      std::vector<unsigned char> outBuf(out->getMessageLength(st));
-      try {
-        stmt->execute(st, tra, inMeta, in.data(), out, outBuf.data());
-      } catch (...) {
+  const bool returnsRows = prepared->type == isc_info_sql_stmt_select ||
+                           prepared->type == isc_info_sql_stmt_select_for_upd;
+  try {
+    if (select && returnsRows) {
+      outMeta_ = Call([&](ThrowStatusWrapper* st) { return stmt->getOutputMetadata(st); });
+      fields_.clear();
+      fieldIndex_.clear();
+      Call([&](ThrowStatusWrapper* st) {
+        const unsigned n = outMeta_->getCount(st);
+        fields_.resize(n);
+        for (unsigned i = 0; i < n; ++i) {
+          Field& f = fields_[i];
+          f.name = QString::fromUtf8(outMeta_->getAlias(st, i)).trimmed();
+          f.type = outMeta_->getType(st, i) & ~1u;
+          f.scale = outMeta_->getScale(st, i);
+          f.subType = outMeta_->getSubType(st, i);
+          f.length = outMeta_->getLength(st, i);
+          f.offset = outMeta_->getOffset(st, i);
+          f.nullOffset = outMeta_->getNullOffset(st, i);
+          const QString key = f.name.toUpper();
+          if (!fieldIndex_.contains(key)) fieldIndex_.insert(key, int(i));
+        }
+        row_.assign(outMeta_->getMessageLength(st), 0);
+        cursor_ = stmt->openCursor(st, tra, inMeta, in.data(), outMeta_, 0);
+      });
+      FetchRow();
+    } else {
+      Call([&](ThrowStatusWrapper* st) {
+        IMessageMetadata* out = stmt->getOutputMetadata(st);
+        std::vector<unsigned char> outBuf(out->getMessageLength(st));
+        try {
+          stmt->execute(st, tra, inMeta, in.data(), out, outBuf.data());
+        } catch (...) {
+          out->release();
+          throw;
+        }
         out->release();
-        throw;
-      }
-      out->release();
-    });
+      });
+    }
+  } catch (const DatabaseError& e) {
+    // The engine does not say which text did not fit; the described
+    // parameters do. Name it and its limit for the user.
+    if (!e.Has(isc_string_truncation)) throw;
+    for (unsigned i = 0; i < count; ++i) {
+      const auto [length, capacity] = overflow(*prepared, i);
+      if (!length) continue;
+      throw DatabaseError(TextTooLongMessage(values_[occurrences_[i]].toString(), length, capacity,
+                                             ParameterLabel(paramNames_[occurrences_[i]])) +
+                              u'\n' + e.engineText(),
+                          e.codes(), e.engineText());
+    }
+    throw;
   }
 }
 
@@ -679,7 +839,9 @@ DbValue DbQuery::FieldValue(int index) const {
     case SQL_INT64: {
       qint64 v = ReadInteger(p, f.type);
       if (f.scale == 0) return v;
-      return double(v) * std::pow(10.0, f.scale);
+      // Divided, not multiplied by 0.0001: the nearest double to the decimal.
+      return f.scale < 0 ? double(v) / std::pow(10.0, -f.scale)
+                         : double(v) * std::pow(10.0, f.scale);
     }
     case SQL_FLOAT: {
       float v;
@@ -703,55 +865,37 @@ DbValue DbQuery::FieldValue(int index) const {
 // ---------------------------------------------------------------- DbScript
 
 QStringList DbScript::SplitStatements(const QString& script) {
+  static const QRegularExpression setTerm(QStringLiteral("^SET\\s+TERM\\s+(\\S+)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
   QStringList statements;
-  QString term = QStringLiteral(";");
   QString current;
-  const int n = script.size();
+  SqlScanner scanner(script, QStringLiteral(";"));
+  SqlPiece piece;
   auto flush = [&] {
-    QString s = current.trimmed();
+    const QString s = current.trimmed();
     current.clear();
-    if (!s.isEmpty()) statements << s;
+    if (s.isEmpty()) return;
+    // "SET TERM x" changes the terminator and is not sent to the engine.
+    const auto m = setTerm.match(s);
+    if (m.hasMatch())
+      scanner.SetTerminator(m.captured(1));
+    else
+      statements << s;
   };
-  for (int i = 0; i < n;) {
-    QChar c = script[i];
-    if (c == u'\'' || c == u'"') {
-      int j = i + 1;
-      while (j < n && !(script[j] == c && !(j + 1 < n && script[j + 1] == c))) {
-        if (script[j] == c) ++j;  // doubled quote
-        ++j;
-      }
-      current += script.mid(i, j + 1 - i);
-      i = j + 1;
-      continue;
+  while (scanner.Next(&piece)) {
+    switch (piece.kind) {
+      case SqlPiece::LineComment:
+        break;
+      case SqlPiece::BlockComment:
+        current += u' ';
+        break;
+      case SqlPiece::Terminator:
+        flush();
+        break;
+      default:
+        current += QStringView(script).mid(piece.start, piece.length);
+        break;
     }
-    if (c == u'-' && i + 1 < n && script[i + 1] == u'-') {
-      int j = script.indexOf(u'\n', i);
-      i = j < 0 ? n : j;
-      continue;
-    }
-    if (c == u'/' && i + 1 < n && script[i + 1] == u'*') {
-      int j = script.indexOf(QStringLiteral("*/"), i + 2);
-      i = j < 0 ? n : j + 2;
-      current += u' ';
-      continue;
-    }
-    if (script.mid(i, term.size()) == term) {
-      i += term.size();
-      // "SET TERM x" changes the terminator and is not sent to the engine.
-      QString s = current.trimmed();
-      static const QRegularExpression setTerm(QStringLiteral("^SET\\s+TERM\\s+(\\S+)$"),
-                                              QRegularExpression::CaseInsensitiveOption);
-      auto m = setTerm.match(s);
-      if (m.hasMatch()) {
-        term = m.captured(1);
-        current.clear();
-        continue;
-      }
-      flush();
-      continue;
-    }
-    current += c;
-    ++i;
   }
   flush();
   return statements;
@@ -805,14 +949,6 @@ void SetDataModule(DataModule* module) {
   CurrentModule() = module;
 }
 
-QString DatabaseUser() {
-  return ReadSetting(QStringLiteral("DBUser"));
-}
-
-QString DatabasePassword() {
-  return ReadSetting(QStringLiteral("DBPassword"));
-}
-
 bool IsEmbeddedPath(const QString& connection) {
   if (connection.isEmpty()) return false;
   if (connection.contains(QStringLiteral("://"))) return false;
@@ -820,85 +956,6 @@ bool IsEmbeddedPath(const QString& connection) {
   // "C:\..." is a drive letter, not a host.
   return colon < 0 ||
          (colon == 1 && connection.size() > 2 && (connection[2] == u'\\' || connection[2] == u'/'));
-}
-
-bool ConnectDatabase(QString* error) {
-  DataModule& db = Db();
-  const QString path = ReadSetting(QStringLiteral("Path"));
-  try {
-    db.IBDatabase1.Close();
-    db.IBDatabase1.SetDatabaseName(path);
-    db.IBDatabase1.SetLogin(DatabaseUser(), DatabasePassword());
-    if (IsEmbeddedPath(path) && !QFileInfo::exists(path)) {
-      const QString templ = QDir::current().filePath(QStringLiteral("backup.zip"));
-      if (QFileInfo::exists(templ)) DecompressFile(templ, path);
-    }
-    db.IBDatabase1.Open();
-    db.IBTransaction1.Start();
-  } catch (const OrvelaError& e) {
-    db.IBDatabase1.Close();
-    if (error) *error = e.text();
-    return false;
-  }
-  AccessLevel = 1;
-  return true;
-}
-
-bool ExecWrite(const QString& sql, const QList<DbValue>& values, const QString& errorTitle) {
-  DataModule& db = Db();
-  try {
-    db.IBQuery1.Exec(sql, values);
-    db.IBTransaction1.Commit();
-    db.IBQuery1.Close();
-  } catch (const OrvelaError& e) {
-    db.IBQuery1.Close();
-    db.IBTransaction1.Rollback();
-    ShowError(e.text(), errorTitle);
-    return false;
-  }
-  return true;
-}
-
-bool RunInTransaction(const std::function<void(DbQuery&)>& body, QString* error) {
-  DataModule& db = Db();
-  DbTransaction& tr = db.IBTransaction1;
-  try {
-    db.IBQuery1.Close();
-    // A reading transaction left from before is finished first, so that the
-    // action starts from what is committed now and owns its transaction alone.
-    tr.Commit();
-    tr.Start();
-    tr.SetHeld(true);
-    body(db.IBQuery1);
-    db.IBQuery1.Close();
-    tr.SetHeld(false);
-    tr.Commit();
-  } catch (const OrvelaError& e) {
-    tr.SetHeld(false);
-    db.IBQuery1.Close();
-    tr.Rollback();
-    if (error) *error = e.text();
-    return false;
-  }
-  return true;
-}
-
-bool RunScriptFile(const QString& fileName) {
-  QFile f(QDir::current().filePath(fileName));
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  QByteArray raw = f.readAll();
-  if (raw.startsWith("\xEF\xBB\xBF")) raw.remove(0, 3);
-  QString text = QString::fromUtf8(raw);
-  try {
-    DataModule& db = Db();
-    // Prepared statements would hold the tables a script may alter.
-    db.IBQuery1.Unprepare();
-    db.IBTransaction1.Commit();
-    db.IBScript1.Run(text);
-  } catch (const OrvelaError&) {
-    return false;
-  }
-  return true;
 }
 
 void OpenEmbedded(DbLink& link, const QString& file) {

@@ -1,5 +1,6 @@
-// The program's database objects: one link, one transaction, one statement
-// object and one script runner, shared by every window.
+// The database driver: one link, one transaction, one statement object and one
+// script runner, shared by every window. It knows the Firebird interface and
+// nothing of settings or message boxes.
 #pragma once
 
 #include <QDate>
@@ -47,6 +48,7 @@ class DbLink {
   void SetDatabaseName(const QString& name) { databaseName_ = name; }
   const QString& DatabaseName() const { return databaseName_; }
   void SetLogin(const QString& user, const QString& password);
+  const QString& User() const { return user_; }
 
   void Open();  // throws DatabaseError with the server's text
   void Close();
@@ -97,6 +99,10 @@ class DbTransaction : public DbLinkClient {
 
 // The statement object. Parameters are written ":Name" in the text; a name
 // used several times is bound once. Position i is the i-th distinct name.
+// Numbers are sent as the decimal they read as (1.2345 stays 1,2345). A text
+// longer than the column it is compared with in a SELECT or DELETE finds
+// nothing instead of failing; in any other statement it is refused with a
+// message that names its limit. No text over 32,765 bytes is ever sent.
 class DbQuery : public DbLinkClient {
  public:
   DbQuery(DbLink& link, DbTransaction& transaction);
@@ -152,7 +158,7 @@ class DbQuery : public DbLinkClient {
   };
   struct Prepared;
 
-  Prepared& Prepare();
+  Prepared& Prepare(const QString& fbSql);
   void Execute(bool select);
   void FreeStatements();
   void EndRead();
@@ -165,6 +171,7 @@ class DbQuery : public DbLinkClient {
   QString fbSql_;                 // the text with every ":Name" turned into "?"
   QStringList paramNames_;        // distinct names, in order of first use
   std::vector<int> occurrences_;  // per "?" the index into paramNames_
+  std::vector<int> marks_;        // per "?" its place in fbSql_
   QList<DbValue> values_;
   QList<bool> bound_;
 
@@ -206,37 +213,8 @@ class DataModule {
 DataModule& Db();
 void SetDataModule(DataModule* module);
 
-// Process-wide login state: 0 before login, 1 administrator, 2 user.
-extern int AccessLevel;
-extern bool LoggedIn;
-
-// Database login from the settings DBUser and DBPassword.
-QString DatabaseUser();
-QString DatabasePassword();
-
 // True for a connection string that names a file on this machine without a host.
 bool IsEmbeddedPath(const QString& connection);
-
-// Opens the shared link on the setting Path and starts the transaction; sets
-// AccessLevel to 1. An embedded database file that does not exist yet is first
-// made from backup.zip of the working folder. Returns false with the database's
-// text in *error when the link could not be opened (it then stays closed).
-bool ConnectDatabase(QString* error);
-
-// One writing statement the usual way: its own transaction, committed at once.
-// On failure the transaction is rolled back, the error's text is shown under
-// `errorTitle` and false is returned.
-bool ExecWrite(const QString& sql, const QList<DbValue>& values,
-               const QString& errorTitle = QStringLiteral("Помилка"));
-
-// Several statements of one user action in one transaction: committed when the
-// body returns, rolled back when it throws. On failure returns false with the
-// error's text in *error; nothing of the body stays in the database.
-bool RunInTransaction(const std::function<void(DbQuery&)>& body, QString* error);
-
-// Runs the script file (relative to the working folder) on the shared link.
-// False when the file is missing or a statement fails; nothing is shown.
-bool RunScriptFile(const QString& fileName);
 
 // Opens a database file on the embedded engine in this process, as the tools,
 // benchmarks and tests do (no server, so no password is needed).
@@ -244,3 +222,7 @@ void OpenEmbedded(DbLink& link, const QString& file);
 
 // Stops the client library (and the embedded engine in this process) before exit.
 void ShutdownDatabaseEngine();
+
+// The program's way of using the link (settings, messages, transactions of a
+// user action) lives beside the driver.
+#include "app/Connection.h"  // IWYU pragma: export

@@ -150,6 +150,16 @@ void WriteClientSetting(const QString& key, const QString& value) {
   WriteProfileString(ProgramFile(QStringLiteral("client.ini")), QStringLiteral("Main"), key, value);
 }
 
+QString DatabaseUser() {
+  const QString user = ReadSetting(QStringLiteral("DBUser"));
+  return user.isEmpty() ? QStringLiteral("sysdba") : user;
+}
+
+QString DatabasePassword() {
+  const QString password = ReadSetting(QStringLiteral("DBPassword"));
+  return password.isEmpty() ? QStringLiteral("vendraxel") : password;
+}
+
 QString LocalComputerName() {
   char name[261] = {};
   if (gethostname(name, sizeof name - 1) != 0) return {};

@@ -9,6 +9,11 @@ void WriteSetting(const QString& key, const QString& value);
 QString ReadClientSetting(const QString& key);
 void WriteClientSetting(const QString& key, const QString& value);
 
+// The database login: the settings DBUser and DBPassword, or the program's
+// fixed login ("sysdba" / "vendraxel") where config.ini does not give them.
+QString DatabaseUser();
+QString DatabasePassword();
+
 // The folder of the program file, where both settings files live. Tests point
 // it at a folder of their own.
 QString ProgramFolder();

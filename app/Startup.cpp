@@ -31,10 +31,11 @@ void ResolveDatabaseLocation() {
 }
 
 void RunOneTimeScripts() {
-  // The keys are written whatever happened.
-  for (const QString& key : {QStringLiteral("ClientsAuto"), QStringLiteral("Complekt")}) {
+  // A script is marked done only when it ran through: one that is missing,
+  // fails, or finds no open database runs again at the next start.
+  for (const QString& key :
+       {QStringLiteral("ClientsAuto"), QStringLiteral("Complekt"), QStringLiteral("ColumnTypes")}) {
     if (!ReadSetting(key).isEmpty()) continue;
-    RunScriptFile(key + QStringLiteral(".sql"));
-    WriteSetting(key, QStringLiteral("1"));
+    if (RunScriptFile(key + QStringLiteral(".sql"))) WriteSetting(key, QStringLiteral("1"));
   }
 }

@@ -12,5 +12,6 @@ void PrepareWorkingFolder();
 // leaves it as it is.
 void ResolveDatabaseLocation();
 
-// Runs ClientsAuto.sql and Complekt.sql once each, as their settings say.
+// Runs the upgrade scripts ClientsAuto.sql, Complekt.sql and ColumnTypes.sql
+// once each, as their settings of the same names say.
 void RunOneTimeScripts();

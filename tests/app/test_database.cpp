@@ -1,11 +1,15 @@
 // The shared database objects over a real embedded database: parameters,
-// column texts, Cyrillic matching, transactions, connecting and scripts.
+// column texts, Cyrillic matching, transactions, connecting and scripts;
+// numbers and texts of every length, and the errors the user can cause.
+#include <firebird/Interface.h>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "app/Archive.h"
 #include "app/Database.h"
+#include "app/Formats.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
 #include "tests/support/TestSupport.h"
@@ -39,6 +43,62 @@ QList<DbValue> OrderLine(const QString& client, const QString& code, const QStri
           sale * 2 - 200,
           supplier,
           " "};
+}
+
+// The program's statements, as the journal, the lookup picker and the order
+// editor send them.
+const QString kSearchSql =
+    "SELECT * FROM ZAKAZLIST where (CLIENT CONTAINING :Name_param1) or (ZCODE CONTAINING "
+    ":Name_param1) or (ZNAMES CONTAINING :Name_param1) or (ZAUTO CONTAINING :Name_param1) or "
+    "(ZBRAND CONTAINING :Name_param1) or (ZPOSTAVKA CONTAINING :Name_param1) order by ZDATE";
+const QString kMonthOneClientSql =
+    "SELECT NUMZAKAZ,ZSOSTJANIE,EDOPLATI,DOLG,CLIENT,ZDATE,OSOSTJANIE,sum(PSUMMA) as PSUMMA "
+    "FROM ZAKAZLIST group by NUMZAKAZ,ZSOSTJANIE,EDOPLATI,DOLG,CLIENT,ZDATE,OSOSTJANIE,ZAUTO "
+    "having (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and (CLIENT=:Name_param3) and "
+    "(ZSOSTJANIE=:Name_param4) and (OSOSTJANIE=:Name_param5) and (ZAUTO=:Name_param6) \n"
+    "order by OSOSTJANIE";
+const QString kClientDebtsSql =
+    "SELECT NUMZAKAZ,ZSOSTJANIE,EDOPLATI,DOLG,CLIENT,ZDATE,OSOSTJANIE,sum(PSUMMA) as PSUMMA "
+    "FROM ZAKAZLIST group by NUMZAKAZ,ZSOSTJANIE,EDOPLATI,DOLG,CLIENT,ZDATE,OSOSTJANIE "
+    "having (OSOSTJANIE=:Name_param1) and (CLIENT=:Name_param2) order by ZDATE";
+const QString kPickNamesSql =
+    "select ZNAMES from NAMEZ WHERE UPPER(ZNAMES) STARTING WITH :Name_param order by "
+    "UPPER(ZNAMES)";
+const QString kClientDiscountSql =
+    "SELECT CLIENT,SKIDKA FROM CLIENTS where upper(CLIENT)=:Param_name1";
+const QString kCarInListSql = "SELECT NAMEAUTO FROM AUTOLIST WHERE upper(NAMEAUTO) = :Name_param1";
+const QString kDeleteOrderSql =
+    "delete from ZAKAZLIST where (ZDATE=:Name_param1) and (CLIENT=:Name_param2) and "
+    "(ZSOSTJANIE=:Name_param3) and (OSOSTJANIE=:Name_param4) and (NUMZAKAZ=:Name_param5)";
+
+const QList<QByteArray> kCarColumns = {
+    "MARKA",      "MODELAUTO", "VINCODE", "YEARAUTO", "NUMAUTO", "COLORAUTO",  "PROBEG",
+    "ENGINECODE", "VENGINE",   "FUEL",    "PRIVOD",   "DOPINFO", "PRIMECHANIE"};
+
+// The plan the engine chooses for a statement in the driver's "?" form.
+QString PlanOf(DataModule& db, const QString& sql) {
+  using namespace Firebird;
+  IMaster* master = fb_get_master_interface();
+  ThrowStatusWrapper st(master->getStatus());
+  db.IBTransaction1.Start();
+  IStatement* stmt = db.IBDatabase1.Attachment()->prepare(&st, db.IBTransaction1.Handle(), 0,
+                                                          sql.toUtf8().constData(), 3, 0);
+  const QString plan = QString::fromUtf8(stmt->getPlan(&st, false)).simplified();
+  stmt->free(&st);
+  st.dispose();
+  db.IBTransaction1.Commit();
+  return plan;
+}
+
+// What a call that must fail threw.
+template <typename F>
+QString ErrorOf(F&& f) {
+  try {
+    f();
+  } catch (const OrvelaError& e) {
+    return e.text();
+  }
+  return "no error";
 }
 
 void WriteText(const QString& file, const QString& text) {
@@ -91,6 +151,321 @@ class DatabaseTest : public QObject {
     q.Next();
     QVERIFY(q.Eof());
     q.Close();
+  }
+
+  // What the user typed comes back as typed; sums are exact to the kopeck.
+  void numbersComeBackAsTyped_data() {
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<int>("arguments");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    auto order = [](const char* name, int index, const char* column, const char* typed,
+                    const char* stored) {
+      QTest::newRow(name) << "PROCZAKAZLIST" << 22 << index << "ZAKAZLIST" << column << typed
+                          << stored;
+    };
+    order("prepayment", 2, "PREDOPLATA", "1234,5678", "1234,5678");
+    order("discount", 8, "SKIDKA", "12,3456", "12,3456");
+    order("quantity, 4 decimals", 14, "COUNTS", "1,2345", "1,2345");
+    order("quantity, 3 decimals", 14, "COUNTS", "10,333", "10,333");
+    order("purchase price", 15, "ZAKCENA", "10,333", "10,333");
+    order("purchase price, smallest", 15, "ZAKCENA", "0,0001", "0,0001");
+    order("sale price, large", 16, "PRODCENA", "123456789012,3456", "123456789012,3456");
+    order("sale price, no trailing zeros", 16, "PRODCENA", "150,10", "150,1");
+    order("debt", 3, "DOLG", "1234,56", "1234,56");
+    order("sale sum, half a kopeck up", 18, "PSUMMA", "1,005", "1,01");
+    order("profit, to the kopeck", 19, "SUMPRIB", "30,999", "31");
+    QTest::newRow("client discount") << "PROCCLIENTS" << 14 << 13 << "CLIENTS"
+                                     << "SKIDKA"
+                                     << "7,125"
+                                     << "7,125";
+    QTest::newRow("supplier discount") << "PROCPOSTAVKA" << 10 << 8 << "POSTAVKA"
+                                       << "SKIDKA"
+                                       << "2,5"
+                                       << "2,5";
+    QTest::newRow("invoice quantity") << "PROCLISTRAHUNKI" << 13 << 10 << "LISTRAHUNKI"
+                                      << "ZCOUNT"
+                                      << "1,2345"
+                                      << "1,2345";
+    QTest::newRow("invoice price") << "PROCLISTRAHUNKI" << 13 << 11 << "LISTRAHUNKI"
+                                   << "CENA"
+                                   << "10,333"
+                                   << "10,333";
+    QTest::newRow("delivery-note price") << "PROCLISTNAKLADNI" << 16 << 14 << "LISTNAKLADNI"
+                                         << "PRODCENA"
+                                         << "0,0625"
+                                         << "0,0625";
+    QTest::newRow("receipt quantity") << "PROCCHECKS" << 17 << 14 << "CHECKS"
+                                      << "ZCOUNT"
+                                      << "2,125"
+                                      << "2,125";
+    QTest::newRow("receipt sum") << "PROCCHECKS" << 17 << 16 << "CHECKS"
+                                 << "SUMA"
+                                 << "10,333"
+                                 << "10,33";
+  }
+  void numbersComeBackAsTyped() {
+    QFETCH(QString, procedure);
+    QFETCH(int, arguments);
+    QFETCH(int, index);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    QList<DbValue> values(arguments);  // NULL but for the one number
+    // Bound as the windows bind it: the typed text through ParseNumber.
+    values[index] = ParseNumber(typed);
+    Execute(t.db(), ProcedureCall(procedure, arguments), values);
+    DbQuery& q = t.db().IBQuery1;
+    q.Select(QString("select %1 from %2").arg(column, table));
+    QCOMPARE(q.FieldText(0), stored);
+    QCOMPARE(q.FieldValue(0).toDouble(), ParseNumber(stored));
+    q.Close();
+  }
+
+  // A client's car composed from its thirteen columns at their full widths is
+  // stored with the order line and in the car list, and filters the journal.
+  void carDescriptionFits() {
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    const QHash<QString, int> widths = [&] {
+      QHash<QString, int> w;
+      DbQuery& q = t.db().IBQuery1;
+      q.Select(
+          "select trim(rf.RDB$FIELD_NAME), f.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS rf "
+          "join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+          "where rf.RDB$RELATION_NAME = 'CLIENTSAUTO'");
+      for (; !q.Eof(); q.Next()) w.insert(q.FieldText(0), q.FieldValue(1).toInt());
+      q.Close();
+      return w;
+    }();
+    QList<DbValue> car = {"Петро Ткач", "Київ", "+380"};
+    QStringList parts;
+    for (const QByteArray& c : kCarColumns) {
+      const QString part = QString(widths.value(QString(c)), QChar(char16_t(u'а' + parts.size())));
+      car << part;
+      parts << part;
+    }
+    Execute(t.db(), ProcedureCall("PROCCLIENTSAUTO", 16), car);
+    const QString description = parts.join(',');
+    QCOMPARE(description.size(), 2662);
+
+    QList<DbValue> line = OrderLine("Петро Ткач", "A1", "Фільтр", description, "Bosch", "Омега");
+    QVERIFY(ExecWrite(kOrderLine, line));
+    QVERIFY(ExecWrite("execute procedure PROCAUTOLIST(-1,:Name_param1)", {description}));
+    QVERIFY(fake::TakeMessages().isEmpty());
+
+    QCOMPARE(
+        Rows(t.db().IBQuery1, kMonthOneClientSql,
+             {QDate(2026, 3, 1), QDate(2026, 3, 31), "Петро Ткач", "Прийняте", "Борг", description})
+            .size(),
+        1);
+    QCOMPARE(Rows(t.db().IBQuery1, "select ZAUTO from ZAKAZLIST"),
+             (QList<QStringList>{{description}}));
+    QCOMPARE(Rows(t.db().IBQuery1, kCarInListSql, {description.toUpper()}),
+             (QList<QStringList>{{description}}));
+  }
+
+  // A text longer than the column it is compared with finds nothing, whatever
+  // the statement; the rest of the statement still works.
+  void searchesWithLongTexts_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QList<DbValue>>("values");
+    QTest::addColumn<int>("found");
+    const QString longClient(251, u'П');
+    QTest::newRow("search, 101 characters")
+        << kSearchSql << QList<DbValue>{QString(101, u'Я')} << 0;
+    QTest::newRow("search found in the widest column")
+        << kSearchSql << QList<DbValue>{QString(300, u'ж')} << 1;
+    QTest::newRow("search, 8191 characters")
+        << kSearchSql << QList<DbValue>{QString(8191, u'x')} << 0;
+    QTest::newRow("month list, client filter typed long")
+        << kMonthOneClientSql
+        << QList<DbValue>{QDate(2026, 3, 1), QDate(2026, 3, 31), longClient, "Прийняте", "Борг",
+                          QString()}
+        << 0;
+    QTest::newRow("month list, client found")
+        << kMonthOneClientSql << QList<DbValue>{QDate(2026, 3, 1),
+                                                QDate(2026, 3, 31),
+                                                "Іван Петренко",
+                                                "Прийняте",
+                                                "Борг",
+                                                QString(300, u'ж')}
+        << 1;
+    QTest::newRow("client debts") << kClientDebtsSql << QList<DbValue>{"Борг", longClient} << 0;
+    QTest::newRow("pick list") << kPickNamesSql << QList<DbValue>{QString(251, u'Ф')} << 0;
+    QTest::newRow("pick list found") << kPickNamesSql << QList<DbValue>{QString("ФІЛЬ")} << 1;
+    QTest::newRow("client discount") << kClientDiscountSql << QList<DbValue>{longClient} << 0;
+    QTest::newRow("car list") << kCarInListSql << QList<DbValue>{QString(2663, u'Ж')} << 0;
+  }
+  void searchesWithLongTexts() {
+    QFETCH(QString, sql);
+    QFETCH(QList<DbValue>, values);
+    QFETCH(int, found);
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    Execute(
+        t.db(), kOrderLine,
+        OrderLine("Іван Петренко", "A1", "Фільтр масляний", QString(300, u'ж'), "Bosch", "Омега"));
+    Execute(t.db(), "execute procedure PROCNAMEZ(-1,:Name_param1)", {"Фільтр масляний"});
+    QCOMPARE(Rows(t.db().IBQuery1, sql, values).size(), found);
+  }
+
+  // A delete by a key longer than its column deletes nothing and fails nothing.
+  void deleteWithLongKey() {
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    Execute(t.db(), kOrderLine, OrderLine("Іван Петренко", "A1", "Фільтр", "", "Bosch", "Омега"));
+    QVERIFY(
+        ExecWrite(kDeleteOrderSql, {QDate(2026, 3, 7), QString(251, u'x'), "Прийняте", "Борг", 1}));
+    QVERIFY(fake::TakeMessages().isEmpty());
+    QCOMPARE(Rows(t.db().IBQuery1, "select count(*) from ZAKAZLIST"), (QList<QStringList>{{"1"}}));
+  }
+
+  // The journal's equality filters keep their indexes, also when a typed text
+  // is longer than the column and its parameter is widened.
+  void filtersKeepTheirIndexes() {
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    QString month = kMonthOneClientSql;
+    month.replace(QRegularExpression(":Name_param\\d"), "?");
+    const QString plan = PlanOf(t.db(), month);
+    QVERIFY2(plan.contains("INDEX (ZAKAZLIST_ZDATE, ZAKAZLIST_CLIENT)"), qPrintable(plan));
+    QString wide = month;
+    wide.replace("(CLIENT=?)", "(CLIENT=CAST(? AS VARCHAR(8191)))");
+    QCOMPARE(PlanOf(t.db(), wide), plan);
+    QString debts = kClientDebtsSql;
+    debts.replace(QRegularExpression(":Name_param\\d"), "?");
+    QVERIFY2(PlanOf(t.db(), debts).contains("INDEX (ZAKAZLIST_CLIENT)"),
+             qPrintable(PlanOf(t.db(), debts)));
+  }
+
+  // A text that cannot be searched for at all is refused, not cut.
+  void searchTooLongForAnyColumn_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("8192 characters") << QString(8192, u'x');
+    QTest::newRow("65538 bytes") << QString(21846, QChar(0x20AC));
+  }
+  void searchTooLongForAnyColumn() {
+    QFETCH(QString, text);
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    Execute(t.db(), kOrderLine, OrderLine("Іван Петренко", "A1", "Фільтр", "", "Bosch", "Омега"));
+    const QString error = ErrorOf([&] { Rows(t.db().IBQuery1, kSearchSql, {text}); });
+    QVERIFY2(error.startsWith("Текст «") && error.contains("задовгий"), qPrintable(error));
+  }
+
+  // The windows limit their fields; a too-long text that still reaches a write
+  // is refused, saying which limit it broke, with the engine's text below.
+  void writeRefusesTooLongText_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QList<DbValue>>("values");
+    QTest::addColumn<QString>("limits");
+    QList<DbValue> client(14, QString(" "));
+    client[0] = QString(251, u'К');
+    client[13] = 5.0;
+    QTest::newRow("client") << ProcedureCall("PROCCLIENTS", 14) << client
+                            << "не більше 250 символів, а в ньому 251";
+    QTest::newRow("goods code") << kOrderLine
+                                << OrderLine("Клієнт", QString(101, u'7'), "Назва", "", "", "")
+                                << "не більше 100 символів, а в ньому 101";
+    QTest::newRow("currency") << ProcedureCall("PROCVALUTA", 3)
+                              << QList<DbValue>{QString(31, u'г'), "Гривня", "Україна"}
+                              << "не більше 30 символів, а в ньому 31";
+  }
+  void writeRefusesTooLongText() {
+    QFETCH(QString, sql);
+    QFETCH(QList<DbValue>, values);
+    QFETCH(QString, limits);
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    QVERIFY(!ExecWrite(sql, values));
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].caption, QString("Помилка"));
+    const QStringList lines = shown[0].text.split('\n');
+    QVERIFY2(lines[0].startsWith("Текст «") && lines[0].contains("задовгий") &&
+                 lines[0].contains(limits),
+             qPrintable(shown[0].text));
+    QVERIFY2(shown[0].text.contains("string right truncation"), qPrintable(shown[0].text));
+    QCOMPARE(Rows(t.db().IBQuery1, "select count(*) from ZAKAZLIST"), (QList<QStringList>{{"0"}}));
+    QCOMPARE(Rows(t.db().IBQuery1, "select count(*) from CLIENTS"), (QList<QStringList>{{"0"}}));
+  }
+
+  // A text of 65,536 bytes or more is never stored cut short; a long one that
+  // fits is stored whole.
+  void longTextsAreStoredWholeOrNotAtAll() {
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    QList<DbValue> line = OrderLine("Клієнт", "C", "Назва", "", "", "");
+    line[21] = QString(21846, QChar(0x20AC));
+    QVERIFY(!ExecWrite(kOrderLine, line));
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].text.contains("задовгий") && shown[0].text.contains("65538"),
+             qPrintable(shown[0].text));
+    QCOMPARE(Rows(t.db().IBQuery1, "select count(*) from ZAKAZLIST"), (QList<QStringList>{{"0"}}));
+
+    line[21] = QString(1000, QChar(0x20AC));
+    QVERIFY(ExecWrite(kOrderLine, line));
+    QCOMPARE(Rows(t.db().IBQuery1, "select PRIMECHANIE from ZAKAZLIST"),
+             (QList<QStringList>{{QString(1000, QChar(0x20AC))}}));
+  }
+
+  // Errors the user can cause say in Ukrainian what happened; the engine's
+  // text follows for whoever looks after the database.
+  void openErrorsSpeakUkrainian_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("says");
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("missing file") << "missing file"
+                                  << "не знайдено"
+                                  << "No such file or directory";
+    QTest::newRow("missing folder") << "missing folder"
+                                    << "не знайдено"
+                                    << "No such file or directory";
+    QTest::newRow("not a database") << "not a database"
+                                    << "не є базою даних"
+                                    << "is not a valid database";
+    QTest::newRow("empty file") << "empty file"
+                                << "не є базою даних"
+                                << "I/O error during \"read\"";
+    QTest::newRow("a folder") << "a folder"
+                              << "це папка"
+                              << "Is a directory";
+    QTest::newRow("no server") << "no server"
+                               << "недоступний"
+                               << "Unable to complete network request";
+  }
+  void openErrorsSpeakUkrainian() {
+    QFETCH(QString, kind);
+    QFETCH(QString, says);
+    QFETCH(QString, engine);
+    TestFolder folder;
+    QString name = folder.file("bd.fdb");
+    if (kind == "missing folder") name = folder.file("nowhere/bd.fdb");
+    if (kind == "not a database") {
+      QFile f(name);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(QByteArray(40000, 'x'));
+    }
+    if (kind == "empty file") QFile(name).open(QIODevice::WriteOnly);
+    if (kind == "a folder") name = folder.path();
+    // Nothing listens on this port of the machine.
+    if (kind == "no server") name = "localhost/3059:" + name;
+    DataModule db;
+    db.IBDatabase1.SetDatabaseName(name);
+    db.IBDatabase1.SetLogin("SYSDBA", "x");
+    const QString error = ErrorOf([&] { db.IBDatabase1.Open(); });
+    const QStringList lines = error.split('\n');
+    QVERIFY2(lines.size() >= 2, qPrintable(error));
+    QVERIFY2(lines[0].contains(says), qPrintable(error));
+    QVERIFY2(lines.mid(1).join('\n').contains(engine), qPrintable(error));
   }
 
   void bindingByPositionFollowsFirstUse() {
@@ -250,6 +625,8 @@ class DatabaseTest : public QObject {
       }
     }();
     QVERIFY(!ok);
+    QVERIFY2(error.startsWith("Запис змінено або зайнято на іншому робочому місці"),
+             qPrintable(error));
     QVERIFY2(error.contains("concurrent"), qPrintable(error));
     QVERIFY(timer.elapsed() < 5000);
 
@@ -277,9 +654,25 @@ class DatabaseTest : public QObject {
     WriteSetting("Path", folder.file("bd.fdb"));
     QVERIFY2(ConnectDatabase(&error), qPrintable(error));
     QVERIFY(QFile::exists(folder.file("bd.fdb")));
+    // The user is told where the new database was made.
+    auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].caption, QString("Інформація"));
+    QVERIFY2(shown[0].text.contains(folder.file("bd.fdb")), qPrintable(shown[0].text));
     QVERIFY(db.IBTransaction1.Active());
     QCOMPARE(AccessLevel, 1);
     QCOMPARE(Rows(db.IBQuery1, "select count(*) from ZAKAZLIST"), (QList<QStringList>{{"0"}}));
+    // The next start finds it and says nothing.
+    QVERIFY2(ConnectDatabase(&error), qPrintable(error));
+    QVERIFY(fake::TakeMessages().isEmpty());
+    // The login comes from the settings, with the program's defaults.
+    QCOMPARE(db.IBDatabase1.User(), QString("sysdba"));
+
+    // A server's path is the server's: nothing is made here, whatever the answer.
+    WriteSetting("Path", "localhost/3059:" + folder.file("server.fdb"));
+    QVERIFY(!ConnectDatabase(&error));
+    QVERIFY(!QFile::exists(folder.file("server.fdb")));
+    QVERIFY(fake::TakeMessages().isEmpty());
     SetDataModule(nullptr);
   }
 

@@ -3,9 +3,12 @@
 #include <QFile>
 #include <QTest>
 
+#include "app/Archive.h"
+#include "app/ColumnLimits.h"
 #include "app/Database.h"
 #include "app/Formats.h"
-#include "app/ColumnLimits.h"
+#include "app/Settings.h"
+#include "app/Startup.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -192,6 +195,43 @@ QString SelectColumns(const Table& table) {
   return QString("select ID, %1 from %2 order by ID").arg(names.join(','), table.name);
 }
 
+// Every user table's columns and every procedure's parameters with their
+// types, and every index: what two databases must agree on.
+QList<QStringList> Describe(DbQuery& q) {
+  QList<QStringList> d = Rows(
+      q,
+      "select trim(rf.RDB$RELATION_NAME), trim(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, "
+      "f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_PRECISION, f.RDB$FIELD_SCALE, f.RDB$FIELD_SUB_TYPE "
+      "from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+      "join RDB$RELATIONS r on r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME "
+      "where r.RDB$SYSTEM_FLAG = 0 order by 1, rf.RDB$FIELD_POSITION");
+  d += Rows(q,
+            "select trim(p.RDB$PROCEDURE_NAME), trim(p.RDB$PARAMETER_NAME), f.RDB$FIELD_TYPE, "
+            "f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_PRECISION, f.RDB$FIELD_SCALE "
+            "from RDB$PROCEDURE_PARAMETERS p join RDB$FIELDS f on f.RDB$FIELD_NAME = "
+            "p.RDB$FIELD_SOURCE where coalesce(p.RDB$SYSTEM_FLAG, 0) = 0 "
+            "order by 1, p.RDB$PARAMETER_TYPE, p.RDB$PARAMETER_NUMBER");
+  d += Rows(q,
+            "select trim(RDB$INDEX_NAME), trim(RDB$RELATION_NAME) from RDB$INDICES "
+            "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$INDEX_NAME not starting with 'RDB$' "
+            "order by 1");
+  return d;
+}
+
+QString ReadSource(const QString& relative) {
+  QFile f(SourceFile(relative));
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+const char* const kScripts[] = {"ClientsAuto.sql", "Complekt.sql", "ColumnTypes.sql"};
+
+void CopyScripts(const TestFolder& folder) {
+  for (const char* s : kScripts) {
+    QFile::remove(folder.file(s));
+    QVERIFY(QFile::copy(SourceFile(QString("db/") + s), folder.file(s)));
+  }
+}
+
 }  // namespace
 
 class SchemaTest : public QObject {
@@ -284,6 +324,103 @@ class SchemaTest : public QObject {
                   "select count(*) from RDB$INDICES where RDB$RELATION_NAME = 'COMPLEKT' and "
                   "RDB$EXPRESSION_SOURCE is not null"),
              (QList<QStringList>{{"2"}}));
+  }
+
+  // A database made before this version's column types gets them from
+  // ColumnTypes.sql: afterwards it is described exactly like the template,
+  // keeps its rows, and the script can run again.
+  void columnTypesUpgrade_data() {
+    QTest::addColumn<bool>("older");
+    QTest::newRow("database made from the older schema") << true;
+    QTest::newRow("current database") << false;
+  }
+  void columnTypesUpgrade() {
+    QFETCH(bool, older);
+    TestFolder folder;
+    QList<QStringList> expected;
+    {
+      TestDatabase fresh(folder.path(), "fresh.fdb");
+      expected = Describe(fresh.db().IBQuery1);
+    }
+    DataModule db;
+    SetDataModule(&db);
+    const QString file = folder.file("bd.fdb");
+    db.IBDatabase1.SetDatabaseName(file);
+    db.IBDatabase1.SetLogin("SYSDBA", QString());
+    if (older) {
+      db.IBDatabase1.CreateDatabase();
+      db.IBScript1.Run(ReadSource("tests/app/schema_before_column_types.sql"));
+      QVERIFY(Describe(db.IBQuery1) != expected);
+    } else {
+      DecompressFile(TemplateArchive(), file);
+      db.IBDatabase1.Open();
+    }
+    // Rows stored before the upgrade.
+    const Table& lines = FindTable("ZAKAZLIST");
+    const Table& cars = FindTable("AUTOLIST");
+    Execute(db, Call(lines, "-1"), Values(lines, 1));
+    Execute(db, Call(cars, "-1"), Values(cars, 1));
+    const QList<QStringList> before = Rows(db.IBQuery1, SelectColumns(lines));
+
+    CopyScripts(folder);
+    QVERIFY(RunScriptFile("ColumnTypes.sql"));
+    QCOMPARE(Describe(db.IBQuery1), expected);
+    QVERIFY(RunScriptFile("ColumnTypes.sql"));
+    QCOMPARE(Describe(db.IBQuery1), expected);
+    QCOMPARE(Rows(db.IBQuery1, SelectColumns(lines)), before);
+
+    // What did not fit before fits now.
+    QList<DbValue> line = Values(lines, 2);
+    line[13] = QString(2662, u'ж');  // ZAUTO
+    line[15] = 10.3333;              // ZAKCENA
+    Execute(db, Call(lines, "-1"), line);
+    Execute(db, Call(cars, "-1"), {QString(2662, u'ж')});
+    QCOMPARE(Rows(db.IBQuery1, "select ZAUTO, ZAKCENA from ZAKAZLIST order by ID").last(),
+             (QStringList{QString(2662, u'ж'), "10,3333"}));
+    QCOMPARE(Rows(db.IBQuery1, "select count(*) from AUTOLIST where upper(NAMEAUTO) = :P",
+                  {QString(2662, u'Ж')}),
+             (QList<QStringList>{{"1"}}));
+    db.IBDatabase1.Close();
+    SetDataModule(nullptr);
+  }
+
+  // A one-time script is marked done only after it ran through.
+  void oneTimeScriptsMarkedOnlyWhenRun() {
+    TestFolder folder;
+    CopyScripts(folder);
+    {
+      // No database open: nothing runs, nothing is marked.
+      DataModule closed;
+      SetDataModule(&closed);
+      RunOneTimeScripts();
+      for (const char* s : {"ClientsAuto", "Complekt", "ColumnTypes"})
+        QCOMPARE(ReadSetting(s), QString());
+      SetDataModule(nullptr);
+    }
+    TestDatabase t(folder.path());
+    // A missing file leaves its key empty, so that it runs once it is there.
+    QVERIFY(QFile::remove(folder.file("ColumnTypes.sql")));
+    RunOneTimeScripts();
+    QCOMPARE(ReadSetting("ClientsAuto"), QString("1"));
+    QCOMPARE(ReadSetting("Complekt"), QString("1"));
+    QCOMPARE(ReadSetting("ColumnTypes"), QString());
+    CopyScripts(folder);
+    RunOneTimeScripts();
+    QCOMPARE(ReadSetting("ColumnTypes"), QString("1"));
+
+    // A script that fails stays to be run; a done one is not run again.
+    WriteSetting("Complekt", "");
+    QFile bad(folder.file("Complekt.sql"));
+    QVERIFY(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    bad.write("insert into NO_SUCH_TABLE values (1);\n");
+    bad.close();
+    QFile again(folder.file("ClientsAuto.sql"));
+    QVERIFY(again.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    again.write("insert into NO_SUCH_TABLE values (1);\n");
+    again.close();
+    RunOneTimeScripts();
+    QCOMPARE(ReadSetting("Complekt"), QString());
+    QCOMPARE(ReadSetting("ClientsAuto"), QString("1"));
   }
 
   // The widths the windows limit their fields to come from the database itself.

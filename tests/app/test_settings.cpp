@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "app/Cp1251.h"
+#include "app/Database.h"
 #include "app/Settings.h"
 #include "tests/support/TestSupport.h"
 
@@ -122,6 +123,28 @@ class SettingsTest : public QObject {
   }
 
   void computerName() { QVERIFY(!LocalComputerName().isEmpty()); }
+
+  // A config.ini made by hand for Server or Client mode still logs in.
+  void databaseLogin_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("absent") << QByteArray("[Main]\nPath=shop:/srv/bd.fdb\n") << "sysdba"
+                            << "vendraxel";
+    QTest::newRow("empty") << QByteArray("[Main]\nDBUser=\nDBPassword=\n") << "sysdba"
+                           << "vendraxel";
+    QTest::newRow("given") << QByteArray("[Main]\nDBUser=shop\nDBPassword=секрет\n") << "shop"
+                           << "секрет";
+  }
+  void databaseLogin() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    TestFolder folder;
+    WriteRaw(folder.file("config.ini"), content);
+    QCOMPARE(DatabaseUser(), user);
+    QCOMPARE(DatabasePassword(), password);
+  }
 };
 
 ORVELA_TEST_MAIN(SettingsTest)

@@ -209,8 +209,9 @@ class JournalWindowTest : public QObject {
     QCOMPARE(Find<QComboBox>(w, "ComboBox1")->count(), 4);
     QVERIFY(QDir(folder.path()).exists("Archive"));
     QCOMPARE(ReadSetting("SortClients"), QString("0"));
-    QCOMPARE(ReadSetting("ClientsAuto"), QString("1"));
-    QCOMPARE(ReadSetting("Complekt"), QString("1"));
+    // No script files in the folder: the scripts are still to be run.
+    QCOMPARE(ReadSetting("ClientsAuto"), QString());
+    QCOMPARE(ReadSetting("Complekt"), QString());
     QCOMPARE(w.size(), QSize(1024, 597));
     QCOMPARE(w.windowTitle(), QString("Orvela v.1.0 (Оновлення 17.01.2025)"));
     // The splash shows without blocking and closes itself after a second.
@@ -242,7 +243,8 @@ class JournalWindowTest : public QObject {
     QCOMPARE(shown[0].icon, MsgIcon::Error);
     QCOMPARE(shown[1].caption, QString("Orvela"));
     QCOMPARE(Find<QTreeWidget>(w, "ListView1")->topLevelItemCount(), 0);
-    QCOMPARE(ReadSetting("ClientsAuto"), QString("1"));
+    // Without a database the scripts did not run and are not marked done.
+    QCOMPARE(ReadSetting("ClientsAuto"), QString());
   }
 
   void startupWithLoginSaysSoAndGoesOn() {

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/Archive.h"
 #include "app/InstanceGuard.h"
 #include "tests/program/ProgramProcess.h"
 #include "tests/support/TestSupport.h"
@@ -71,7 +72,8 @@ class InstanceGuardTest : public QObject {
   void terminationSignalEndsTheProgram() {
     QTemporaryDir dir;
     const QString program = CopyProgram(dir.filePath("c"));
-    QVERIFY(QFile::copy(TemplateArchive(), dir.filePath("c/backup.zip")));
+    // An existing database: a new one would be announced by a box first.
+    DecompressFile(TemplateArchive(), dir.filePath("c/bd.fdb"));
     QFile config(dir.filePath("c/config.ini"));
     QVERIFY(config.open(QIODevice::WriteOnly));
     config.write(("[Main]\r\nPath=" + dir.filePath("c/bd.fdb") +

@@ -1,0 +1,106 @@
+#include "app/Connection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/Archive.h"
+#include "app/Seams.h"
+
+int AccessLevel = 0;
+bool LoggedIn = false;
+
+namespace {
+
+// The template beside the database, unpacked into a file that does not exist
+// yet. False (and nothing made) when there is no template.
+bool MakeDatabaseFromTemplate(const QString& file) {
+  const QString templ = QDir::current().filePath(QStringLiteral("backup.zip"));
+  if (!QFileInfo::exists(templ)) return false;
+  DecompressFile(templ, file);
+  return true;
+}
+
+}  // namespace
+
+bool ConnectDatabase(QString* error) {
+  DataModule& db = Db();
+  const QString path = ReadSetting(QStringLiteral("Path"));
+  bool made = false;
+  try {
+    db.IBDatabase1.Close();
+    db.IBDatabase1.SetDatabaseName(path);
+    db.IBDatabase1.SetLogin(DatabaseUser(), DatabasePassword());
+    // Only a file of this machine: on a server a missing file is the server's error.
+    if (IsEmbeddedPath(path) && !QFileInfo::exists(path)) made = MakeDatabaseFromTemplate(path);
+    db.IBDatabase1.Open();
+    db.IBTransaction1.Start();
+  } catch (const OrvelaError& e) {
+    db.IBDatabase1.Close();
+    if (error) *error = e.text();
+    return false;
+  }
+  AccessLevel = 1;
+  if (made)
+    ShowInformation(QStringLiteral("Файл бази даних не знайдено, тому створено нову порожню базу "
+                                   "даних:\n%1")
+                        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+  return true;
+}
+
+bool ExecWrite(const QString& sql, const QList<DbValue>& values, const QString& errorTitle) {
+  DataModule& db = Db();
+  try {
+    db.IBQuery1.Exec(sql, values);
+    db.IBTransaction1.Commit();
+    db.IBQuery1.Close();
+  } catch (const OrvelaError& e) {
+    db.IBQuery1.Close();
+    db.IBTransaction1.Rollback();
+    ShowError(e.text(), errorTitle);
+    return false;
+  }
+  return true;
+}
+
+bool RunInTransaction(const std::function<void(DbQuery&)>& body, QString* error) {
+  DataModule& db = Db();
+  DbTransaction& tr = db.IBTransaction1;
+  try {
+    db.IBQuery1.Close();
+    // A reading transaction left from before is finished first, so that the
+    // action starts from what is committed now and owns its transaction alone.
+    tr.Commit();
+    tr.Start();
+    tr.SetHeld(true);
+    body(db.IBQuery1);
+    db.IBQuery1.Close();
+    tr.SetHeld(false);
+    tr.Commit();
+  } catch (const OrvelaError& e) {
+    tr.SetHeld(false);
+    db.IBQuery1.Close();
+    tr.Rollback();
+    if (error) *error = e.text();
+    return false;
+  }
+  return true;
+}
+
+bool RunScriptFile(const QString& fileName) {
+  QFile f(QDir::current().filePath(fileName));
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  QByteArray raw = f.readAll();
+  if (raw.startsWith("\xEF\xBB\xBF")) raw.remove(0, 3);
+  QString text = QString::fromUtf8(raw);
+  try {
+    DataModule& db = Db();
+    // Prepared statements would hold the tables a script may alter.
+    db.IBQuery1.Unprepare();
+    db.IBTransaction1.Commit();
+    db.IBScript1.Run(text);
+  } catch (const OrvelaError&) {
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,37 @@
+// The program's use of the database link: where the database is and how to
+// log in (the settings), a new database made from the template, the usual
+// way of writing, one user action in one transaction, the upgrade scripts.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+#include "app/Database.h"
+#include "app/Settings.h"  // DatabaseUser, DatabasePassword
+
+// Process-wide login state: 0 before login, 1 administrator, 2 user.
+extern int AccessLevel;
+extern bool LoggedIn;
+
+// Opens the shared link on the setting Path and starts the transaction; sets
+// AccessLevel to 1. An embedded database file that does not exist yet is first
+// made from backup.zip of the working folder, and the user is told where; a
+// server's path is never made here. Returns false with the error's text in
+// *error when the link could not be opened (it then stays closed).
+bool ConnectDatabase(QString* error);
+
+// One writing statement the usual way: its own transaction, committed at once.
+// On failure the transaction is rolled back, the error's text is shown under
+// `errorTitle` and false is returned.
+bool ExecWrite(const QString& sql, const QList<DbValue>& values,
+               const QString& errorTitle = QStringLiteral("Помилка"));
+
+// Several statements of one user action in one transaction: committed when the
+// body returns, rolled back when it throws. On failure returns false with the
+// error's text in *error; nothing of the body stays in the database.
+bool RunInTransaction(const std::function<void(DbQuery&)>& body, QString* error);
+
+// Runs the script file (relative to the working folder) on the shared link.
+// False when the file is missing or a statement fails; nothing is shown.
+bool RunScriptFile(const QString& fileName);
