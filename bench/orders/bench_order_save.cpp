@@ -1,7 +1,8 @@
 // Saving and loading a 999-line order on a copy of a large database, in one
 // transaction and, for comparison, with a commit after every statement.
 //
-//   bench_order_save [database]   (default: the generated 1,000,000-line shop)
+//   bench_order_save [database]   (default: the generated 1,000,000-line shop,
+//                                  made first when it is not there)
 //
 // The database is copied first; the original is never opened.
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include "app/Database.h"
 #include "app/Formats.h"
 #include "app/Seams.h"
+#include "bench/DataGenerator.h"
 #include "orders/OrderEditor.h"
 #include "orders/OrderStore.h"
 
@@ -103,7 +105,7 @@ double Ms(QElapsedTimer& t) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                  : QStringLiteral(ORVELA_BENCH_DATA "/shop-1000000.fdb");
+                                  : CachedShopDatabase(ORVELA_BENCH_DATA, ORVELA_TEMPLATE, 1000000);
   if (!QFile::exists(source)) {
     std::fprintf(stderr, "no database at %s\n", qPrintable(source));
     return 1;

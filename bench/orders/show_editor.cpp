@@ -1,7 +1,8 @@
 // Opens a copy of a database and shows the order editor on one of its orders
 // (the biggest of the newest day), for a look at the window.
 //
-//   show_editor [database]   (default: the generated 1,000,000-line shop)
+//   show_editor [database]   (default: the generated 1,000,000-line shop,
+//                             made first when it is not there)
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -11,12 +12,13 @@
 
 #include "app/Database.h"
 #include "app/Formats.h"
+#include "bench/DataGenerator.h"
 #include "orders/OrderEditor.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                  : QStringLiteral(ORVELA_BENCH_DATA "/shop-1000000.fdb");
+                                  : CachedShopDatabase(ORVELA_BENCH_DATA, ORVELA_TEMPLATE, 1000000);
   const QString work = QDir::temp().filePath("orvela-show-editor.fdb");
   QFile::remove(work);
   if (!QFile::copy(source, work)) {
