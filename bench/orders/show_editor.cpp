@@ -43,10 +43,12 @@ int main(int argc, char** argv) {
     editor.show();
     editor.StringGrid1->setCurrentCell(2, kColName);  // shows the "..." button
     editor.StringGrid1->setFocus();
+    // Leaves the event loop without closing the window: quit() would close it,
+    // and the editor would ask whether to close without saving.
     QTimer::singleShot(qEnvironmentVariableIntValue("SHOW_EDITOR_MS") > 0
                            ? qEnvironmentVariableIntValue("SHOW_EDITOR_MS")
                            : 60000,
-                       &app, &QApplication::quit);
+                       &app, [] { QCoreApplication::exit(0); });
     rc = app.exec();
     SetDataModule(nullptr);
   }
