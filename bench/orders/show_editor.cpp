@@ -44,10 +44,12 @@ int main(int argc, char** argv) {
     auto* grid = editor.findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
     grid->setCurrentCell(2, kColName);  // shows the "..." button
     grid->setFocus();
+    // Leaves the event loop without closing the window: quit() would close it,
+    // and the editor would ask whether to close without saving.
     QTimer::singleShot(qEnvironmentVariableIntValue("SHOW_EDITOR_MS") > 0
                            ? qEnvironmentVariableIntValue("SHOW_EDITOR_MS")
                            : 60000,
-                       &app, &QApplication::quit);
+                       &app, [] { QCoreApplication::exit(0); });
     rc = app.exec();
     SetDataModule(nullptr);
   }
