@@ -17,11 +17,14 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include "app/AboutWindow.h"
 #include "app/Archive.h"
 #include "app/BusyCursor.h"
+#include "app/CalendarWindow.h"
 #include "app/Database.h"
 #include "app/ErrorHandler.h"
 #include "app/Formats.h"
+#include "app/RateWindow.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
 #include "app/SplashWindow.h"
@@ -33,7 +36,6 @@
 using namespace journal;
 
 const QString TForm1::kCaption = QStringLiteral("Orvela v.1.0 (Оновлення 17.01.2025)");
-const QString TForm1::kHomePageUrl = QStringLiteral("https://orvela.com.ua/");
 
 namespace {
 
@@ -330,7 +332,8 @@ void TForm1::BuildMenus() {
   QMenu* clients = dirs->addMenu(QStringLiteral("Клієнти"));
   AddDisabled(clients, "actClientsDir", QStringLiteral("Довідник"), Qt::Key_F9);
   AddDisabled(clients, "actClientCars", QStringLiteral("Автомобілі"));
-  AddDisabled(dirs, "actRate", QStringLiteral("Курс валют"), QKeySequence(Qt::CTRL | Qt::Key_K));
+  AddAction(dirs, "actRate", QStringLiteral("Курс валют"), QKeySequence(Qt::CTRL | Qt::Key_K),
+            &TForm1::ExchangeRates);
   AddDisabled(dirs, "actSuppliers", QStringLiteral("Постачальники"), Qt::Key_F10);
   AddDisabled(dirs, "actKit", QStringLiteral("Комплект"), Qt::Key_F12);
   AddDisabled(dirs, "actUnits", QStringLiteral("Од.вимірювання"));
@@ -348,14 +351,14 @@ void TForm1::BuildMenus() {
   QAction* calc = AddAction(service, "actCalc", QStringLiteral("Калькулятор"),
                             QKeySequence(Qt::CTRL | Qt::Key_P), &TForm1::Calculator);
   calc->setEnabled(CalculatorAvailable());
-  AddDisabled(service, "actCalendar", QStringLiteral("Календар"));
+  AddAction(service, "actCalendar", QStringLiteral("Календар"), {}, &TForm1::Calendar);
   service->addSeparator();
   AddDisabled(service, "actSettings", QStringLiteral("Налаштування"));
 
   QMenu* helpMenu = bar->addMenu(QStringLiteral("Допомога"));
   AddAction(helpMenu, "actHomePage", QStringLiteral("Дом.сторінка"), {}, &TForm1::HomePage);
   helpMenu->addSeparator();
-  AddDisabled(helpMenu, "actAbout", QStringLiteral("Про програму..."));
+  AddAction(helpMenu, "actAbout", QStringLiteral("Про програму..."), {}, &TForm1::About);
 
   popup_ = new QMenu(this);
   popup_->setObjectName(QStringLiteral("PopupMenu1"));
@@ -784,7 +787,22 @@ void TForm1::Help() {
 }
 
 void TForm1::HomePage() {
-  OpenUrl(QUrl(kHomePageUrl));
+  OpenUrl(HomePageUrl());
+}
+
+void TForm1::ExchangeRates() {
+  if (!rates_) rates_ = new TForm10(this);
+  rates_->ShowRates();
+}
+
+void TForm1::Calendar() {
+  if (!calendar_) calendar_ = new TForm34(this);
+  calendar_->ShowCalendar();
+}
+
+void TForm1::About() {
+  if (!about_) about_ = new TForm35(this);
+  about_->ShowAbout();
 }
 
 // ------------------------------------------------------------ window

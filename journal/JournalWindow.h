@@ -18,7 +18,10 @@ class QSpinBox;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TForm10;
 class TForm27;
+class TForm34;
+class TForm35;
 class TFormSplash;
 
 // Draws a row's text red when its payment state is exactly "Борг" and
@@ -83,6 +86,9 @@ class TForm1 : public QMainWindow, public JournalView {
   void Calculator();
   void Help();
   void HomePage();
+  void ExchangeRates();
+  void Calendar();
+  void About();
   void HiddenBackup();
 
   // "На відправку": the lines collected for the e-mail window so far.
@@ -90,7 +96,6 @@ class TForm1 : public QMainWindow, public JournalView {
   QString MailText() const { return mailLines_.join(u'\n'); }
 
   static const QString kCaption;
-  static const QString kHomePageUrl;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -131,6 +136,9 @@ class TForm1 : public QMainWindow, public JournalView {
   QList<QToolButton*> restrictedButtons_;
   bool userRestricted_ = false;
   TForm27* period_ = nullptr;
+  TForm10* rates_ = nullptr;
+  TForm34* calendar_ = nullptr;
+  TForm35* about_ = nullptr;
   TFormSplash* splash_ = nullptr;
   OrderEditorLauncher* editor_ = nullptr;
   QStringList mailLines_;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -755,6 +756,28 @@ class JournalWindowTest : public QObject {
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].caption, QString("Orvela"));
     QVERIFY(!QGuiApplication::overrideCursor());
+  }
+
+  // "Курс", Ctrl+K, "Календар" and "Про програму..." open their windows over
+  // the journal.
+  void smallWindowsOpenFromTheJournal() {
+    Started s;
+    TForm1& w = *s.w;
+    QVERIFY(Find<QToolButton>(w, "SpeedButton8")->isEnabled());
+    const std::pair<const char*, const char*> entries[] = {
+        {"actRate", "TForm10"}, {"actCalendar", "TForm34"}, {"actAbout", "TForm35"}};
+    for (const auto& [action, form] : entries) {
+      QString shown;
+      QTimer::singleShot(0, &w, [&w, &shown, form = form] {
+        if (auto* d = w.findChild<QDialog*>(QLatin1String(form)); d && d->isVisible()) {
+          shown = d->windowTitle();
+          d->accept();
+        }
+      });
+      Find<QAction>(w, action)->trigger();
+      QVERIFY2(!shown.isEmpty(), action);
+    }
+    QVERIFY(fake::TakeMessages().isEmpty());
   }
 };
 
