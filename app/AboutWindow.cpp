@@ -2,12 +2,12 @@
 
 #include <QFileInfo>
 #include <QLabel>
-#include <QStyle>
 #include <QUrl>
 
 #include "app/ErrorHandler.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
+#include "app/SplashWindow.h"
 #include "app/WindowPlacement.h"
 
 QUrl HomePageUrl() {
@@ -25,7 +25,7 @@ TForm35::TForm35(QWidget* parent) : QDialog(parent) {
 
   auto* picture = new QLabel(this);
   picture->setObjectName(QStringLiteral("Image1"));
-  picture->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(96, 96));
+  picture->setPixmap(TFormSplash::Picture().scaledToWidth(120, Qt::SmoothTransformation));
   picture->setAlignment(Qt::AlignCenter);
   picture->setGeometry(12, 12, 120, 146);
 

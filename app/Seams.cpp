@@ -1,14 +1,21 @@
 #include "app/Seams.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+
+#include <cerrno>
 #include <csignal>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -120,17 +127,41 @@ bool StartProgram(const QString& program, const QStringList& arguments) {
     Fake().started.append({program, arguments});
     return true;
   }
-  QProcess process;
-  process.setProgram(program);
-  process.setArguments(arguments);
-  // The program blocks the termination signals in all its threads; a started
-  // program must get them back.
-  process.setChildProcessModifier([] {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_UNBLOCK, &all, nullptr);
-  });
-  return process.startDetached();
+  // posix_spawn rather than QProcess::startDetached: the started program must
+  // get back the termination signals this program blocks, and none of its
+  // open files (the database engine's file and lock would otherwise outlive
+  // the program for as long as, say, the calculator runs).
+  std::vector<QByteArray> texts;
+  texts.push_back(QFile::encodeName(program));
+  for (const QString& a : arguments) texts.push_back(a.toLocal8Bit());
+  std::vector<char*> argv;
+  for (QByteArray& t : texts) argv.push_back(t.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addclosefrom_np(&files, 3);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) sigaddset(&defaults, sig);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], &files, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&files);
+  if (rc != 0) return false;
+  // Reaped when it ends, so that no zombie stays behind.
+  std::thread([pid] {
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
 }
 
 namespace {
