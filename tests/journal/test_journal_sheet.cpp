@@ -130,9 +130,9 @@ class JournalSheetTest : public QObject {
     TestDatabase t(folder.path());
     qputenv("XDG_CACHE_HOME", folder.path().toUtf8());
     TForm1 w;
-    const QList<JournalRow> rows = {Row("15.12.2025", "A", "1", "0", "1"),
-                                    Row("02.01.2026", "B", "2", "0", "2")};
-    w.FillList({rows[1], rows[0]});
+    // The window's order is neither the dates' order nor their texts' order.
+    w.FillList({Row("31.01.2026", "C", "3", "0", "3"), Row("15.12.2025", "A", "1", "0", "1"),
+                Row("02.01.2026", "B", "2", "0", "2")});
     QAction* entry = Find<QAction>(w, "actExport");
     QVERIFY(entry->isEnabled());
     QCOMPARE(entry->text(), QString("Експорт в MS Excel"));
@@ -142,9 +142,10 @@ class JournalSheetTest : public QObject {
     QCOMPARE(started.size(), 1);
     QCOMPARE(started[0].program, QString("open"));
     const QJsonObject book = ReadXlsx(started[0].arguments.value(0));
-    QCOMPARE(At(book, "B3")["v"].toString(), QString("A"));
-    QCOMPARE(At(book, "B4")["v"].toString(), QString("B"));
-    QCOMPARE(ListTexts(Find<QTreeWidget>(w, "ListView1"), 1), (QStringList{"B", "A"}));
+    QStringList sheetClients;
+    for (const char* c : {"B3", "B4", "B5"}) sheetClients << At(book, c)["v"].toString();
+    QCOMPARE(sheetClients, (QStringList{"A", "B", "C"}));
+    QCOMPARE(ListTexts(Find<QTreeWidget>(w, "ListView1"), 1), (QStringList{"C", "A", "B"}));
   }
 
   void menuEntryShowsTheFailure() {
