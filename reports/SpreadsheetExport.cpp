@@ -73,7 +73,10 @@ QString ShowSheet(const Sheet& sheet, QWidget* parent) {
     written = WriteSheet(sheet, path, [&](int done, int total) {
       dialog.setMaximum(total);
       dialog.setValue(done);
-      QCoreApplication::processEvents();
+      // Until the dialog shows (and blocks the window), only paint: a click
+      // must not start a second export inside this one.
+      QCoreApplication::processEvents(dialog.isVisible() ? QEventLoop::AllEvents
+                                                         : QEventLoop::ExcludeUserInputEvents);
       return !dialog.wasCanceled();
     });
   } catch (const FileError& e) {
