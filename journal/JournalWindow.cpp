@@ -31,6 +31,7 @@
 #include "app/Startup.h"
 #include "app/WindowPlacement.h"
 #include "journal/JournalIcons.h"
+#include "journal/JournalSheet.h"
 #include "journal/PeriodDialog.h"
 
 using namespace journal;
@@ -268,7 +269,7 @@ void TForm1::BuildMenus() {
   bar->setObjectName(QStringLiteral("MainMenu1"));
 
   QMenu* orders = bar->addMenu(QStringLiteral("Замовлення"));
-  AddDisabled(orders, "actExport", QStringLiteral("Експорт в MS Excel"));
+  AddAction(orders, "actExport", QStringLiteral("Експорт в MS Excel"), {}, &TForm1::ExportList);
   AddAction(orders, "actCreate", QStringLiteral("Створити"), Qt::Key_F2, &TForm1::NewOrder);
   AddAction(orders, "actDelete", QStringLiteral("Видалити"), Qt::Key_F8, &TForm1::DeleteOrder);
   AddAction(orders, "actCard", QStringLiteral("Картка"), Qt::Key_F3, &TForm1::OrderCard);
@@ -700,6 +701,11 @@ void TForm1::Search() {
   DbQuery& q = Db().IBQuery1;
   q.Select(kSearchSql, {text});
   FillSorted(ReadJournalRows(q));
+}
+
+void TForm1::ExportList() {
+  // The sheet takes a copy in date order; the window's list keeps its order.
+  ExportJournal(ListRows(), this);
 }
 
 void TForm1::HiddenBackup() {

@@ -90,6 +90,8 @@ class TForm1 : public QMainWindow, public JournalView {
   void Calendar();
   void About();
   void HiddenBackup();
+  // "Експорт в MS Excel": the list, in date order, in a spreadsheet.
+  void ExportList();
 
   // "На відправку": the lines collected for the e-mail window so far.
   const QStringList& MailLines() const { return mailLines_; }

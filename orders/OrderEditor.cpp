@@ -29,6 +29,7 @@
 #include "app/WindowPlacement.h"
 #include "lookup/LookupPicker.h"
 #include "orders/OrderMath.h"
+#include "orders/OrderSheet.h"
 
 namespace {
 
@@ -253,9 +254,8 @@ QLayout* TForm3::BuildButtonsAndTotals() {
   debtButton_ = tool("SpeedButton9", QStringLiteral("Сума боргу"), QStyle::SP_DialogApplyButton);
   reloadClientsButton_ =
       tool("SpeedButton10", QStringLiteral("Оновити клієнтів"), QStyle::SP_BrowserReload);
-  // Printing, the spreadsheet and kits are not part of the program yet.
+  // Printing and kits are not part of the program yet.
   printButton_->setEnabled(false);
-  exportButton_->setEnabled(false);
   kitButton_->setEnabled(false);
 
   auto* buttons = new QHBoxLayout;
@@ -309,6 +309,7 @@ void TForm3::ConnectControls() {
     connect(sender, signal, this, [this, action] { Guarded(action); });
   };
   on(saveButton_, &QToolButton::clicked, &TForm3::SaveClicked);
+  on(exportButton_, &QToolButton::clicked, &TForm3::ExportClicked);
   on(removeLineButton_, &QToolButton::clicked, &TForm3::RemoveLine);
   connect(calculatorButton_, &QToolButton::clicked, this, [] { RunGuarded(StartCalculator); });
   on(debtButton_, &QToolButton::clicked, &TForm3::ComputeDebt);
@@ -755,6 +756,11 @@ void TForm3::PlaceLookupButton() {
   lookupButton_->move(cell.right() + 1 - 21, cell.top() + 1);
   lookupButton_->show();
   lookupButton_->raise();
+}
+
+void TForm3::ExportClicked() {
+  CloseGridEditor();  // a cell being typed counts as shown
+  ExportOrder(ReadOrder(), applyDiscount_->isChecked(), this);
 }
 
 void TForm3::SaveClicked() {

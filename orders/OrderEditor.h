@@ -97,6 +97,7 @@ class TForm3 : public QDialog, public OrderEditorLauncher, public LookupCaller {
   void ReloadClients();
   void RemoveLine();
   void SaveClicked();
+  void ExportClicked();
   void OpenLookup();
   void PlaceLookupButton();
   void CloseGridEditor();
