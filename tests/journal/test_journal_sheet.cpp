@@ -10,7 +10,7 @@
 #include "journal/JournalSheet.h"
 #include "journal/JournalWindow.h"
 #include "reports/Spreadsheet.h"
-#include "tests/reports/XlsxReader.h"
+#include "tests/support/XlsxReader.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
 

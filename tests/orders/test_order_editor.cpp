@@ -251,7 +251,6 @@ class OrderEditorTest : public QObject {
     Fixture f;
     f.editor.PrepareNew();
     f.Show();
-    TForm3& e = f.editor;
     const QList<QWidget*> chain = {f.ComboBox5, f.ComboBox1,       f.Edit4,           f.Edit12,
                                    f.ComboBox2, f.DateTimePicker1, f.DateTimePicker2, f.ComboBox3,
                                    f.Edit1,     f.CheckBox1,       f.StringGrid1};

@@ -10,7 +10,7 @@
 #include "orders/OrderEditor.h"
 #include "orders/OrderSheet.h"
 #include "reports/Spreadsheet.h"
-#include "tests/reports/XlsxReader.h"
+#include "tests/support/XlsxReader.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -9,7 +9,7 @@
 #include "app/Seams.h"
 #include "reports/Spreadsheet.h"
 #include "reports/SpreadsheetExport.h"
-#include "tests/reports/XlsxReader.h"
+#include "tests/support/XlsxReader.h"
 #include "tests/support/TestSupport.h"
 
 using namespace sheet;
