@@ -1,0 +1,36 @@
+// The month's purchase, sale and profit sums of the order lines, one line per
+// currency, read in one grouped pass over ZAKAZLIST.
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace statistics {
+
+// "Січень" ... "Грудень"; index 0 is January.
+QStringList MonthNames();
+
+// First and last day of the month (index 0-11) of the year, leap years counted.
+struct MonthSpan {
+  QDate first;
+  QDate last;
+};
+MonthSpan MonthOf(int monthIndex, int year);
+
+// The payment state that marks a paid order.
+inline const QString kPaidState = QStringLiteral("Оплачено");
+
+struct ProfitLine {
+  QString currency;  // "" for lines without one
+  double purchase = 0;
+  double sale = 0;
+  double profit = 0;  // losses keep their minus sign
+};
+
+// The sums of the lines dated first..last (both included), of every order or
+// of the paid ones only, in the order of the currency texts.
+QList<ProfitLine> LoadProfit(const QDate& first, const QDate& last, bool paidOnly);
+
+}  // namespace statistics

@@ -1,0 +1,274 @@
+// The profit window against a real database, driven through its controls.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "app/Formats.h"
+#include "statistics/ProfitStats.h"
+#include "statistics/ProfitWindow.h"
+#include "tests/support/GuiSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+const QDate kToday(2026, 3, 10);
+
+struct Line {
+  QDate date;
+  const char* currency;
+  const char* paymentState;
+  double purchase;
+  double sale;
+  double profit;
+};
+
+// Lines on both sides of every month boundary the tests look at, and this
+// month's lines in two currencies, one of them sold at a loss.
+const Line kLines[] = {
+    {{2024, 1, 31}, "грн", "Оплачено", 1, 2, 1},
+    {{2024, 2, 1}, "грн", "Борг", 10, 15, 5},
+    {{2024, 2, 29}, "грн", "Оплачено", 100, 150, 50},
+    {{2024, 3, 1}, "грн", "Оплачено", 1000, 1500, 500},
+    {{2023, 2, 28}, "USD", "Оплачено", 20, 30, 10},
+    {{2023, 3, 1}, "USD", "Оплачено", 7, 9, 2},
+    {{2025, 4, 30}, "EUR", "Оплачено", 1234.5, 2000, 765.5},
+    {{2025, 5, 1}, "EUR", "Оплачено", 3, 4, 1},
+    {{2026, 3, 1}, "грн", "Оплачено", 100, 150, 50},
+    {{2026, 3, 31}, "грн", "Борг", 200, 160, -40},  // sold at a loss
+    {{2026, 3, 15}, "USD", "Оплачено", 10, 12.5, 2.5},
+    {{2026, 3, 16}, "USD", "оплачено", 1, 2, 1},  // not exactly the paid state
+};
+
+void AddLines(DataModule& db) {
+  for (const Line& l : kLines)
+    Execute(db,
+            "insert into ZAKAZLIST (CLIENT, OSOSTJANIE, EDOPLATI, ZDATE, NUMZAKAZ, ZSUMMA, "
+            "PSUMMA, SUMPRIB) values ('Іван Петренко', :S, :C, :D, 1, :Z, :P, :R)",
+            {QString::fromUtf8(l.paymentState), QString::fromUtf8(l.currency), l.date, l.purchase,
+             l.sale, l.profit});
+}
+
+// "purchase|sale|profit|currency" per list line, with plain spaces for groups.
+QStringList Lines(const QTreeWidget* list) {
+  QStringList out;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = list->topLevelItem(i);
+    QStringList cells;
+    for (int c = 0; c < 4; ++c) cells << item->text(c).replace(kThousandSeparator, u' ');
+    out << cells.join(u'|');
+  }
+  return out;
+}
+
+}  // namespace
+
+class ProfitStatsTest : public QObject {
+  Q_OBJECT
+  std::unique_ptr<TestFolder> folder_;
+  std::unique_ptr<TestDatabase> database_;
+  std::unique_ptr<TForm15> w_;
+
+  QTreeWidget* List() { return Find<QTreeWidget>(*w_, "ListView1"); }
+  QLineEdit* Year() { return Find<QLineEdit>(*w_, "Edit1"); }
+  QComboBox* Month() { return Find<QComboBox>(*w_, "ComboBox1"); }
+  QComboBox* Filter() { return Find<QComboBox>(*w_, "ComboBox2"); }
+  void PressSpinner(const char* arrow) {
+    QTest::mouseClick(Find<QToolButton>(*w_, arrow), Qt::LeftButton);
+  }
+  // Sets the filter and the year text quietly, then picks the month, which
+  // refreshes.
+  QStringList Show(const QString& year, int month, int filter = 0) {
+    Filter()->setCurrentIndex(filter);
+    Year()->setText(year);
+    Pick(Month(), Month()->itemText(month));
+    return Lines(List());
+  }
+
+ private slots:
+  void initTestCase() {
+    folder_ = std::make_unique<TestFolder>();
+    database_ = std::make_unique<TestDatabase>(folder_->path());
+    AddLines(database_->db());
+    fake::SetNow(QDateTime(kToday, QTime(10, 0)));
+    w_ = std::make_unique<TForm15>();
+    w_->show();
+  }
+
+  void cleanupTestCase() {
+    w_.reset();
+    database_.reset();
+    folder_.reset();
+  }
+
+  void init() { fake::TakeMessages(); }
+
+  void opensOnTodaysMonthOfEveryOrder() {
+    QCOMPARE(w_->windowTitle(), QString("Статистика по прибутку"));
+    Pick(Filter(), "Оплачені");
+    Year()->setText("2024");
+    w_->hide();
+    w_->show();
+    QCOMPARE(Year()->text(), QString("2026"));
+    QCOMPARE(Month()->currentText(), QString("Березень"));
+    QCOMPARE(Filter()->currentText(), QString("Всі замовлення"));
+    QCOMPARE(Lines(List()), (QStringList{"11,00|14,50|3,50|USD", "300,00|310,00|10,00|грн"}));
+    QVERIFY(fake::TakeMessages().isEmpty());
+  }
+
+  void monthsAndFilters_data() {
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("leap February") << "2024" << 1 << 0 << QStringList{"110,00|165,00|55,00|грн"};
+    QTest::newRow("common February") << "2023" << 1 << 0 << QStringList{"20,00|30,00|10,00|USD"};
+    QTest::newRow("April ends on the 30th, grouped figures")
+        << "2025" << 3 << 0 << QStringList{"1 234,50|2 000,00|765,50|EUR"};
+    QTest::newRow("month without lines") << "2026" << 5 << 0 << QStringList{};
+    QTest::newRow("two currencies, a loss line")
+        << "2026" << 2 << 0 << QStringList{"11,00|14,50|3,50|USD", "300,00|310,00|10,00|грн"};
+    QTest::newRow("paid only, leap February")
+        << "2024" << 1 << 1 << QStringList{"100,00|150,00|50,00|грн"};
+    QTest::newRow("paid only, exactly the paid state")
+        << "2026" << 2 << 1 << QStringList{"10,00|12,50|2,50|USD", "100,00|150,00|50,00|грн"};
+    QTest::newRow("a year beyond the spinner is used as typed")
+        << "2150" << 2 << 0 << QStringList{};
+  }
+
+  void monthsAndFilters() {
+    QFETCH(QString, year);
+    QFETCH(int, month);
+    QFETCH(int, filter);
+    QFETCH(QStringList, lines);
+    QCOMPARE(Show(year, month, filter), lines);
+    QVERIFY(fake::TakeMessages().isEmpty());
+  }
+
+  void lossLineKeepsItsSign() {
+    const auto lines = statistics::LoadProfit({2026, 3, 31}, {2026, 3, 31}, false);
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines[0].profit, -40.0);
+    QCOMPARE(Show("2026", 2).last(), QString("300,00|310,00|10,00|грн"));
+  }
+
+  void yearBoxTakesDigitsAndCommaOnly() {
+    Year()->clear();
+    Year()->setFocus();
+    TypeText(Year(), "2a0-2.4 ,5");
+    QCOMPARE(Year()->text(), QString("2024,5"));
+    QTest::keyClick(Year(), Qt::Key_Backspace);
+    QTest::keyClick(Year(), Qt::Key_Backspace);
+    QCOMPARE(Year()->text(), QString("2024"));
+  }
+
+  void yearThatIsNoWholeNumberStopsTheRefresh_data() {
+    QTest::addColumn<QString>("year");
+    QTest::newRow("comma") << "2024,5";
+    QTest::newRow("empty") << "";
+  }
+
+  void yearThatIsNoWholeNumberStopsTheRefresh() {
+    QFETCH(QString, year);
+    QVERIFY(!Show("2026", 2).isEmpty());
+    const QStringList lines = Show(year, 1);
+    QVERIFY(lines.isEmpty());
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString("'%1' не є правильним цілим числом").arg(year));
+    QVERIFY(w_->isVisible());
+    // The spinner does not step such a text; it reports it the same way.
+    PressSpinner("UpDown1Up");
+    QCOMPARE(Year()->text(), year);
+    QCOMPARE(fake::TakeMessages().size(), 1);
+  }
+
+  void spinnerStepsWithinItsBounds_data() {
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("arrow");
+    QTest::addColumn<QString>("stepped");
+    QTest::newRow("up") << "2023"
+                        << "UpDown1Up"
+                        << "2024";
+    QTest::newRow("down") << "2025"
+                          << "UpDown1Down"
+                          << "2024";
+    QTest::newRow("upper bound") << "2099"
+                                 << "UpDown1Up"
+                                 << "2099";
+    QTest::newRow("lower bound") << "2010"
+                                 << "UpDown1Down"
+                                 << "2010";
+    QTest::newRow("typed beyond the bound") << "2150"
+                                            << "UpDown1Down"
+                                            << "2099";
+  }
+
+  void spinnerStepsWithinItsBounds() {
+    QFETCH(QString, year);
+    QFETCH(QString, arrow);
+    QFETCH(QString, stepped);
+    Year()->setText(year);
+    PressSpinner(arrow.toLatin1().constData());
+    QCOMPARE(Year()->text(), stepped);
+  }
+
+  void refreshTriggers() {
+    // Typing a year alone changes nothing.
+    QCOMPARE(Show("2024", 1), QStringList{"110,00|165,00|55,00|грн"});
+    Year()->setText("2023");
+    QCOMPARE(Lines(List()), QStringList{"110,00|165,00|55,00|грн"});
+    // The spinner refreshes with the year it wrote.
+    PressSpinner("UpDown1Down");
+    QCOMPARE(Year()->text(), QString("2022"));
+    QCOMPARE(Lines(List()), QStringList{});
+    PressSpinner("UpDown1Up");
+    QCOMPARE(Lines(List()), QStringList{"20,00|30,00|10,00|USD"});
+    // Choosing a month uses the typed year.
+    Year()->setText("2024");
+    Pick(Month(), "Лютий");
+    QCOMPARE(Lines(List()), QStringList{"110,00|165,00|55,00|грн"});
+    // So does choosing a filter.
+    Year()->setText("2023");
+    Pick(Filter(), "Оплачені");
+    QCOMPARE(Lines(List()), QStringList{"20,00|30,00|10,00|USD"});
+    Pick(Filter(), "Всі замовлення");
+    QVERIFY(fake::TakeMessages().isEmpty());
+  }
+
+  void controlsAsTheShopKnowsThem() {
+    QCOMPARE(Month()->count(), 12);
+    QCOMPARE(Month()->itemText(0), QString("Січень"));
+    QCOMPARE(Month()->itemText(11), QString("Грудень"));
+    QCOMPARE(Filter()->count(), 2);
+    const QTreeWidget* list = List();
+    const QStringList headers{"Зак.сума", "Прод.сума", "Прибуток", "Валюта"};
+    const int widths[] = {110, 115, 108, 90};
+    for (int c = 0; c < 4; ++c) {
+      QCOMPARE(list->headerItem()->text(c), headers[c]);
+      QCOMPARE(list->columnWidth(c), widths[c]);
+    }
+    QCOMPARE(Find<QWidget>(*w_, "UpDown1")->toolTip(), QString("Увеличить/уменьшить"));
+    QCOMPARE(Find<QToolButton>(*w_, "SpeedButton1")->toolTip(), QString("Калькулятор"));
+  }
+
+  void opensModallyAndStartsTheCalculator() {
+    w_->hide();
+    fake::SetProgramsOnPath({"galculator"});
+    QStringList shown;
+    QTimer::singleShot(0, w_.get(), [this, &shown] {
+      shown = Lines(List());
+      Find<QToolButton>(*w_, "SpeedButton1")->click();
+      w_->accept();
+    });
+    w_->OpenProfitStatistics();
+    QCOMPARE(shown, (QStringList{"11,00|14,50|3,50|USD", "300,00|310,00|10,00|грн"}));
+    const auto started = fake::TakeStarted();
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(started[0].program, QString("galculator"));
+  }
+};
+
+ORVELA_TEST_MAIN(ProfitStatsTest)
+#include "test_profit_stats.moc"
