@@ -327,7 +327,7 @@ void TForm1::BuildMenus() {
   AddDisabled(view, "actStatistics", QStringLiteral("Статистика"));
   AddDisabled(view, "actAboutClient", QStringLiteral("Про клієнта"), Qt::Key_F7);
   AddAction(view, "actDueToday", QStringLiteral("До видачі"), Qt::Key_F6, &TForm1::DueToday);
-  AddDisabled(view, "actProfit", QStringLiteral("Прибуток"), Qt::Key_F11);
+  AddAction(view, "actProfit", QStringLiteral("Прибуток"), Qt::Key_F11, &TForm1::ProfitStatistics);
 
   QMenu* dirs = bar->addMenu(QStringLiteral("Довідники"));
   QMenu* clients = dirs->addMenu(QStringLiteral("Клієнти"));
@@ -429,6 +429,7 @@ void TForm1::UpdateButtons() {
   const bool hasEditor = editor_ != nullptr;
   if (QAction* a = actions_.value("actCreate")) a->setEnabled(hasEditor);
   if (QAction* a = actions_.value("actCard")) a->setEnabled(hasEditor);
+  if (QAction* a = actions_.value("actProfit")) a->setEnabled(profit_ != nullptr);
   for (const auto& [button, action] : buttons_)
     button->setEnabled(action->isEnabled() &&
                        !(userRestricted_ && restrictedButtons_.contains(button)));
@@ -436,6 +437,11 @@ void TForm1::UpdateButtons() {
 
 void TForm1::SetOrderEditor(OrderEditorLauncher* editor) {
   editor_ = editor;
+  UpdateButtons();
+}
+
+void TForm1::SetProfitStatistics(ProfitStatisticsLauncher* profit) {
+  profit_ = profit;
   UpdateButtons();
 }
 
@@ -799,6 +805,10 @@ void TForm1::HomePage() {
 void TForm1::ExchangeRates() {
   if (!rates_) rates_ = new TForm10(this);
   rates_->ShowRates();
+}
+
+void TForm1::ProfitStatistics() {
+  if (profit_) profit_->OpenProfitStatistics();
 }
 
 void TForm1::Calendar() {

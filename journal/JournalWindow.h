@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/OrderLinks.h"
+#include "app/StatisticsLinks.h"
 #include "journal/JournalQueries.h"
 
 class QComboBox;
@@ -47,6 +48,8 @@ class TForm1 : public QMainWindow, public JournalView {
   // The order editor; without one its commands stay present but disabled.
   void SetOrderEditor(OrderEditorLauncher* editor);
   void SetSplash(TFormSplash* splash);
+  // The profit statistics; without them "Прибуток" stays present but disabled.
+  void SetProfitStatistics(ProfitStatisticsLauncher* profit);
 
   // The duties of the first showing (steps 1-17 of start-up). Runs once, from
   // the first show event; an error ends it through the application-wide handler.
@@ -87,6 +90,7 @@ class TForm1 : public QMainWindow, public JournalView {
   void Help();
   void HomePage();
   void ExchangeRates();
+  void ProfitStatistics();
   void Calendar();
   void About();
   void HiddenBackup();
@@ -143,6 +147,7 @@ class TForm1 : public QMainWindow, public JournalView {
   TForm35* about_ = nullptr;
   TFormSplash* splash_ = nullptr;
   OrderEditorLauncher* editor_ = nullptr;
+  ProfitStatisticsLauncher* profit_ = nullptr;
   QStringList mailLines_;
   bool firstShown_ = false;
 };

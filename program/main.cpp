@@ -9,6 +9,7 @@
 #include "app/SplashWindow.h"
 #include "journal/JournalWindow.h"
 #include "orders/OrderEditor.h"
+#include "statistics/ProfitWindow.h"
 
 namespace {
 
@@ -48,6 +49,10 @@ int main(int argc, char** argv) {
     // list through its JournalView whenever it closes.
     TForm3 editor(&journal, &journal);
     journal.SetOrderEditor(&editor);
+
+    // The profit statistics, modal over the journal.
+    TForm15 profit(&journal);
+    journal.SetProfitStatistics(&profit);
 
     // The shared data module comes after the windows, before the loop.
     DataModule db;

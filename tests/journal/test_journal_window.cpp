@@ -165,6 +165,11 @@ struct FakeEditor : OrderEditorLauncher {
   void OpenOrder(const OrderIdentity& id) override { opened << id; }
 };
 
+struct FakeProfit : ProfitStatisticsLauncher {
+  int opened = 0;
+  void OpenProfitStatistics() override { ++opened; }
+};
+
 // A folder, a database with the shop, a configuration and a started journal.
 struct Started {
   TestFolder folder;
@@ -726,6 +731,38 @@ class JournalWindowTest : public QObject {
     QCOMPARE(shown[0].text, QString("Немає зв'язку"));
     QCOMPARE(shown[0].caption, QString("Orvela"));
     QCOMPARE(shown[0].icon, MsgIcon::Error);
+  }
+
+  void profitStatisticsWiring() {
+    Started s;
+    TForm1& w = *s.w;
+    auto* button = Find<QToolButton>(w, "SpeedButton12");
+    auto* action = Find<QAction>(w, "actProfit");
+    QVERIFY(!button->isEnabled());
+    QVERIFY(!action->isEnabled());
+    FakeProfit profit;
+    w.SetProfitStatistics(&profit);
+    QVERIFY(button->isEnabled());
+    QCOMPARE(button->text(), QString("Прибуток"));
+    QCOMPARE(button->toolTip(), QString("Статистика по прибутку - F11"));
+    button->click();
+    QCOMPARE(profit.opened, 1);
+    QCOMPARE(action->shortcut(), QKeySequence(Qt::Key_F11));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F11);
+    QCOMPARE(profit.opened, 2);
+
+    // An ordinary user reaches neither the button nor the menu item.
+    TForm1 user;
+    user.SetProfitStatistics(&profit);
+    WriteSetting("Security", "2");
+    AccessLevel = 2;
+    user.show();
+    AccessLevel = 0;
+    QVERIFY(!Find<QToolButton>(user, "SpeedButton12")->isEnabled());
+    QVERIFY(!Find<QAction>(user, "actProfit")->isVisible());
+    QVERIFY(fake::TakeMessages().isEmpty());
   }
 
   void userLevelRestrictions() {
