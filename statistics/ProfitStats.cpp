@@ -7,14 +7,16 @@ namespace statistics {
 namespace {
 
 // The sums are taken by the engine, exact and with their signs; the paid
-// filter sits in WHERE so that only the wanted lines are grouped.
+// filter sits in WHERE so that only the wanted lines are grouped. Lines
+// without a currency, null or empty, make one line of their own.
 QString ProfitSql(bool paidOnly) {
   return QStringLiteral(
-             "select EDOPLATI, sum(ZSUMMA) as ZSUMMA, sum(PSUMMA) as PSUMMA, "
+             "select coalesce(EDOPLATI, '') as EDOPLATI, sum(ZSUMMA) as ZSUMMA, "
+             "sum(PSUMMA) as PSUMMA, "
              "sum(SUMPRIB) as SUMPRIB from ZAKAZLIST "
              "where (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2)") +
          (paidOnly ? QStringLiteral(" and (OSOSTJANIE=:Name_param3)") : QString()) +
-         QStringLiteral(" group by EDOPLATI order by EDOPLATI");
+         QStringLiteral(" group by 1 order by 1");
 }
 
 double Amount(const DbQuery& q, int field) {

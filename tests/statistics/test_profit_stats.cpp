@@ -39,6 +39,9 @@ const Line kLines[] = {
     {{2026, 3, 31}, "грн", "Борг", 200, 160, -40},  // sold at a loss
     {{2026, 3, 15}, "USD", "Оплачено", 10, 12.5, 2.5},
     {{2026, 3, 16}, "USD", "оплачено", 1, 2, 1},  // not exactly the paid state
+    {{2022, 7, 1}, "", "Оплачено", 5, 6, 1},
+    {{2022, 7, 2}, nullptr, "Оплачено", 5, 7, 2},  // no currency at all
+    {{2022, 7, 3}, "грн", "Оплачено", 1, 1, 0},
 };
 
 void AddLines(DataModule& db) {
@@ -46,7 +49,8 @@ void AddLines(DataModule& db) {
     Execute(db,
             "insert into ZAKAZLIST (CLIENT, OSOSTJANIE, EDOPLATI, ZDATE, NUMZAKAZ, ZSUMMA, "
             "PSUMMA, SUMPRIB) values ('Іван Петренко', :S, :C, :D, 1, :Z, :P, :R)",
-            {QString::fromUtf8(l.paymentState), QString::fromUtf8(l.currency), l.date, l.purchase,
+            {QString::fromUtf8(l.paymentState),
+             l.currency ? DbValue(QString::fromUtf8(l.currency)) : DbValue(), l.date, l.purchase,
              l.sale, l.profit});
 }
 
@@ -126,6 +130,8 @@ class ProfitStatsTest : public QObject {
     QTest::newRow("common February") << "2023" << 1 << 0 << QStringList{"20,00|30,00|10,00|USD"};
     QTest::newRow("April ends on the 30th, grouped figures")
         << "2025" << 3 << 0 << QStringList{"1 234,50|2 000,00|765,50|EUR"};
+    QTest::newRow("lines without a currency make one line")
+        << "2022" << 6 << 0 << QStringList{"10,00|13,00|3,00|", "1,00|1,00|0,00|грн"};
     QTest::newRow("month without lines") << "2026" << 5 << 0 << QStringList{};
     QTest::newRow("two currencies, a loss line")
         << "2026" << 2 << 0 << QStringList{"11,00|14,50|3,50|USD", "300,00|310,00|10,00|грн"};
