@@ -65,17 +65,17 @@ void TForm15::BuildPeriodBoxes() {
   month_ = Named(new QComboBox(this), "ComboBox1");
   month_->addItems(statistics::MonthNames());
   month_->setMaxVisibleItems(12);
-  month_->setGeometry(8, 8, 110, 24);
+  month_->setGeometry(8, 8, 100, 24);
   connect(month_, &QComboBox::activated, this, [this] { Guarded(&TForm15::Refresh); });
 
   year_ = Named(new QLineEdit(this), "Edit1");
-  year_->setGeometry(126, 8, 56, 24);
+  year_->setGeometry(114, 8, 52, 24);
   year_->installEventFilter(this);
 
   // The spinner beside the year box: each press steps the year and refreshes.
   yearSpinner_ = Named(new QWidget(this), "UpDown1");
   yearSpinner_->setToolTip(QStringLiteral("Увеличить/уменьшить"));
-  yearSpinner_->setGeometry(182, 8, 17, 24);
+  yearSpinner_->setGeometry(166, 8, 17, 24);
   yearUp_ = Named(new QToolButton(yearSpinner_), "UpDown1Up");
   yearUp_->setArrowType(Qt::UpArrow);
   yearUp_->setGeometry(0, 0, 17, 12);
@@ -88,7 +88,7 @@ void TForm15::BuildPeriodBoxes() {
 
   filter_ = Named(new QComboBox(this), "ComboBox2");
   filter_->addItems({QStringLiteral("Всі замовлення"), QStringLiteral("Оплачені")});
-  filter_->setGeometry(207, 8, 150, 24);
+  filter_->setGeometry(191, 8, 136, 24);
   connect(filter_, &QComboBox::activated, this, [this] { Guarded(&TForm15::Refresh); });
 
   calculatorButton_ = Named(new QToolButton(this), "SpeedButton1");
@@ -96,7 +96,7 @@ void TForm15::BuildPeriodBoxes() {
   calculatorButton_->setText(QStringLiteral("Калькулятор"));
   calculatorButton_->setToolTip(QStringLiteral("Калькулятор"));
   calculatorButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  calculatorButton_->setGeometry(365, 6, 74, 28);
+  calculatorButton_->setGeometry(335, 6, 104, 28);
   connect(calculatorButton_, &QToolButton::clicked, this, [] { RunGuarded(StartCalculator); });
 }
 
