@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
+#include <stdexcept>
 
 #include "app/AboutWindow.h"
 #include "app/Archive.h"
@@ -437,6 +438,16 @@ void TForm1::UpdateButtons() {
 
 void TForm1::SetOrderEditor(OrderEditorLauncher* editor) {
   editor_ = editor;
+  UpdateButtons();
+}
+
+void TForm1::SetCommand(const QString& actionName, std::function<void()> command) {
+  QAction* action = actions_.value(actionName);
+  if (!action) throw std::logic_error("no journal command " + actionName.toStdString());
+  disconnect(action, &QAction::triggered, this, nullptr);
+  connect(action, &QAction::triggered, this,
+          [this, command] { RunGuarded([&command] { command(); }); });
+  action->setEnabled(true);
   UpdateButtons();
 }
 

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <functional>
 
 #include "app/OrderLinks.h"
 #include "app/StatisticsLinks.h"
@@ -50,6 +51,11 @@ class TForm1 : public QMainWindow, public JournalView {
   void SetSplash(TFormSplash* splash);
   // The profit statistics; without them "Прибуток" stays present but disabled.
   void SetProfitStatistics(ProfitStatisticsLauncher* profit);
+  // Gives a command of the menus (an action named "act...") that another
+  // window carries out, and enables it with its buttons and key. Windows of
+  // other folders are wired this way by the program, so that the journal
+  // needs none of their classes.
+  void SetCommand(const QString& actionName, std::function<void()> command);
 
   // The duties of the first showing (steps 1-17 of start-up). Runs once, from
   // the first show event; an error ends it through the application-wide handler.

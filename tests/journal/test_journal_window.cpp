@@ -733,6 +733,39 @@ class JournalWindowTest : public QObject {
     QCOMPARE(shown[0].icon, MsgIcon::Error);
   }
 
+  // A command carried out by another folder's window comes in through
+  // SetCommand: its menu item, its toolbar button and its key start it.
+  void commandWiring() {
+    Started s;
+    TForm1& w = *s.w;
+    auto* button = Find<QToolButton>(w, "SpeedButton10");
+    auto* action = Find<QAction>(w, "actClientsDir");
+    QVERIFY(!button->isEnabled());
+    QVERIFY(!action->isEnabled());
+    int opened = 0;
+    w.SetCommand("actClientsDir", [&opened] { ++opened; });
+    QVERIFY(button->isEnabled());
+    QVERIFY(action->isEnabled());
+    button->click();
+    QCOMPARE(opened, 1);
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F9);
+    QCOMPARE(opened, 2);
+    // A second wiring replaces the first instead of running both.
+    int replaced = 0;
+    w.SetCommand("actClientsDir", [&replaced] { ++replaced; });
+    action->trigger();
+    QCOMPARE(opened, 2);
+    QCOMPARE(replaced, 1);
+    // An error of the command is shown, not thrown out of the event loop.
+    w.SetCommand("actClientsDir", [] { throw std::runtime_error("немає з'єднання"); });
+    action->trigger();
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown[0].text.contains("немає з'єднання"));
+  }
+
   void profitStatisticsWiring() {
     Started s;
     TForm1& w = *s.w;
