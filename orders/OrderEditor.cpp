@@ -254,7 +254,7 @@ QLayout* TForm3::BuildButtonsAndTotals() {
   debtButton_ = tool("SpeedButton9", QStringLiteral("Сума боргу"), QStyle::SP_DialogApplyButton);
   reloadClientsButton_ =
       tool("SpeedButton10", QStringLiteral("Оновити клієнтів"), QStyle::SP_BrowserReload);
-  // Printing and kits are not part of the program yet.
+  // Printing is not part of the program yet; kits once their window is set.
   printButton_->setEnabled(false);
   kitButton_->setEnabled(false);
 
@@ -315,6 +315,7 @@ void TForm3::ConnectControls() {
   on(debtButton_, &QToolButton::clicked, &TForm3::ComputeDebt);
   on(reloadClientsButton_, &QToolButton::clicked, &TForm3::ReloadClients);
   on(lookupButton_, &QToolButton::clicked, &TForm3::OpenLookup);
+  on(kitButton_, &QToolButton::clicked, &TForm3::OpenKitOrdering);
   connect(applyDiscount_, &QCheckBox::toggled, this, [this](bool checked) {
     Guarded(checked ? &TForm3::ComputeDiscount : &TForm3::ComputeUndiscounted);
   });
@@ -739,6 +740,46 @@ void TForm3::OpenLookup() {
 TForm4* TForm3::LookupPicker() {
   if (!picker_) picker_ = new TForm4(this);
   return picker_;
+}
+
+// ---- kit ordering ----------------------------------------------------------
+
+void TForm3::SetKitOrdering(KitOrdering* kits) {
+  kits_ = kits;
+  kitButton_->setEnabled(kits_ != nullptr);
+}
+
+void TForm3::OpenKitOrdering() {
+  if (!kits_) return;
+  lookupButton_->hide();
+  CloseGridEditor();  // a cell being typed counts as part of the order
+  kits_->OpenKitOrdering(this);
+}
+
+int TForm3::LineRows() const {
+  return grid_->rowCount();
+}
+
+int TForm3::FirstFreeLine() const {
+  for (int r = grid_->rowCount() - 1; r >= 0; --r)
+    for (int c = 0; c < kOrderColumns; ++c)
+      if (!CellText(r, c).isEmpty()) return r + 1;
+  return 0;
+}
+
+void TForm3::WriteLineStart(int row, const OrderLineStart& line) {
+  if (row < 0 || row >= grid_->rowCount()) return;
+  SetCellText(row, kColCode, line.code);
+  SetCellText(row, kColName, line.name);
+  SetCellText(row, kColBrand, line.brand);
+  SetCellText(row, kColCar, line.car);
+  SetCellText(row, kColCount, line.count);
+}
+
+void TForm3::LinesWritten(int firstRow) {
+  ComputeTotals();
+  if (firstRow >= 0 && firstRow < grid_->rowCount()) grid_->setCurrentCell(firstRow, kColCode);
+  grid_->setFocus();
 }
 
 void TForm3::PlaceLookupButton() {

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <optional>
 
+#include "app/KitOrderLink.h"
 #include "app/OrderLinks.h"
 #include "lookup/LookupCaller.h"
 #include "orders/OrderStore.h"
@@ -25,7 +26,10 @@ class OrderGridDelegate;
 // What the editor was opened for.
 enum class EditorMode { NewOrder = 1, ChangeOrder = 2 };
 
-class TForm3 : public QDialog, public OrderEditorLauncher, public LookupCaller {
+class TForm3 : public QDialog,
+               public OrderEditorLauncher,
+               public LookupCaller,
+               public OrderLineGrid {
   Q_OBJECT
  public:
   // The grid's line rows; the caption row is the grid's header, so line n
@@ -52,6 +56,16 @@ class TForm3 : public QDialog, public OrderEditorLauncher, public LookupCaller {
   int CurrentColumn() const override;
   void WriteCurrentCell(const QString& text) override;
   void FocusGrid() override;
+
+  // The kit ordering window behind "Замовлення комплекту"; the button is
+  // enabled once it is set.
+  void SetKitOrdering(KitOrdering* kits);
+
+  // OrderLineGrid
+  int LineRows() const override;
+  int FirstFreeLine() const override;
+  void WriteLineStart(int row, const OrderLineStart& line) override;
+  void LinesWritten(int firstRow) override;
 
   // Grid cells by table row (line - 1) and column.
   QString CellText(int row, int column) const;
@@ -99,6 +113,7 @@ class TForm3 : public QDialog, public OrderEditorLauncher, public LookupCaller {
   void SaveClicked();
   void ExportClicked();
   void OpenLookup();
+  void OpenKitOrdering();
   void PlaceLookupButton();
   void CloseGridEditor();
 
@@ -133,6 +148,7 @@ class TForm3 : public QDialog, public OrderEditorLauncher, public LookupCaller {
 
   JournalView* journal_ = nullptr;
   TForm4* picker_ = nullptr;
+  KitOrdering* kits_ = nullptr;
   OrderGridDelegate* delegate_ = nullptr;
   QLineEdit* openEditor_ = nullptr;
   QList<QWidget*> enterChain_;

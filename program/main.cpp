@@ -7,6 +7,8 @@
 #include "app/Seams.h"
 #include "app/Signals.h"
 #include "app/SplashWindow.h"
+#include "directories/KitOrderWindow.h"
+#include "directories/KitsWindow.h"
 #include "journal/JournalWindow.h"
 #include "orders/OrderEditor.h"
 #include "statistics/ProfitWindow.h"
@@ -53,6 +55,13 @@ int main(int argc, char** argv) {
     // The profit statistics, modal over the journal.
     TForm15 profit(&journal);
     journal.SetProfitStatistics(&profit);
+
+    // The parts kits from the journal, and the kit ordering window that
+    // writes ticked parts into the order editor's lines.
+    TForm50 kits(&journal);
+    journal.SetCommand("actKit", [&] { kits.OpenKits(); });
+    TForm52 kitOrdering(&editor);
+    editor.SetKitOrdering(&kitOrdering);
 
     // The shared data module comes after the windows, before the loop.
     DataModule db;

@@ -1,0 +1,137 @@
+#include "directories/KitPartEditor.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+#include "app/ColumnLimits.h"
+#include "app/Database.h"
+#include "app/ErrorHandler.h"
+#include "app/Seams.h"
+#include "app/WindowPlacement.h"
+
+namespace {
+
+bool IsEnter(const QKeyEvent* key) {
+  return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+QComboBox* EditableBox(QWidget* parent, const char* name) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(QLatin1String(name));
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  box->setMaxVisibleItems(20);
+  return box;
+}
+
+}  // namespace
+
+TForm51::TForm51(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("Form51"));
+  setWindowTitle(QStringLiteral("Додати запчастину"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint |
+                 Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setFixedSize(420, 150);
+
+  auto label = [this](const QString& text, int y) {
+    auto* l = new QLabel(text, this);
+    l->setGeometry(10, y, 120, 24);
+  };
+  label(QStringLiteral("Найменування:"), 10);
+  label(QStringLiteral("Виробник:"), 42);
+  label(QStringLiteral("Код запчастини:"), 74);
+  name_ = EditableBox(this, "ComboBox1");
+  name_->setGeometry(130, 10, 280, 24);
+  brand_ = EditableBox(this, "ComboBox2");
+  brand_->setGeometry(130, 42, 280, 24);
+  code_ = new QLineEdit(this);
+  code_->setObjectName(QStringLiteral("Edit3"));
+  code_->setGeometry(130, 74, 280, 24);
+  save_ = new QPushButton(QStringLiteral("Зберегти"), this);
+  save_->setObjectName(QStringLiteral("BitBtn1"));
+  save_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+  save_->setAutoDefault(false);
+  save_->setGeometry(290, 112, 120, 28);
+
+  for (QWidget* w : {static_cast<QWidget*>(name_->lineEdit()),
+                     static_cast<QWidget*>(brand_->lineEdit()), static_cast<QWidget*>(code_)})
+    w->installEventFilter(this);
+  connect(save_, &QPushButton::clicked, this, [this] { RunGuarded([this] { SaveClicked(); }); });
+}
+
+void TForm51::Prepare(KitPartMode mode, const kits::KitPart& part) {
+  mode_ = mode;
+  typed_ = {};
+  setWindowTitle(mode == KitPartMode::NewPart ? QStringLiteral("Додати запчастину")
+                                              : QStringLiteral("Змінити дані"));
+  code_->clear();
+  name_->clear();
+  brand_->clear();
+  const QHash<QString, int> lengths = TextColumnLengths(Db().IBQuery1, QStringLiteral("COMPLEKT"));
+  name_->lineEdit()->setMaxLength(lengths.value(QStringLiteral("ZNAME"), 32767));
+  brand_->lineEdit()->setMaxLength(lengths.value(QStringLiteral("ZBRAND"), 32767));
+  code_->setMaxLength(lengths.value(QStringLiteral("ZCODE"), 32767));
+  name_->addItems(kits::GoodsNames());
+  brand_->addItems(kits::Manufacturers());
+  name_->setCurrentIndex(-1);
+  brand_->setCurrentIndex(-1);
+  name_->setEditText(QString());
+  brand_->setEditText(QString());
+  if (mode == KitPartMode::ChangePart) {
+    name_->setEditText(part.name);
+    brand_->setEditText(part.brand);
+    code_->setText(part.code);
+  }
+  name_->setFocus();
+}
+
+std::optional<kits::KitPart> TForm51::Open(KitPartMode mode, const kits::KitPart& part) {
+  Prepare(mode, part);
+  CenterOver(this, parentWidget());
+  if (exec() != QDialog::Accepted) return std::nullopt;
+  return typed_;
+}
+
+void TForm51::SaveClicked() {
+  struct Check {
+    QWidget* field;
+    QString text;
+    const char* message;
+  };
+  const Check checks[] = {
+      {name_, name_->currentText(), "Вкажіть найменування!"},
+      {brand_, brand_->currentText(), "Вкажіть виробника!"},
+      {code_, code_->text(), "Вкажіть код запчастини!"},
+  };
+  for (const Check& c : checks) {
+    if (c.text.trimmed().isEmpty()) {
+      ShowMessage(QString::fromUtf8(c.message), QStringLiteral("Увага!"), MsgIcon::Error);
+      c.field->setFocus();
+      return;
+    }
+  }
+  typed_ = {name_->currentText(), brand_->currentText(), code_->text()};
+  accept();
+}
+
+bool TForm51::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && IsEnter(static_cast<QKeyEvent*>(event))) {
+    if (watched == name_->lineEdit()) {
+      brand_->setFocus();
+      return true;
+    }
+    if (watched == brand_->lineEdit()) {
+      code_->setFocus();
+      return true;
+    }
+    if (watched == code_) {
+      RunGuarded([this] { SaveClicked(); });
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
