@@ -56,8 +56,11 @@ KitChooser::KitChooser(QWidget* window, bool checkable, const QString& vinMissin
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-  for (QWidget* w : {static_cast<QWidget*>(car_->lineEdit()),
-                     static_cast<QWidget*>(plate_->lineEdit()), static_cast<QWidget*>(vin_)})
+  // A combo box takes the keys itself while it has the focus, and hands
+  // them to its line edit directly: both are watched.
+  for (QWidget* w : {static_cast<QWidget*>(car_), static_cast<QWidget*>(car_->lineEdit()),
+                     static_cast<QWidget*>(plate_), static_cast<QWidget*>(plate_->lineEdit()),
+                     static_cast<QWidget*>(vin_)})
     w->installEventFilter(window);
   connect(car_, &QComboBox::activated, this, [this] { RunGuarded([this] { CarChosen(); }); });
   connect(plate_, &QComboBox::activated, this, [this] { RunGuarded([this] { PlateChosen(); }); });
@@ -178,7 +181,7 @@ QList<KitPart> KitChooser::Parts() const {
   QList<KitPart> parts;
   for (int i = 0; i < list_->topLevelItemCount(); ++i) {
     const QTreeWidgetItem* item = list_->topLevelItem(i);
-    parts.append({item->text(kName), item->text(kBrand), item->text(kCode)});
+    parts.append(KitPart{item->text(kName), item->text(kBrand), item->text(kCode)});
   }
   return parts;
 }
@@ -188,7 +191,7 @@ QList<KitPart> KitChooser::TickedParts() const {
   for (int i = 0; i < list_->topLevelItemCount(); ++i) {
     const QTreeWidgetItem* item = list_->topLevelItem(i);
     if (item->checkState(kName) == Qt::Checked)
-      parts.append({item->text(kName), item->text(kBrand), item->text(kCode)});
+      parts.append(KitPart{item->text(kName), item->text(kBrand), item->text(kCode)});
   }
   return parts;
 }
@@ -207,12 +210,12 @@ void KitChooser::SelectRow(int row) {
 
 bool KitChooser::HandleKey(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || !IsEnter(static_cast<QKeyEvent*>(event))) return false;
-  if (watched == car_->lineEdit()) {
+  if (watched == car_ || watched == car_->lineEdit()) {
     if (UpperText(car_->currentText()) != UpperText(shownCar_)) RunGuarded([this] { CarChosen(); });
     plate_->setFocus();
     return true;
   }
-  if (watched == plate_->lineEdit()) {
+  if (watched == plate_ || watched == plate_->lineEdit()) {
     if (UpperText(plate_->currentText()) != UpperText(shownPlate_))
       RunGuarded([this] { PlateChosen(); });
     vin_->setFocus();

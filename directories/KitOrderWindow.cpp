@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "app/BusyCursor.h"
 #include "app/ErrorHandler.h"

@@ -57,8 +57,11 @@ TForm51::TForm51(QWidget* parent) : QDialog(parent) {
   save_->setAutoDefault(false);
   save_->setGeometry(290, 112, 120, 28);
 
-  for (QWidget* w : {static_cast<QWidget*>(name_->lineEdit()),
-                     static_cast<QWidget*>(brand_->lineEdit()), static_cast<QWidget*>(code_)})
+  // A combo box takes the keys itself while it has the focus, and hands
+  // them to its line edit directly: both are watched.
+  for (QWidget* w : {static_cast<QWidget*>(name_), static_cast<QWidget*>(name_->lineEdit()),
+                     static_cast<QWidget*>(brand_), static_cast<QWidget*>(brand_->lineEdit()),
+                     static_cast<QWidget*>(code_)})
     w->installEventFilter(this);
   connect(save_, &QPushButton::clicked, this, [this] { RunGuarded([this] { SaveClicked(); }); });
 }
@@ -120,11 +123,11 @@ void TForm51::SaveClicked() {
 
 bool TForm51::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && IsEnter(static_cast<QKeyEvent*>(event))) {
-    if (watched == name_->lineEdit()) {
+    if (watched == name_ || watched == name_->lineEdit()) {
       brand_->setFocus();
       return true;
     }
-    if (watched == brand_->lineEdit()) {
+    if (watched == brand_ || watched == brand_->lineEdit()) {
       code_->setFocus();
       return true;
     }

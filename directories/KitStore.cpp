@@ -81,7 +81,8 @@ CarPlates PlatesOnShow(const QString& car) {
                           "where upper(MAUTO)=:Name_param1"),
            {UpperText(car)});
   for (; !q.Eof(); q.Next())
-    rows.append({q.FieldText(QStringLiteral("GOSNOMER")), q.FieldText(QStringLiteral("VINCODE"))});
+    rows.append(
+        Row{q.FieldText(QStringLiteral("GOSNOMER")), q.FieldText(QStringLiteral("VINCODE"))});
   q.Close();
   // The first plate offered is the one whose VIN code the VIN box shows.
   std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
@@ -163,7 +164,8 @@ bool RewriteKit(const QList<qint64>& shownIds, const KitCar& car, const QList<Ki
 QList<OrderLineStart> KitOrderLines(const QList<KitPart>& ticked, const QString& car) {
   QList<OrderLineStart> lines;
   lines.reserve(ticked.size());
-  for (const KitPart& p : ticked) lines.append({p.code, p.name, p.brand, car, QStringLiteral("1")});
+  for (const KitPart& p : ticked)
+    lines.append(OrderLineStart{p.code, p.name, p.brand, car, QStringLiteral("1")});
   return lines;
 }
 

@@ -116,6 +116,11 @@ class KitsTest : public QObject {
     TypeText(edit, text);
   }
   static void Enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+  static void Show(QWidget& w) {
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+  }
 
   // Fills the part editor once it shows, then presses "Зберегти".
   void EditPartWhenShown(TForm50& w, const QString& name, const QString& brand, const QString& code,
@@ -176,7 +181,7 @@ class KitsTest : public QObject {
   void opensOnFirstCarInDisplayForm() {
     TForm50 w;
     w.Prepare();
-    w.show();
+    Show(w);
     QCOMPARE(w.windowTitle(), QString("Комплект автозапчастин"));
     QStringList cars;
     for (int i = 0; i < Car(w)->count(); ++i) cars << Car(w)->itemText(i);
@@ -199,7 +204,7 @@ class KitsTest : public QObject {
   void vinSearchIgnoresLetterCase() {
     TForm50 w;
     w.Prepare();
-    w.show();
+    Show(w);
     TypeInto(Vin(w), "jtd123");
     Enter(Vin(w));  // Enter in the VIN box searches
     QCOMPARE(ShownTexts(), QStringList());
@@ -224,7 +229,7 @@ class KitsTest : public QObject {
     QFETCH(QString, vin);
     TForm50 w;
     w.Prepare();
-    w.show();
+    Show(w);
     ShowKitOf(w, vin);
     const QList<fake::ShownMessage> shown = fake::TakeMessages();
     QCOMPARE(shown.size(), 1);
@@ -236,7 +241,7 @@ class KitsTest : public QObject {
   void addingToThreePartKitLeavesFour() {
     TForm50 w;
     w.Prepare();
-    w.show();
+    Show(w);
     ShowKitOf(w, "jtd123");
     QString caption;
     EditPartWhenShown(w, "Амортизатор", "Kayaba", "A-9", &caption);
@@ -257,7 +262,7 @@ class KitsTest : public QObject {
   void changingAPartResortsTheList() {
     TForm50 w;
     w.Prepare();
-    w.show();
+    Show(w);
     ShowKitOf(w, "JTD123");
     QVERIFY(SelectRow(List(w), 0, "Фільтр масляний"));
     QString caption;
@@ -299,12 +304,13 @@ class KitsTest : public QObject {
     QFETCH(QString, focus);
     TForm51 e;
     e.Prepare(KitPartMode::NewPart);
-    e.show();
+    Show(e);
     In<QComboBox>(e, "ComboBox1")->setEditText(name);
     In<QComboBox>(e, "ComboBox2")->setEditText(brand);
     In<QLineEdit>(e, "Edit3")->setText(code);
     Click(e, "BitBtn1");
-    QTEST(ShownTexts(), "message");
+    QFETCH(QString, message);
+    QCOMPARE(ShownTexts(), QStringList{message});
     QVERIFY(e.isVisible());
     QWidget* f = QApplication::focusWidget();
     if (f && qobject_cast<QComboBox*>(f->parentWidget())) f = f->parentWidget();
@@ -316,7 +322,7 @@ class KitsTest : public QObject {
     Execute(db(), "insert into NAMEZ (ZNAMES) values ('ФІЛЬТР МАСЛЯНИЙ')");
     TForm51 e;
     e.Prepare(KitPartMode::NewPart);
-    e.show();
+    Show(e);
     QCOMPARE(In<QComboBox>(e, "ComboBox1")->findText("Фільтр масляний"), 0);  // display form
     QCOMPARE(In<QComboBox>(e, "ComboBox1")->currentText(), QString());
     TypeText(&e, "Помпа");
@@ -343,7 +349,7 @@ class KitsTest : public QObject {
     QFETCH(QString, button);
     TForm50 w;
     w.Prepare();
-    w.show();
+    Show(w);
     Pick(Car(w), "Ваз 2107");  // the kit without a VIN code
     QCOMPARE(Vin(w)->text(), QString());
     QCOMPARE(List(w)->topLevelItemCount(), 1);
@@ -362,7 +368,7 @@ class KitsTest : public QObject {
   void kitWithoutVinGetsOne() {
     TForm50 w;
     w.Prepare();
-    w.show();
+    Show(w);
     Pick(Car(w), "Ваз 2107");
     TypeInto(Vin(w), "XTA210700");
     EditPartWhenShown(w, "Ремкомплект", "Fenox", "RK-1");
@@ -377,7 +383,7 @@ class KitsTest : public QObject {
   void editedVinMovesTheKitInsteadOfCopying() {
     TForm50 w;
     w.Prepare();
-    w.show();
+    Show(w);
     ShowKitOf(w, "JTD123");
     TypeInto(Vin(w), "JTD999");
     EditPartWhenShown(w, "Амортизатор", "Kayaba", "A-9");
@@ -390,7 +396,7 @@ class KitsTest : public QObject {
   void vinOfAnotherKitRefused() {
     TForm50 w;
     w.Prepare();
-    w.show();
+    Show(w);
     ShowKitOf(w, "JTD123");
     TypeInto(Vin(w), "wauzzz");
     const QStringList before = Stored(db());
@@ -403,13 +409,13 @@ class KitsTest : public QObject {
   void newKitFromTypedBoxes() {
     TForm50 w;
     w.Prepare();
-    w.show();
+    Show(w);
     TypeInto(Car(w)->lineEdit(), "Skoda Octavia");
-    Enter(Car(w)->lineEdit());
-    QCOMPARE(QApplication::focusWidget(), Plate(w)->lineEdit());
+    Enter(Car(w));
+    QCOMPARE(QApplication::focusWidget(), Plate(w));
     QCOMPARE(List(w)->topLevelItemCount(), 0);  // no kit for that car yet
     TypeText(&w, "AI5555EE");
-    Enter(Plate(w)->lineEdit());
+    Enter(Plate(w));
     QCOMPARE(QApplication::focusWidget(), Vin(w));
     TypeText(&w, "TMB777");
     EditPartWhenShown(w, "Помпа", "SKF", "P-5");
@@ -420,13 +426,14 @@ class KitsTest : public QObject {
   }
 
   void rewriteRefusedMidwayKeepsOldKit() {
+    db().IBQuery1.Unprepare();
     Execute(db(), "create exception E_KIT_REFUSED 'Код відхилено'");
     Execute(db(),
             "create trigger KIT_REFUSE for COMPLEKT before insert as begin "
             "if (new.ZCODE = 'BAD') then exception E_KIT_REFUSED; end");
     TForm50 w;
     w.Prepare();
-    w.show();
+    Show(w);
     ShowKitOf(w, "JTD123");
     const QStringList before = Stored(db());
     const QList<QStringList> idsBefore = Rows(db().IBQuery1, "select ID from COMPLEKT order by ID");
@@ -435,6 +442,7 @@ class KitsTest : public QObject {
     EditPartWhenShown(w, "Свічка запалювання", "NGK", "BAD");
     Click(w, "SpeedButton2");
     const QList<fake::ShownMessage> shown = fake::TakeMessages();
+    db().IBQuery1.Unprepare();
     Execute(db(), "drop trigger KIT_REFUSE");
     Execute(db(), "drop exception E_KIT_REFUSED");
     QCOMPARE(shown.size(), 1);
@@ -456,7 +464,7 @@ class KitsTest : public QObject {
     QFETCH(int, answer);
     TForm50 w;
     w.Prepare();
-    w.show();
+    Show(w);
     ShowKitOf(w, "JTD123");
     QVERIFY(SelectRow(List(w), 0, "Фільтр масляний"));
     fake::QueueAnswer(answer);
@@ -473,7 +481,7 @@ class KitsTest : public QObject {
   void removingTheLastPartLeavesNoRow() {
     TForm50 w;
     w.Prepare();
-    w.show();
+    Show(w);
     ShowKitOf(w, "WAUZZZ");
     for (int i = 0; i < 2; ++i) {
       List(w)->setCurrentItem(List(w)->topLevelItem(0));
@@ -493,7 +501,7 @@ class KitsTest : public QObject {
     QFETCH(QString, button);
     TForm50 w;
     w.Prepare();
-    w.show();
+    Show(w);
     List(w)->clearSelection();
     Click(w, qPrintable(button));
     QCOMPARE(ShownTexts(), QStringList{"Виберіть запчастину з переліку!"});
@@ -522,7 +530,7 @@ class KitsTest : public QObject {
 
     TForm52 w;
     w.Prepare(&grid);
-    w.show();
+    Show(w);
     QCOMPARE(w.windowTitle(), QString("Замовлення комплекта"));
     if (byVin) {
       Vin(w)->setText("jtd123");
@@ -548,7 +556,7 @@ class KitsTest : public QObject {
     FakeGrid grid(999);
     TForm52 w;
     w.Prepare(&grid);
-    w.show();
+    Show(w);
     Click(w, "BitBtn1");
     const QList<fake::ShownMessage> shown = fake::TakeMessages();
     QCOMPARE(shown.size(), 1);
@@ -562,7 +570,7 @@ class KitsTest : public QObject {
     grid.cells[997] = Line("C", "Товар", "B", "Авто", "1");  // one line left
     TForm52 w;
     w.Prepare(&grid);
-    w.show();
+    Show(w);
     for (int i = 0; i < 2; ++i) List(w)->topLevelItem(i)->setCheckState(0, Qt::Checked);
     Click(w, "BitBtn1");
     QCOMPARE(ShownTexts(), QStringList{"У замовленні вільних рядків лише 1, а вибрано запчастин 2. "
@@ -576,7 +584,7 @@ class KitsTest : public QObject {
     FakeGrid grid(999);
     TForm52 w;
     w.Prepare(&grid);
-    w.show();
+    Show(w);
     Vin(w)->clear();
     Click(w, "SpeedButton1");
     QCOMPARE(ShownTexts(), QStringList{"Вкажіть VIN-код!"});

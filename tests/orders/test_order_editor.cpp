@@ -25,6 +25,22 @@ namespace {
 
 const QString nb = QString(QChar(0x00A0));
 
+// Stands for the kit ordering window: writes its lines where the grid says.
+class FakeKits : public KitOrdering {
+ public:
+  void OpenKitOrdering(OrderLineGrid* grid) override {
+    ++opened;
+    first = grid->FirstFreeLine();
+    rows = grid->LineRows();
+    for (int i = 0; i < lines.size(); ++i) grid->WriteLineStart(first + i, lines.at(i));
+    grid->LinesWritten(first);
+  }
+  QList<OrderLineStart> lines;
+  int opened = 0;
+  int first = -1;
+  int rows = 0;
+};
+
 class FakeJournal : public JournalView {
  public:
   void ReloadAfterOrderEdit() override { ++reloads; }
@@ -742,6 +758,42 @@ class OrderEditorTest : public QObject {
     for (int c = 0; c < kOrderColumns; ++c)
       QCOMPARE(editor.CellText(2, c), c == column ? chosen : QString("старе %1").arg(c));
     QCOMPARE(f.StringGrid1->currentRow(), 2);
+  }
+
+  // The kit's parts go into the rows after the last one holding anything,
+  // and touch only the first five cells there.
+  void kitOrderingWritesAfterTheLastLine() {
+    Fixture f;
+    FakeKits kits;
+    kits.lines = {{"K-2", "Колодки", "TRW", "Toyota camry", "1"},
+                  {"F-1", "Фільтр", "Bosch", "Toyota camry", "1"}};
+    f.editor.PrepareNew();
+    f.Show();
+    QVERIFY(!f.SpeedButton8->isEnabled());
+    f.editor.SetKitOrdering(&kits);
+    QVERIFY(f.SpeedButton8->isEnabled());
+    f.Line(0, "A1", "Свічка", "2", "10", "15");
+    f.Line(1, "A2", "Помпа", "1", "100", "150");
+    f.editor.SetCellText(3, kColNote, "примітка");  // a started line below a gap
+    f.TypeInCell(5, kColCode, "X");                 // being typed when the button is pressed
+    QTest::mouseClick(f.SpeedButton8, Qt::LeftButton);
+    QCOMPARE(kits.opened, 1);
+    QCOMPARE(kits.rows, 999);
+    QCOMPARE(kits.first, 6);
+    QCOMPARE(f.Cell(0, kColCode), QString("A1"));
+    QCOMPARE(f.Cell(1, kColSalePrice), QString("15"));
+    QCOMPARE(f.Cell(3, kColNote), QString("примітка"));
+    QCOMPARE(f.Cell(5, kColCode), QString("X"));
+    const QStringList expected[] = {{"K-2", "Колодки", "TRW", "Toyota camry", "1"},
+                                    {"F-1", "Фільтр", "Bosch", "Toyota camry", "1"}};
+    for (int i = 0; i < 2; ++i) {
+      for (int c = 0; c < 5; ++c) QCOMPARE(f.Cell(6 + i, c), expected[i].at(c));
+      for (int c = 5; c < kOrderColumns; ++c) QCOMPARE(f.Cell(6 + i, c), QString());
+    }
+    QCOMPARE(f.StringGrid1->currentRow(), 6);
+    QCOMPARE(f.Label7->text(), QString("Сума продажу:180,00 Грн."));
+    f.editor.SetKitOrdering(nullptr);
+    QVERIFY(!f.SpeedButton8->isEnabled());
   }
 };
 
