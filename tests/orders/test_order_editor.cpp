@@ -781,7 +781,7 @@ class OrderEditorTest : public QObject {
     QCOMPARE(kits.rows, 999);
     QCOMPARE(kits.first, 6);
     QCOMPARE(f.Cell(0, kColCode), QString("A1"));
-    QCOMPARE(f.Cell(1, kColSalePrice), QString("15"));
+    QCOMPARE(f.Cell(1, kColSalePrice), QString("150"));
     QCOMPARE(f.Cell(3, kColNote), QString("примітка"));
     QCOMPARE(f.Cell(5, kColCode), QString("X"));
     const QStringList expected[] = {{"K-2", "Колодки", "TRW", "Toyota camry", "1"},
