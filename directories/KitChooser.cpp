@@ -85,12 +85,12 @@ void KitChooser::Reset() {
   LimitLengths();
 
   car_->addItems(kits::KitCars());
-  if (car_->count() > 0) car_->setCurrentIndex(0);
-  const kits::CarPlates plates = kits::PlatesOnShow(car_->currentText());
-  vin_->setText(plates.firstVin);
-  plate_->addItems(plates.plates);
-  if (plate_->count() > 0) plate_->setCurrentIndex(0);
   if (car_->count() > 0) {
+    car_->setCurrentIndex(0);
+    const kits::CarPlates plates = kits::PlatesOnShow(car_->currentText());
+    vin_->setText(plates.firstVin);
+    plate_->addItems(plates.plates);
+    if (plate_->count() > 0) plate_->setCurrentIndex(0);
     const Kit kit = kits::LoadKit(car_->currentText(), plate_->currentText());
     if (kit.found) vin_->setText(kit.car.vin);
     ShowByCarAndPlate(kit);

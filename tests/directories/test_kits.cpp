@@ -124,12 +124,13 @@ class KitsTest : public QObject {
 
   // Fills the part editor once it shows, then presses "Зберегти".
   void EditPartWhenShown(TForm50& w, const QString& name, const QString& brand, const QString& code,
-                         QString* caption = nullptr) {
-    QTimer::singleShot(0, &w, [&w, name, brand, code, caption] {
+                         QString* caption = nullptr, QStringList* opened = nullptr) {
+    QTimer::singleShot(0, &w, [&w, name, brand, code, caption, opened] {
       QWidget& e = *w.PartEditor();
       if (caption) *caption = e.windowTitle();
       auto* n = In<QComboBox>(e, "ComboBox1");
       auto* b = In<QComboBox>(e, "ComboBox2");
+      if (opened) *opened = {n->currentText(), b->currentText(), In<QLineEdit>(e, "Edit3")->text()};
       n->setEditText(name);
       b->setEditText(brand);
       In<QLineEdit>(e, "Edit3")->setText(code);
@@ -201,6 +202,18 @@ class KitsTest : public QObject {
     QCOMPARE(ListTexts(List(w), 2), (QStringList{"K-2", "S-3", "F-1"}));
   }
 
+  void opensOnAnEmptyTable() {
+    Execute(db(), "delete from COMPLEKT");
+    TForm50 w;
+    w.Prepare();
+    Show(w);
+    QCOMPARE(Car(w)->count(), 0);
+    QCOMPARE(Plate(w)->count(), 0);
+    QCOMPARE(Vin(w)->text(), QString());
+    QCOMPARE(List(w)->topLevelItemCount(), 0);
+    QCOMPARE(ShownTexts(), QStringList());
+  }
+
   void vinSearchIgnoresLetterCase() {
     TForm50 w;
     w.Prepare();
@@ -266,9 +279,11 @@ class KitsTest : public QObject {
     ShowKitOf(w, "JTD123");
     QVERIFY(SelectRow(List(w), 0, "Фільтр масляний"));
     QString caption;
-    EditPartWhenShown(w, "Автофільтр", "Bosch", "F-1", &caption);
-    Click(w, "SpeedButton2");
+    QStringList opened;
+    EditPartWhenShown(w, "Автофільтр", "Bosch", "F-1", &caption, &opened);
+    emit List(w)->itemDoubleClicked(List(w)->currentItem(), 0);  // as "Змінити дані"
     QCOMPARE(caption, QString("Змінити дані"));
+    QCOMPARE(opened, (QStringList{"Фільтр масляний", "Bosch", "F-1"}));
     QCOMPARE(ListTexts(List(w)),
              (QStringList{"Автофільтр", "Колодки гальмівні", "Свічка запалювання"}));
     QCOMPARE(Stored(db(), "where VINCODE = 'JTD123'").size(), 3);
