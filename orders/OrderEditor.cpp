@@ -48,8 +48,8 @@ bool IsNumberColumn(int column) {
   return column >= kColCount && column <= kColProfit;
 }
 
-// The columns whose cell offers the "..." button. The car column joins them
-// when its picker exists.
+// The columns whose cell offers the lookup picker; the car column has the
+// car picker instead (TForm3::HasButton).
 bool HasLookup(int column) {
   return column == kColName || column == kColBrand || column == kColSupplier;
 }
@@ -614,7 +614,7 @@ void TForm3::CellEditorOpened(QLineEdit* editor) {
   int limit = kNumberFieldLength;
   if (!IsNumberColumn(column)) limit = columnLengths_.value(OrderLineColumn(column), 32767);
   editor->setMaxLength(std::max(limit, int(CellText(grid_->currentRow(), column).size())));
-  if (HasLookup(column)) editor->setTextMargins(0, 0, lookupButton_->width(), 0);
+  if (HasButton(column)) editor->setTextMargins(0, 0, lookupButton_->width(), 0);
   PlaceLookupButton();
 }
 
@@ -643,7 +643,7 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::KeyRelease) {
       // An open cell editor has computed on its own release, which bubbles up here.
       if (openEditor_) return false;
-      if (!HasLookup(grid_->currentColumn())) lookupButton_->hide();
+      if (!HasButton(grid_->currentColumn())) lookupButton_->hide();
       Guarded(&TForm3::GridKeyUp);
       return false;
     }
@@ -727,7 +727,15 @@ void TForm3::RemoveLine() {
   if (applyDiscount_->isChecked()) ComputeDiscount();
 }
 
+bool TForm3::HasButton(int column) const {
+  return HasLookup(column) || (column == kColCar && carPicker_);
+}
+
 void TForm3::OpenLookup() {
+  if (grid_->currentColumn() == kColCar) {
+    OpenCarPicker();
+    return;
+  }
   if (!HasLookup(grid_->currentColumn())) return;
   // What is being typed goes into the cell first, so that the choice replaces it.
   CloseGridEditor();
@@ -741,10 +749,22 @@ TForm4* TForm3::LookupPicker() {
   return picker_;
 }
 
+// The car of the header's client goes into the car cell; the grid then moves
+// on to the next column.
+void TForm3::OpenCarPicker() {
+  if (!carPicker_) return;
+  CloseGridEditor();
+  if (!carPicker_->PickCar(client_->currentText(), *this)) return;
+  lookupButton_->hide();
+  grid_->setFocus();
+  const int row = grid_->currentRow();
+  if (row >= 0) grid_->setCurrentCell(row, kColCar + 1);
+}
+
 void TForm3::PlaceLookupButton() {
   const int row = grid_->currentRow();
   const int column = grid_->currentColumn();
-  if (row < 0 || !HasLookup(column)) {
+  if (row < 0 || !HasButton(column)) {
     lookupButton_->hide();
     return;
   }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <optional>
 
+#include "app/CarPickerLink.h"
 #include "app/OrderLinks.h"
 #include "lookup/LookupCaller.h"
 #include "orders/OrderStore.h"
@@ -47,6 +48,9 @@ class TForm3 : public QDialog, public OrderEditorLauncher, public LookupCaller {
   EditorMode Mode() const { return mode_; }
   bool Saved() const { return saved_; }
   TForm4* LookupPicker();
+  // The client's car picker behind the car column's "..."; without one the
+  // car column has no button.
+  void SetCarPicker(CarPicker* picker) { carPicker_ = picker; }
 
   // LookupCaller
   int CurrentColumn() const override;
@@ -99,6 +103,8 @@ class TForm3 : public QDialog, public OrderEditorLauncher, public LookupCaller {
   void SaveClicked();
   void ExportClicked();
   void OpenLookup();
+  void OpenCarPicker();
+  bool HasButton(int column) const;
   void PlaceLookupButton();
   void CloseGridEditor();
 
@@ -133,6 +139,7 @@ class TForm3 : public QDialog, public OrderEditorLauncher, public LookupCaller {
 
   JournalView* journal_ = nullptr;
   TForm4* picker_ = nullptr;
+  CarPicker* carPicker_ = nullptr;
   OrderGridDelegate* delegate_ = nullptr;
   QLineEdit* openEditor_ = nullptr;
   QList<QWidget*> enterChain_;
