@@ -10,6 +10,7 @@
 #include "app/BusyCursor.h"
 #include "app/Database.h"
 #include "app/ErrorHandler.h"
+#include "app/Formats.h"
 #include "app/Seams.h"
 #include "app/WindowPlacement.h"
 #include "directories/ClientStore.h"
@@ -196,7 +197,9 @@ void TForm8::SaveClicked() {
     ShowError(error, QStringLiteral("Помилка"));
     return;
   }
-  stored.append(id_);
+  // The row shows what the table now holds: the discount as the number read back.
+  stored[kDiscount] = GeneralNumberText(ParseNumber(stored.at(kDiscount)));
+  stored[kId] = id_;
   stored_ = stored;
   saved_ = true;
   accept();

@@ -126,8 +126,8 @@ int main(int argc, char** argv) {
         }));
       }
     }
-    Report("clients directory: search keystroke (median)", list->topLevelItemCount(),
-           Median(keys), Median(keyReads), 50);
+    Report("clients directory: search keystroke (median)", list->topLevelItemCount(), Median(keys),
+           Median(keyReads), 50);
     Report("clients directory: search keystroke (worst)", 0,
            *std::max_element(keys.begin(), keys.end()),
            *std::max_element(keyReads.begin(), keyReads.end()), 50);
@@ -151,9 +151,8 @@ int main(int argc, char** argv) {
     cars.show();
     auto* carSearch = cars.findChild<QLineEdit*>(QStringLiteral("Edit1"));
     std::vector<double> finds, findReads;
-    for (const QString& text :
-         {QStringLiteral("Toyota"), QStringLiteral("олен"), QStringLiteral("AA"),
-          QStringLiteral("Octavia")}) {
+    for (const QString& text : {QStringLiteral("Toyota"), QStringLiteral("олен"),
+                                QStringLiteral("AA"), QStringLiteral("Octavia")}) {
       carSearch->setText(text);
       finds.push_back(Ms([&] {
         QTest::keyClick(carSearch, Qt::Key_Return);

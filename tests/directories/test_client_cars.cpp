@@ -1,6 +1,7 @@
 // The cars directory, the car editor and the car picker against a real
 // database, driven through their controls.
 #include <QComboBox>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -23,8 +24,8 @@ void AddCarRow(DataModule& db, const QString& client, const QString& make, const
                const QString& vin, const QString& plate, const QString& colour = "Синій",
                const QString& note = "") {
   Execute(db, ProcedureCall("PROCCLIENTSAUTO", 16),
-          {client, "Львів", "0501", make, model, vin, "2015", plate, colour, "120000", "1ZZ",
-           "1,8", "Бензин", "Передній", "Седан", note});
+          {client, "Львів", "0501", make, model, vin, "2015", plate, colour, "120000", "1ZZ", "1,8",
+           "Бензин", "Передній", "Седан", note});
 }
 
 void CheckListAgreesWithTable(const QTreeWidget* list, DbQuery& q) {
@@ -35,9 +36,10 @@ void CheckListAgreesWithTable(const QTreeWidget* list, DbQuery& q) {
     shown << row;
   }
   QList<QStringList> stored =
-      Rows(q, "select CLIENT, ADRESS, MOBPHONE, MARKA, MODELAUTO, VINCODE, YEARAUTO, NUMAUTO, "
-              "COLORAUTO, PROBEG, ENGINECODE, VENGINE, FUEL, PRIVOD, DOPINFO, PRIMECHANIE, ID "
-              "from CLIENTSAUTO");
+      Rows(q,
+           "select CLIENT, ADRESS, MOBPHONE, MARKA, MODELAUTO, VINCODE, YEARAUTO, NUMAUTO, "
+           "COLORAUTO, PROBEG, ENGINECODE, VENGINE, FUEL, PRIVOD, DOPINFO, PRIMECHANIE, ID "
+           "from CLIENTSAUTO");
   auto byId = [](const QStringList& a, const QStringList& b) {
     return a.last().toLongLong() < b.last().toLongLong();
   };
@@ -77,8 +79,9 @@ class ClientCarsTest : public QObject {
     fake::SetNow(QDateTime(QDate(2031, 4, 2), QTime(9, 0)));
     fake::TakeMessages();
     for (const char* c : {"Олена", "Іван", "Андрій"})
-      Execute(db(), ProcedureCall("PROCCLIENTS", 14),
-              {QString::fromUtf8(c), " ", " ", " ", " ", " ", "050", " ", " ", " ", " ", " ", " ", 0});
+      Execute(
+          db(), ProcedureCall("PROCCLIENTS", 14),
+          {QString::fromUtf8(c), " ", " ", " ", " ", " ", "050", " ", " ", " ", " ", " ", " ", 0});
     for (const char* m : {"Toyota", "Audi", "ЗАЗ"})
       Execute(db(), "execute procedure PROCAUTOLIST(-1,:Name_param1)", {QString::fromUtf8(m)});
   }
@@ -99,8 +102,10 @@ class ClientCarsTest : public QObject {
     QStringList defaults;
     WhenOpens(*editor, [&] {
       defaults << editor->windowTitle() << Edit(*editor, "Edit5")->text()
-               << Box(*editor, "ComboBox1")->currentText() << Box(*editor, "ComboBox3")->currentText()
-               << Box(*editor, "ComboBox4")->currentText() << Box(*editor, "ComboBox5")->currentText();
+               << Box(*editor, "ComboBox1")->currentText()
+               << Box(*editor, "ComboBox3")->currentText()
+               << Box(*editor, "ComboBox4")->currentText()
+               << Box(*editor, "ComboBox5")->currentText();
       QCOMPARE(Box(*editor, "ComboBox1")->itemText(1), QString("Андрій"));
       Click(*editor, "BitBtn1");
       Pick(Box(*editor, "ComboBox1"), "Іван");
@@ -111,16 +116,17 @@ class ClientCarsTest : public QObject {
       Click(*editor, "BitBtn1");
     });
     Click(w, "SpeedButton5");
-    QCOMPARE(defaults, (QStringList{"Додати автомобіль", "2031", "Клієнт", "Бензин", "Передній",
-                                    "Седан"}));
+    QCOMPARE(defaults,
+             (QStringList{"Додати автомобіль", "2031", "Клієнт", "Бензин", "Передній", "Седан"}));
     const auto shown = fake::TakeMessages();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[0].text, QString("Вкажіть клієнта!"));
     QCOMPARE(shown[1].text, QString("Вкажіть марку автомобіля!"));
     QCOMPARE(ListTexts(List(w)), (QStringList{"Андрій", "Іван", "Олена"}));
     CheckListAgreesWithTable(List(w), db().IBQuery1);
-    QCOMPARE(Rows(db().IBQuery1, "select MARKA, MODELAUTO, VINCODE, YEARAUTO, FUEL, PRIVOD, "
-                                 "DOPINFO from CLIENTSAUTO where CLIENT='Іван'"),
+    QCOMPARE(Rows(db().IBQuery1,
+                  "select MARKA, MODELAUTO, VINCODE, YEARAUTO, FUEL, PRIVOD, "
+                  "DOPINFO from CLIENTSAUTO where CLIENT='Іван'"),
              (QList<QStringList>{{"ЗАЗ", "Ланос", "", "2030", "Бензин", "Передній", "Седан"}}));
 
     // Change: every field from the row, the list as stored afterwards.

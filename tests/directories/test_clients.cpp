@@ -2,6 +2,7 @@
 // database, driven through their controls.
 #include <QAction>
 #include <QComboBox>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -37,8 +38,9 @@ void CheckListAgreesWithTable(const QTreeWidget* list, DbQuery& q) {
     shown << row;
   }
   QList<QStringList> stored =
-      Rows(q, "select CLIENT, FIRMA, DOLGNOST, ADRES, ZAUTO, VINCODE, MOBPHONE, RABPHONE, "
-              "DOMPHONE, DCARDNUM, SITE, EMAIL, ICQSKYPE, SKIDKA, ID from CLIENTS");
+      Rows(q,
+           "select CLIENT, FIRMA, DOLGNOST, ADRES, ZAUTO, VINCODE, MOBPHONE, RABPHONE, "
+           "DOMPHONE, DCARDNUM, SITE, EMAIL, ICQSKYPE, SKIDKA, ID from CLIENTS");
   auto byId = [](const QStringList& a, const QStringList& b) {
     return a.last().toLongLong() < b.last().toLongLong();
   };
@@ -79,8 +81,8 @@ class ClientsTest : public QObject {
       AddClientRow(db(), QString::fromUtf8(n));
     TForm7 w(&journal_);
     w.show();
-    QCOMPARE(ListTexts(List(w)), (QStringList{"Андрій", "борис", "Ґалина", "Євген", "Іван",
-                                              "Їжак", "Ярема"}));
+    QCOMPARE(ListTexts(List(w)),
+             (QStringList{"Андрій", "борис", "Ґалина", "Євген", "Іван", "Їжак", "Ярема"}));
     QCOMPARE(Find<QLineEdit>(w, "Edit1")->text(), QString("Пошук..."));
     QVERIFY(List(w)->isColumnHidden(kId));
     CheckListAgreesWithTable(List(w), db().IBQuery1);
@@ -119,9 +121,10 @@ class ClientsTest : public QObject {
     QCOMPARE(ListTexts(List(w)), (QStringList{"Іван Петренко", "Андрій Коваль", "Ярослав Мудрий"}));
     QCOMPARE(List(w)->currentItem()->text(kClient), QString("Ярослав Мудрий"));
     CheckListAgreesWithTable(List(w), db().IBQuery1);
-    QCOMPARE(Rows(db().IBQuery1,
-                  "select FIRMA, ZAUTO, VINCODE, SKIDKA from CLIENTS where CLIENT='Ярослав Мудрий'"),
-             (QList<QStringList>{{" ", " ", " ", "7,5"}}));
+    QCOMPARE(
+        Rows(db().IBQuery1,
+             "select FIRMA, ZAUTO, VINCODE, SKIDKA from CLIENTS where CLIENT='Ярослав Мудрий'"),
+        (QList<QStringList>{{" ", " ", " ", "7,5"}}));
 
     // Change: the fields come from the row; the row shows what was stored.
     QVERIFY(SelectRow(List(w), kClient, "Іван Петренко"));
@@ -132,6 +135,7 @@ class ClientsTest : public QObject {
                Find<QLineEdit>(*editor, "Edit4")->text() == "Київ";
       Find<QLineEdit>(*editor, "Edit2")->setText("ТОВ «Рось»");
       Find<QLineEdit>(*editor, "Edit3")->clear();
+      Find<QLineEdit>(*editor, "Edit13")->clear();
       fake::QueueAnswer(MsgYes);
       Click(*editor, "BitBtn1");
     });
@@ -178,7 +182,7 @@ class ClientsTest : public QObject {
       Click(*editor, "BitBtn1");
       stayedOpen = editor->isVisible() && Find<QLineEdit>(*editor, "Edit1")->text() == "Марія" &&
                    Find<QLineEdit>(*editor, "Edit5")->text() == longVin &&
-                   Find<QLineEdit>(*editor, "Edit2")->text().isEmpty();
+                   Find<QLineEdit>(*editor, "Edit2")->text() == (change ? "Фірма" : "");
     });
     if (change) {
       QVERIFY(SelectRow(List(w), kClient, "Іван Петренко"));
@@ -313,9 +317,11 @@ class ClientsTest : public QObject {
       Execute(db(), "insert into ZAKAZLIST (CLIENT, NUMZAKAZ) values (:c, 1)",
               {QString::fromUtf8(client)});
     Execute(db(), "insert into CLIENTSAUTO (CLIENT, MARKA) values ('Олена', 'Mazda')");
-    Execute(db(), "insert into LISTRAHUNKI (NUMRNK, OTRIMUVACH, PLATNIK) values ('1', 'Олена', 'ФОП')");
     Execute(db(),
-            "insert into LISTNAKLADNI (NUMNKL, OTRIMUVACH, PLATNIK) values ('2', 'Оленка', 'Олена')");
+            "insert into LISTRAHUNKI (NUMRNK, OTRIMUVACH, PLATNIK) values ('1', 'Олена', 'ФОП')");
+    Execute(
+        db(),
+        "insert into LISTNAKLADNI (NUMNKL, OTRIMUVACH, PLATNIK) values ('2', 'Оленка', 'Олена')");
     TForm7 w(&journal_);
     w.show();
     QVERIFY(SelectRow(List(w), kClient, "Олена"));

@@ -20,8 +20,8 @@ class CarPickerTest : public QObject {
     TestFolder folder;
     TestDatabase t(folder.path());
     Execute(t.db(), ProcedureCall("PROCCLIENTSAUTO", 16),
-            {"Олена", "Львів", "0501", "Toyota", "Camry", "", "2015", "AA1234BB", "Синій",
-             "120000", "1ZZ", "1,8", "Бензин", "Передній", "Седан", "Зимові шини"});
+            {"Олена", "Львів", "0501", "Toyota", "Camry", "", "2015", "AA1234BB", "Синій", "120000",
+             "1ZZ", "1,8", "Бензин", "Передній", "Седан", "Зимові шини"});
     Execute(t.db(), ProcedureCall("PROCCLIENTSAUTO", 16),
             {"Іван", "", "", "Audi", "A4", "", "", "", "", "", "", "", "", "", "", ""});
 
