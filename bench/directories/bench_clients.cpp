@@ -7,9 +7,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
@@ -53,6 +53,14 @@ void Report(const char* what, int rows, double window, double driver, double tar
   std::printf("%-44s %6d rows  window %8.2f ms  driver %8.2f ms  ratio %5.2f  %s\n", what, rows,
               window, driver, driver > 0 ? window / driver : 0.0,
               window <= target ? "within target" : "OVER TARGET");
+}
+
+// A key as the user types it: pressed, then released.
+void Type(QWidget* w, int key, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &release);
 }
 
 class NoGrid : public LookupCaller {
@@ -114,8 +122,7 @@ int main(int argc, char** argv) {
       search->setText(QStringLiteral("Пошук..."));
       for (int i = 0; i < name.size(); ++i) {
         keys.push_back(Ms([&] {
-          QTest::sendKeyEvent(QTest::Click, search, Qt::Key_unknown, QString(name[i]),
-                              Qt::NoModifier);
+          Type(search, Qt::Key_unknown, QString(name[i]));
           QApplication::processEvents();
         }));
         const QString typed = name.left(i + 1).toUpper();
@@ -155,7 +162,7 @@ int main(int argc, char** argv) {
                                 QStringLiteral("AA"), QStringLiteral("Octavia")}) {
       carSearch->setText(text);
       finds.push_back(Ms([&] {
-        QTest::keyClick(carSearch, Qt::Key_Return);
+        Type(carSearch, Qt::Key_Return, QStringLiteral("\r"));
         QApplication::processEvents();
       }));
       findReads.push_back(Ms([&] {
