@@ -1,4 +1,4 @@
-// orvela_bench_clients [DATABASE] [RUNS]: times the clients directory and the
+// orvela_bench_clients [DATABASE] [RUNS] [--wall]: times the clients directory and the
 // cars directory on a copy of the benchmark shop (2,000 clients, about 4,000
 // cars) in embedded mode: opening each window until its list is filled, every
 // keystroke of the clients' incremental search, the cars' search and the car
@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 #include "app/Database.h"
@@ -31,11 +32,22 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+double CpuMs() {
+  timespec ts;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// The time of `work`: the processor time of this process (the embedded engine
+// runs in it) when kCpu, so that a machine busy with other work does not count;
+// the wall-clock time otherwise.
+bool gCpu = true;
 double Ms(const std::function<void()>& work) {
   QElapsedTimer t;
   t.start();
+  const double cpu = CpuMs();
   work();
-  return t.nsecsElapsed() / 1e6;
+  return gCpu ? CpuMs() - cpu : t.nsecsElapsed() / 1e6;
 }
 
 // The statement and every value of every row, through the driver alone.
@@ -75,7 +87,8 @@ class NoGrid : public LookupCaller {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   fake::Install();
-  const QStringList args = app.arguments();
+  QStringList args = app.arguments();
+  gCpu = args.removeAll(QStringLiteral("--wall")) == 0;
   const int runs = args.size() > 2 ? args[2].toInt() : 7;
   QString source = args.size() > 1 ? args[1] : QString();
   if (source.isEmpty())
@@ -93,8 +106,8 @@ int main(int argc, char** argv) {
     DataModule db;
     SetDataModule(&db);
     OpenEmbedded(db.IBDatabase1, file);
-    std::printf("database %s, %d runs each (medians; keystrokes: median and worst)\n",
-                qPrintable(source), runs);
+    std::printf("database %s, %d runs each (medians; keystrokes: median and worst), %s\n",
+                qPrintable(source), runs, gCpu ? "processor time" : "wall-clock time");
 
     // Opening the clients directory.
     TForm7 clients(nullptr);
@@ -117,8 +130,8 @@ int main(int argc, char** argv) {
     auto* search = clients.findChild<QLineEdit*>(QStringLiteral("Edit1"));
     auto* list = clients.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
     std::vector<double> keys, keyReads;
-    for (const QString& name : {QStringLiteral("Олександр"), QStringLiteral("Іван"),
-                                QStringLiteral("ТОВ"), QStringLiteral("Ярослав")}) {
+    for (const QString& name : {QStringLiteral("Коваль Іван"), QStringLiteral("Левченко"),
+                                QStringLiteral("ТОВ «"), QStringLiteral("СТО")}) {
       search->setText(QStringLiteral("Пошук..."));
       for (int i = 0; i < name.size(); ++i) {
         keys.push_back(Ms([&] {
