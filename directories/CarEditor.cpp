@@ -77,6 +77,9 @@ void TForm54::BuildWindow() {
       box->setEditable(true);
       box->setInsertPolicy(QComboBox::NoInsert);
       box->setMaxVisibleItems(20);
+      // The window keeps its size whatever the length of the names listed.
+      box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+      box->setMinimumContentsLength(20);
       box->lineEdit()->installEventFilter(this);
       w = box;
     } else {
@@ -130,7 +133,7 @@ void TForm54::BuildWindow() {
     grid->addWidget(label(f), row, 0);
     grid->addWidget(fields_.at(f), row++, 1, 1, 4);
   }
-  fields_.at(kClient)->setMinimumWidth(360);
+  fields_.at(kClient)->setMinimumWidth(420);
 
   auto* buttons = new QHBoxLayout;
   calculatorButton_ = Named(new QToolButton(this), "BitBtn2");

@@ -66,6 +66,9 @@ void TForm8::BuildWindow() {
       car_->setEditable(true);
       car_->setInsertPolicy(QComboBox::NoInsert);
       car_->setMaxVisibleItems(20);
+      // The window keeps its size whatever the length of the models listed.
+      car_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+      car_->setMinimumContentsLength(20);
       field = car_;
       edits_.append(nullptr);
     } else {
