@@ -199,6 +199,30 @@ class ClientsTest : public QObject {
     QCOMPARE(Rows(db().IBQuery1, "select * from CLIENTS"), tableBefore);
   }
 
+  // A remove that the database refuses (the row is locked by another
+  // workstation's open change) leaves the row in the list.
+  void failedRemoveKeepsTheRow() {
+    AddClientRow(db(), "Іван");
+    AddClientRow(db(), "Олена");
+    TForm7 w(&journal_);
+    w.show();
+    DataModule other;
+    OpenEmbedded(other.IBDatabase1, database_->path());
+    other.IBTransaction1.Start();
+    other.IBTransaction1.SetHeld(true);
+    other.IBQuery1.Exec("update CLIENTS set FIRMA='Інша' where CLIENT='Іван'");
+    QVERIFY(SelectRow(List(w), kClient, "Іван"));
+    fake::QueueAnswer(MsgYes);
+    Click(w, "SpeedButton1");
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.last().caption, QString("Помилка"));
+    QCOMPARE(ListTexts(List(w)), (QStringList{"Іван", "Олена"}));
+    other.IBTransaction1.SetHeld(false);
+    other.IBTransaction1.Rollback();
+    other.IBDatabase1.Close();
+    CheckListAgreesWithTable(List(w), db().IBQuery1);
+  }
+
   void savingChecksAndAsks() {
     TForm7 w(&journal_);
     w.show();
