@@ -628,6 +628,24 @@ void TForm1::SortList(SortKind kind) {
   list_->setUpdatesEnabled(true);
 }
 
+// ------------------------------------------------------------ clients' windows
+
+std::optional<QString> TForm1::SelectedClient() const {
+  if (const QTreeWidgetItem* item = SelectedItem()) return item->text(kClient);
+  return std::nullopt;
+}
+
+void TForm1::RefillClientFilter() {
+  RunGuarded([this] {
+    FillClientFilter();
+    FillCarFilter();
+  });
+}
+
+void TForm1::RefillCarFilter() {
+  RunGuarded([this] { FillCarFilter(); });
+}
+
 QTreeWidgetItem* TForm1::SelectedItem() const {
   const QList<QTreeWidgetItem*> selected = list_->selectedItems();
   return selected.isEmpty() ? nullptr : selected.first();

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "app/ClientLinks.h"
 #include "app/OrderLinks.h"
 #include "app/StatisticsLinks.h"
 #include "journal/JournalQueries.h"
@@ -40,7 +41,7 @@ class JournalRowDelegate : public QStyledItemDelegate {
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
-class TForm1 : public QMainWindow, public JournalView {
+class TForm1 : public QMainWindow, public JournalView, public JournalClients {
   Q_OBJECT
  public:
   explicit TForm1(QWidget* parent = nullptr);
@@ -64,6 +65,11 @@ class TForm1 : public QMainWindow, public JournalView {
 
   // JournalView: the order editor's closing reload.
   void ReloadAfterOrderEdit() override;
+
+  // JournalClients: what the clients' and cars' windows ask of the journal.
+  std::optional<QString> SelectedClient() const override;
+  void RefillClientFilter() override;
+  void RefillCarFilter() override;
 
   // Filling.
   void RefreshJournal();

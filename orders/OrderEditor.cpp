@@ -48,8 +48,8 @@ bool IsNumberColumn(int column) {
   return column >= kColCount && column <= kColProfit;
 }
 
-// The columns whose cell offers the "..." button. The car column joins them
-// when its picker exists.
+// The columns whose cell offers the lookup picker; the car column has the
+// car picker instead (TForm3::HasButton).
 bool HasLookup(int column) {
   return column == kColName || column == kColBrand || column == kColSupplier;
 }
@@ -615,7 +615,7 @@ void TForm3::CellEditorOpened(QLineEdit* editor) {
   int limit = kNumberFieldLength;
   if (!IsNumberColumn(column)) limit = columnLengths_.value(OrderLineColumn(column), 32767);
   editor->setMaxLength(std::max(limit, int(CellText(grid_->currentRow(), column).size())));
-  if (HasLookup(column)) editor->setTextMargins(0, 0, lookupButton_->width(), 0);
+  if (HasButton(column)) editor->setTextMargins(0, 0, lookupButton_->width(), 0);
   PlaceLookupButton();
 }
 
@@ -644,7 +644,7 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::KeyRelease) {
       // An open cell editor has computed on its own release, which bubbles up here.
       if (openEditor_) return false;
-      if (!HasLookup(grid_->currentColumn())) lookupButton_->hide();
+      if (!HasButton(grid_->currentColumn())) lookupButton_->hide();
       Guarded(&TForm3::GridKeyUp);
       return false;
     }
@@ -728,7 +728,15 @@ void TForm3::RemoveLine() {
   if (applyDiscount_->isChecked()) ComputeDiscount();
 }
 
+bool TForm3::HasButton(int column) const {
+  return HasLookup(column) || (column == kColCar && carPicker_);
+}
+
 void TForm3::OpenLookup() {
+  if (grid_->currentColumn() == kColCar) {
+    OpenCarPicker();
+    return;
+  }
   if (!HasLookup(grid_->currentColumn())) return;
   // What is being typed goes into the cell first, so that the choice replaces it.
   CloseGridEditor();
@@ -780,84 +788,94 @@ void TForm3::LinesWritten(int firstRow) {
   ComputeTotals();
   if (firstRow >= 0 && firstRow < grid_->rowCount()) grid_->setCurrentCell(firstRow, kColCode);
   grid_->setFocus();
-}
-
-void TForm3::PlaceLookupButton() {
-  const int row = grid_->currentRow();
-  const int column = grid_->currentColumn();
-  if (row < 0 || !HasLookup(column)) {
+  // The car of the header's client goes into the car cell; the grid then moves
+  // on to the next column.
+  void TForm3::OpenCarPicker() {
+    if (!carPicker_) return;
+    CloseGridEditor();
+    if (!carPicker_->PickCar(client_->currentText(), *this)) return;
     lookupButton_->hide();
-    return;
+    grid_->setFocus();
+    const int row = grid_->currentRow();
+    if (row >= 0) grid_->setCurrentCell(row, kColCar + 1);
   }
-  const QRect cell = grid_->visualRect(grid_->model()->index(row, column));
-  if (!cell.intersects(grid_->viewport()->rect())) {
+
+  void TForm3::PlaceLookupButton() {
+    const int row = grid_->currentRow();
+    const int column = grid_->currentColumn();
+    if (row < 0 || !HasButton(column)) {
+      lookupButton_->hide();
+      return;
+    }
+    const QRect cell = grid_->visualRect(grid_->model()->index(row, column));
+    if (!cell.intersects(grid_->viewport()->rect())) {
+      lookupButton_->hide();
+      return;
+    }
+    lookupButton_->move(cell.right() + 1 - 21, cell.top() + 1);
+    lookupButton_->show();
+    lookupButton_->raise();
+  }
+
+  void TForm3::ExportClicked() {
+    CloseGridEditor();  // a cell being typed counts as shown
+    ExportOrder(ReadOrder(), applyDiscount_->isChecked(), this);
+  }
+
+  void TForm3::SaveClicked() {
     lookupButton_->hide();
-    return;
-  }
-  lookupButton_->move(cell.right() + 1 - 21, cell.top() + 1);
-  lookupButton_->show();
-  lookupButton_->raise();
-}
+    CloseGridEditor();
+    if (storedLines_ > kLineRows) {
+      ShowWarning(QStringLiteral("Замовлення має %1 рядків, а в редакторі вміщується лише %2: "
+                                 "збереження звідси втратило б решту рядків.")
+                      .arg(storedLines_)
+                      .arg(kLineRows));
+      return;
+    }
+    OrderData order = ReadOrder();
+    const CheckOutcome check = CheckOrder(order, columnLengths_);
+    if (check.focusGrid) grid_->setFocus();
+    debt_->setText(order.header.debt);
+    prepayment_->setText(order.header.prepayment);
+    if (!check.debtInfo.isEmpty())
+      ShowMessage(check.debtInfo, QStringLiteral("Інформація"), MsgIcon::Information);
+    if (check.failure) {
+      const CheckFailure& f = *check.failure;
+      if (f.line > 0) grid_->setCurrentCell(f.line - 1, f.column);
+      ShowMessage(f.text, f.caption, f.icon);
+      return;
+    }
+    if (!AskQuestion(QStringLiteral("Зберегти замовлення?"))) return;
 
-void TForm3::ExportClicked() {
-  CloseGridEditor();  // a cell being typed counts as shown
-  ExportOrder(ReadOrder(), applyDiscount_->isChecked(), this);
-}
-
-void TForm3::SaveClicked() {
-  lookupButton_->hide();
-  CloseGridEditor();
-  if (storedLines_ > kLineRows) {
-    ShowWarning(QStringLiteral("Замовлення має %1 рядків, а в редакторі вміщується лише %2: "
-                               "збереження звідси втратило б решту рядків.")
-                    .arg(storedLines_)
-                    .arg(kLineRows));
-    return;
+    QString error;
+    bool stored;
+    {
+      const BusyCursor busy;
+      stored = SaveOrder(order, mode_ == EditorMode::ChangeOrder ? opened_ : std::nullopt, &error);
+    }
+    if (!stored) {
+      ShowError(error, QStringLiteral("Помилка"));
+      return;
+    }
+    saved_ = true;
+    close();
+    ShowInformation(QStringLiteral("Замовлення збережено"));
   }
-  OrderData order = ReadOrder();
-  const CheckOutcome check = CheckOrder(order, columnLengths_);
-  if (check.focusGrid) grid_->setFocus();
-  debt_->setText(order.header.debt);
-  prepayment_->setText(order.header.prepayment);
-  if (!check.debtInfo.isEmpty())
-    ShowMessage(check.debtInfo, QStringLiteral("Інформація"), MsgIcon::Information);
-  if (check.failure) {
-    const CheckFailure& f = *check.failure;
-    if (f.line > 0) grid_->setCurrentCell(f.line - 1, f.column);
-    ShowMessage(f.text, f.caption, f.icon);
-    return;
-  }
-  if (!AskQuestion(QStringLiteral("Зберегти замовлення?"))) return;
 
-  QString error;
-  bool stored;
-  {
-    const BusyCursor busy;
-    stored = SaveOrder(order, mode_ == EditorMode::ChangeOrder ? opened_ : std::nullopt, &error);
-  }
-  if (!stored) {
-    ShowError(error, QStringLiteral("Помилка"));
-    return;
-  }
-  saved_ = true;
-  close();
-  ShowInformation(QStringLiteral("Замовлення збережено"));
-}
+  // ---- closing ---------------------------------------------------------------
 
-// ---- closing ---------------------------------------------------------------
-
-void TForm3::reject() {
-  close();
-}
-
-void TForm3::closeEvent(QCloseEvent* event) {
-  lookupButton_->hide();
-  if (journal_) journal_->ReloadAfterOrderEdit();
-  if (saved_ || ShowMessage(QStringLiteral("Не зберігати замовлення?"), QStringLiteral("Увага!"),
-                            MsgIcon::Warning, MsgYes | MsgNo, MsgNo) == MsgYes) {
-    setResult(saved_ ? QDialog::Accepted : QDialog::Rejected);
-    event->accept();
-  } else {
-    event->ignore();
+  void TForm3::reject() {
+    close();
   }
-}
+
+  void TForm3::closeEvent(QCloseEvent * event) {
+    lookupButton_->hide();
+    if (journal_) journal_->ReloadAfterOrderEdit();
+    if (saved_ || ShowMessage(QStringLiteral("Не зберігати замовлення?"), QStringLiteral("Увага!"),
+                              MsgIcon::Warning, MsgYes | MsgNo, MsgNo) == MsgYes) {
+      setResult(saved_ ? QDialog::Accepted : QDialog::Rejected);
+      event->accept();
+    } else {
+      event->ignore();
+    }
+  }

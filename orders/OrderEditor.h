@@ -6,6 +6,7 @@
 #include <QHash>
 #include <optional>
 
+#include "app/CarPickerLink.h"
 #include "app/KitOrderLink.h"
 #include "app/OrderLinks.h"
 #include "lookup/LookupCaller.h"
@@ -51,6 +52,9 @@ class TForm3 : public QDialog,
   EditorMode Mode() const { return mode_; }
   bool Saved() const { return saved_; }
   TForm4* LookupPicker();
+  // The client's car picker behind the car column's "..."; without one the
+  // car column has no button.
+  void SetCarPicker(CarPicker* picker) { carPicker_ = picker; }
 
   // LookupCaller
   int CurrentColumn() const override;
@@ -114,6 +118,8 @@ class TForm3 : public QDialog,
   void ExportClicked();
   void OpenLookup();
   void OpenKitOrdering();
+  void OpenCarPicker();
+  bool HasButton(int column) const;
   void PlaceLookupButton();
   void CloseGridEditor();
 
@@ -149,6 +155,7 @@ class TForm3 : public QDialog,
   JournalView* journal_ = nullptr;
   TForm4* picker_ = nullptr;
   KitOrdering* kits_ = nullptr;
+  CarPicker* carPicker_ = nullptr;
   OrderGridDelegate* delegate_ = nullptr;
   QLineEdit* openEditor_ = nullptr;
   QList<QWidget*> enterChain_;

@@ -7,6 +7,10 @@
 #include "app/Seams.h"
 #include "app/Signals.h"
 #include "app/SplashWindow.h"
+#include "directories/CarPickerWindow.h"
+#include "directories/CarsWindow.h"
+#include "directories/ClientInfoWindow.h"
+#include "directories/ClientsWindow.h"
 #include "directories/KitOrderWindow.h"
 #include "directories/KitsWindow.h"
 #include "journal/JournalWindow.h"
@@ -62,6 +66,18 @@ int main(int argc, char** argv) {
     journal.SetCommand("actKit", [&] { kits.OpenKits(); });
     TForm52 kitOrdering(&editor);
     editor.SetKitOrdering(&kitOrdering);
+
+    // The clients, their cars and the client card, modal over the journal;
+    // closing the directories refills the journal's client and car filters.
+    // The car picker serves the order editor's car column.
+    TForm7 clients(&journal, &journal);
+    journal.SetCommand("actClientsDir", [&] { clients.OpenDirectory(); });
+    TForm53 cars(&journal, &journal);
+    journal.SetCommand("actClientCars", [&] { cars.OpenDirectory(); });
+    TForm12 clientInfo(&journal, &journal);
+    journal.SetCommand("actAboutClient", [&] { clientInfo.OpenForJournal(); });
+    TForm55 carPicker(&editor);
+    editor.SetCarPicker(&carPicker);
 
     // The shared data module comes after the windows, before the loop.
     DataModule db;

@@ -1,0 +1,71 @@
+#include "directories/CarPickerWindow.h"
+
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/ErrorHandler.h"
+#include "app/WindowPlacement.h"
+#include "directories/CarStore.h"
+#include "directories/DirectoryList.h"
+#include "lookup/LookupCaller.h"
+
+using namespace cars;
+
+TForm55::TForm55(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("TForm55"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(900, 300);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  list_ = directories::MakeReportList(this, {{"Марка автомобіля", 150},
+                                             {"Модель автомобіля", 150},
+                                             {"VIN-код", 70},
+                                             {"Рік випуску", 70},
+                                             {"Держ.номер", 70},
+                                             {"Колір", 90},
+                                             {"Пробіг", 70},
+                                             {"Код двигуна", 100},
+                                             {"Об'єм двигуна", 100},
+                                             {"Папливо", 100},
+                                             {"Тип приводу", 100},
+                                             {"Тип кузову", 100},
+                                             {"Примітка", 200},
+                                             {"ID", 0}});
+  list_->setToolTip(QStringLiteral("Дв.клік-Вибір авто"));
+  layout->addWidget(list_);
+  connect(list_, &QTreeWidget::itemDoubleClicked, this,
+          [this] { RunGuarded([this] { ChooseSelected(); }); });
+}
+
+void TForm55::Prepare(const QString& client, LookupCaller* caller) {
+  caller_ = caller;
+  chosen_ = false;
+  setWindowTitle(QStringLiteral("Автомобілі клієнта ") + client);
+  QList<QStringList> rows;
+  for (const CarRow& car : ClientCars(client)) {
+    QStringList row = car.values.mid(kMake, kNote - kMake + 1);
+    row.append(car.value(kId));
+    rows.append(row);
+  }
+  directories::FillReportList(list_, rows);
+}
+
+bool TForm55::PickCar(const QString& client, LookupCaller& caller) {
+  Prepare(client, &caller);
+  CenterOver(this, parentWidget());
+  exec();
+  caller_ = nullptr;
+  return chosen_;
+}
+
+void TForm55::ChooseSelected() {
+  QTreeWidgetItem* item = directories::SelectedRow(list_);
+  if (!item || !caller_) return;
+  CarRow car;
+  car.values = QStringList(kCarFieldCount);
+  for (int f = kMake; f <= kNote; ++f) car.values[f] = item->text(f - kMake);
+  caller_->WriteCurrentCell(CarDescription(car));
+  chosen_ = true;
+  accept();
+}

@@ -1,0 +1,204 @@
+#include "directories/CarStore.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/Database.h"
+#include "app/TextOrder.h"
+
+namespace cars {
+
+namespace {
+
+const char* const kColumns[kCarFieldCount] = {
+    "CLIENT",   "ADRESS",  "MOBPHONE",  "MARKA",       "MODELAUTO",  "VINCODE",
+    "YEARAUTO", "NUMAUTO", "COLORAUTO", "PROBEG",      "ENGINECODE", "VENGINE",
+    "FUEL",     "PRIVOD",  "DOPINFO",   "PRIMECHANIE", "ID"};
+
+QString SelectList() {
+  QStringList names;
+  for (const char* c : kColumns) names << QLatin1String(c);
+  return QStringLiteral("select ") + names.join(u',') + QStringLiteral(" from CLIENTSAUTO");
+}
+
+QList<CarRow> Select(const QString& tail, const QList<DbValue>& values = {}) {
+  DbQuery& q = Db().IBQuery1;
+  q.Select(SelectList() + tail, values);
+  QList<CarRow> rows;
+  for (; !q.Eof(); q.Next()) {
+    CarRow row;
+    row.values.reserve(kCarFieldCount);
+    for (int c = 0; c < kCarFieldCount; ++c) row.values.append(q.FieldText(c));
+    rows.append(std::move(row));
+  }
+  q.Close();
+  return rows;
+}
+
+void SortByClient(QList<CarRow>& rows) {
+  QList<QPair<QString, int>> keys;
+  keys.reserve(rows.size());
+  for (int i = 0; i < rows.size(); ++i)
+    keys.append({AlphabeticalKey(rows.at(i).value(kClient)), i});
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  QList<CarRow> sorted;
+  sorted.reserve(rows.size());
+  for (const auto& k : keys) sorted.append(std::move(rows[k.second]));
+  rows = std::move(sorted);
+}
+
+QStringList Names(const QString& sql) {
+  DbQuery& q = Db().IBQuery1;
+  q.Select(sql);
+  QStringList names;
+  for (; !q.Eof(); q.Next()) names.append(q.FieldText(0));
+  q.Close();
+  std::stable_sort(names.begin(), names.end(), AlphabeticallyBefore);
+  return names;
+}
+
+bool IsPlainWholeNumber(const QString& text) {
+  if (text.isEmpty() || text.size() > 12 || (text.size() > 1 && text.startsWith(u'0')))
+    return false;
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+}  // namespace
+
+QList<CarRow> LoadCars() {
+  QList<CarRow> rows = Select(QStringLiteral(" order by ID"));
+  SortByClient(rows);
+  return rows;
+}
+
+QList<CarRow> SearchCars(const QString& text) {
+  QList<CarRow> rows = Select(
+      QStringLiteral(" where (CLIENT CONTAINING :Name_param1) or (MARKA CONTAINING :Name_param1) "
+                     "or (MODELAUTO CONTAINING :Name_param1) or (VINCODE CONTAINING :Name_param1) "
+                     "or (PRIMECHANIE CONTAINING :Name_param1) or (NUMAUTO CONTAINING "
+                     ":Name_param1) order by ID"),
+      {text});
+  SortByClient(rows);
+  return rows;
+}
+
+QList<CarRow> ClientCars(const QString& client) {
+  return Select(QStringLiteral(" where CLIENT=:Name_param1 order by ID"), {client});
+}
+
+QString CarDescription(const CarRow& car) {
+  QStringList parts;
+  for (int f = kMake; f <= kNote; ++f) parts.append(car.value(f));
+  return parts.join(u',');
+}
+
+bool SaveCar(qint64 id, const QStringList& values, QString* error) {
+  return RunInTransaction(
+      [&](DbQuery& q) {
+        QStringList params;
+        for (int i = 1; i <= 16; ++i) params << QStringLiteral(":Name_param%1").arg(i);
+        q.SetSql(QStringLiteral("execute procedure PROCCLIENTSAUTO(:Name_id,") + params.join(u',') +
+                 u')');
+        q.SetParam(QStringLiteral("Name_id"), id);
+        for (int f = kClient; f <= kNote; ++f)
+          q.SetParam(QStringLiteral("Name_param%1").arg(f + 1), values.value(f));
+        q.ExecSql();
+      },
+      error);
+}
+
+QStringList FuelChoices() {
+  return {QStringLiteral("Бензин"),     QStringLiteral("Газ"),
+          QStringLiteral("Газ метан"),  QStringLiteral("Газ пропан-бутан"),
+          QStringLiteral("Газ/бензин"), QStringLiteral("Гібрид"),
+          QStringLiteral("Дизель"),     QStringLiteral("Електро")};
+}
+
+QStringList DriveChoices() {
+  return {QStringLiteral("Передній"), QStringLiteral("Задній"), QStringLiteral("Кардан"),
+          QStringLiteral("Повний"),   QStringLiteral("Ремінь"), QStringLiteral("Ланцюг")};
+}
+
+QStringList BodyChoices() {
+  return {QStringLiteral("Седан"),
+          QStringLiteral("Хетчбек"),
+          QStringLiteral("Універсал"),
+          QStringLiteral("Легковий фургон(до 1,5т)"),
+          QStringLiteral("Позашляховик/кросовер"),
+          QStringLiteral("Пікап"),
+          QStringLiteral("Мінівэн"),
+          QStringLiteral("Кабріолет"),
+          QStringLiteral("Купе"),
+          QStringLiteral("Лімузин")};
+}
+
+QStringList ClientNames() {
+  return Names(QStringLiteral("select CLIENT from CLIENTS"));
+}
+
+QStringList CarMakes() {
+  return Names(QStringLiteral("select NAMEAUTO from AUTOLIST"));
+}
+
+sheet::Sheet CarsSheet(const QList<CarRow>& rows) {
+  using sheet::Cell;
+  const int n = int(rows.size());
+  const QString last = QString::number(n + 2);
+  sheet::Sheet s;
+  s.name = QStringLiteral(" Перелік автомобіилей ");
+  s.columnWidths = {20, 26, 20, 20, 20, 14, 14, 11, 11, 11, 11, 11, 11, 11, 15, 15};
+  s.columnStyle.fontName = QStringLiteral("Arial");
+  s.columnStyle.fontSize = 10;
+  sheet::Style bold;
+  bold.fontName = QStringLiteral("Arial");
+  bold.fontSize = 10;
+  bold.bold = true;
+  sheet::Style header;
+  header.fill = sheet::kCyan;
+  header.align = sheet::Align::Centre;
+  sheet::Style border;
+  border.border = true;
+  sheet::Style left;
+  left.align = sheet::Align::Left;
+  s.areas = {sheet::Range(QStringLiteral("A1:P1"), bold),
+             sheet::Range(QStringLiteral("A2:P2"), header),
+             sheet::Range(QStringLiteral("A2:P2"), bold),
+             sheet::Range(QStringLiteral("A2:P") + last, border)};
+  if (n > 0) s.areas.append(sheet::Range(QStringLiteral("B3:P") + last, left));
+  s.rowCount = n + 2;
+  auto data = std::make_shared<QList<CarRow>>(rows);
+  s.row = [data](int r) -> QList<Cell> {
+    if (r == 0) return {Cell{}, Cell{}, Cell::MakeText(QStringLiteral("Перелік автомобілей"))};
+    QList<Cell> cells;
+    if (r == 1) {
+      for (const char* h :
+           {"Клієнт", "Адреса", "Телефон", "Марка автомобіля", "Модель автомобіля", "VIN-код",
+            "Рік випуску", "Держ.номер", "Колір", "Пробіг", "Код двигуна", "Об\"єм двигуна",
+            "Папливо", "Тип приводу", "Тип кузову", "Примітка"})
+        cells.append(Cell::MakeText(QString::fromUtf8(h)));
+      return cells;
+    }
+    // The year and the mileage go in as numbers when they are plain whole
+    // numbers, as the spreadsheet would read them; everything else as text,
+    // so that VIN codes and plates keep their leading zeros.
+    const CarRow& row = data->at(r - 2);
+    for (int f = kClient; f <= kNote; ++f) {
+      const QString text = row.value(f);
+      if ((f == kYear || f == kMileage) && IsPlainWholeNumber(text))
+        cells.append(Cell::MakeNumber(text.toDouble()));
+      else
+        cells.append(Cell::MakeText(text));
+    }
+    return cells;
+  };
+  s.paperSize = 9;
+  s.landscape = true;
+  s.leftMargin = s.rightMargin = 0.54;
+  s.topMargin = s.bottomMargin = 0.44;
+  s.selectedRow = 1;
+  s.selectedColumn = 0;
+  return s;
+}
+
+}  // namespace cars

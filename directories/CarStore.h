@@ -1,0 +1,69 @@
+// The clients' cars table as the cars' windows use it: the directory's rows,
+// the search, storing and removing one car, one client's cars, the car
+// description that orders store, and the directory's spreadsheet.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "reports/Spreadsheet.h"
+
+namespace cars {
+
+// The sixteen values of a car in list order, then the ID (as text).
+enum CarField {
+  kClient,
+  kAddress,
+  kPhone,
+  kMake,
+  kModel,
+  kVin,
+  kYear,
+  kPlate,
+  kColour,
+  kMileage,
+  kEngineCode,
+  kEngineVolume,
+  kFuel,
+  kDrive,
+  kBody,
+  kNote,
+  kId,
+  kCarFieldCount
+};
+
+struct CarRow {
+  QStringList values;  // kCarFieldCount texts, NULL as ""
+  QString value(int field) const { return values.value(field); }
+  qint64 Id() const { return values.value(kId).toLongLong(); }
+};
+
+// Every car, by client alphabetically.
+QList<CarRow> LoadCars();
+// Cars whose client, make, model, VIN code, note or plate contains `text`,
+// letter case aside, by client.
+QList<CarRow> SearchCars(const QString& text);
+// One client's cars (exact name), in the order they were stored.
+QList<CarRow> ClientCars(const QString& client);
+
+// The thirteen values from the make to the note joined by ",": the car as an
+// order line and the journal's car filter hold it.
+QString CarDescription(const CarRow& car);
+
+// Stores the car (a new one for id -1); false with the database's text in
+// *error when nothing was stored.
+bool SaveCar(qint64 id, const QStringList& values, QString* error);
+
+// The fixed choices of the editor's drop-downs.
+QStringList FuelChoices();
+QStringList DriveChoices();
+QStringList BodyChoices();
+// Client names and car makes for the editor, alphabetically.
+QStringList ClientNames();
+QStringList CarMakes();
+
+// The directory's spreadsheet, rows in the given order.
+sheet::Sheet CarsSheet(const QList<CarRow>& rows);
+
+}  // namespace cars

@@ -1,0 +1,216 @@
+#include "directories/CarsWindow.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/BusyCursor.h"
+#include "app/Connection.h"
+#include "app/ErrorHandler.h"
+#include "app/Seams.h"
+#include "app/WindowPlacement.h"
+#include "directories/CarEditor.h"
+#include "directories/CarStore.h"
+#include "directories/DirectoryList.h"
+#include "reports/SpreadsheetExport.h"
+
+using namespace cars;
+using directories::Named;
+
+namespace {
+
+QList<QStringList> ListRows(const QList<CarRow>& rows) {
+  QList<QStringList> out;
+  out.reserve(rows.size());
+  for (const CarRow& r : rows) out.append(r.values);
+  return out;
+}
+
+void WarnNoCar(const QString& text = QStringLiteral("Виберіть автомобіль з переліку!")) {
+  ShowMessage(text, QStringLiteral("Увага!"), MsgIcon::Error);
+}
+
+}  // namespace
+
+TForm53::TForm53(JournalClients* journal, QWidget* parent) : QDialog(parent), journal_(journal) {
+  setObjectName(QStringLiteral("TForm53"));
+  setWindowTitle(QStringLiteral("Автомобілі клієнтів"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(1000, 560);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+
+  auto* bar = new QHBoxLayout;
+  const struct {
+    const char* name;
+    const char* hint;
+    void (TForm53::*slot)();
+  } buttons[] = {{"SpeedButton5", "Додати автомобіль", &TForm53::AddCar},
+                 {"SpeedButton3", "Змінити дані", &TForm53::ChangeCar},
+                 {"SpeedButton1", "Прибрати авто", &TForm53::RemoveCar},
+                 {"SpeedButton7", "Експорт в Ms Excel", &TForm53::ExportList},
+                 {"SpeedButton6", "Копіювати VIN-код", &TForm53::CopyVin},
+                 {"SpeedButton2", "Показати всі авто", &TForm53::ShowAll}};
+  for (const auto& b : buttons) {
+    auto* button = Named(new QToolButton(this), b.name);
+    button->setText(QString::fromUtf8(b.hint));
+    button->setToolTip(QString::fromUtf8(b.hint));
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const auto slot = b.slot;
+    connect(button, &QToolButton::clicked, this, [this, slot] { Guarded(slot); });
+    bar->addWidget(button);
+  }
+  bar->addSpacing(12);
+  bar->addWidget(new QLabel(QStringLiteral("Пошук:"), this));
+  search_ = Named(new QLineEdit(this), "Edit1");
+  search_->setMinimumWidth(180);
+  search_->installEventFilter(this);
+  bar->addWidget(search_);
+  auto* find = Named(new QToolButton(this), "SpeedButton4");
+  find->setText(QStringLiteral("Пошук"));
+  find->setToolTip(QStringLiteral("Пошук"));
+  find->setAutoRaise(true);
+  connect(find, &QToolButton::clicked, this, [this] { Guarded(&TForm53::Search); });
+  bar->addWidget(find);
+  bar->addStretch();
+  layout->addLayout(bar);
+
+  list_ = directories::MakeReportList(this, {{"Клієнт", 220},
+                                             {"Адреса", 250},
+                                             {"Телефон", 150},
+                                             {"Марка автомобіля", 150},
+                                             {"Модель автомобіля", 150},
+                                             {"VIN-код", 70},
+                                             {"Рік випуску", 70},
+                                             {"Держ.номер", 70},
+                                             {"Колір", 90},
+                                             {"Пробіг", 70},
+                                             {"Код двигуна", 100},
+                                             {"Об'єм двигуна", 100},
+                                             {"Паливо", 100},
+                                             {"Тип приводу", 100},
+                                             {"Тип кузову", 100},
+                                             {"Примітка", 200},
+                                             {"ID", 0}});
+  list_->setToolTip(QStringLiteral("Дв.клік-Змінити дані"));
+  layout->addWidget(list_);
+  connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { Guarded(&TForm53::ChangeCar); });
+
+  // The popup's entries carry the captions of the clients directory; they run
+  // the car commands.
+  popup_ = Named(new QMenu(this), "PopupMenu1");
+  popup_->addAction(QStringLiteral("Додати клієнта"), this, [this] { Guarded(&TForm53::AddCar); });
+  popup_->addAction(QStringLiteral("Змінити дані"), this, [this] { Guarded(&TForm53::ChangeCar); });
+  popup_->addAction(QStringLiteral("Прибрати клієнта"), this,
+                    [this] { Guarded(&TForm53::RemoveCar); });
+  list_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(list_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { popup_->popup(list_->viewport()->mapToGlobal(at)); });
+
+  editor_ = new TForm54(this);
+}
+
+void TForm53::Guarded(void (TForm53::*action)()) {
+  RunGuarded([this, action] { (this->*action)(); });
+}
+
+void TForm53::OpenDirectory() {
+  CenterOver(this, parentWidget());
+  exec();
+  if (journal_) journal_->RefillCarFilter();
+}
+
+void TForm53::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  RunGuarded([this] {
+    FillAll();
+    search_->setFocus();
+  });
+}
+
+void TForm53::FillAll() {
+  const BusyCursor busy;
+  directories::FillReportList(list_, ListRows(LoadCars()));
+}
+
+QTreeWidgetItem* TForm53::Selected() const {
+  return directories::SelectedRow(list_);
+}
+
+bool TForm53::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == search_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      Guarded(&TForm53::Search);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TForm53::Search() {
+  const BusyCursor busy;
+  directories::FillReportList(list_, ListRows(SearchCars(search_->text())));
+}
+
+void TForm53::ShowAll() {
+  FillAll();
+  search_->setFocus();
+}
+
+void TForm53::AddCar() {
+  if (editor_->Edit(CarEditorMode::NewCar)) FillAll();
+}
+
+void TForm53::ChangeCar() {
+  QTreeWidgetItem* item = Selected();
+  if (!item) {
+    WarnNoCar();
+    return;
+  }
+  const QString id = item->text(kId);
+  if (!editor_->Edit(CarEditorMode::ChangeCar, directories::RowTexts(item))) return;
+  FillAll();
+  for (int i = 0; i < list_->topLevelItemCount(); ++i)
+    if (list_->topLevelItem(i)->text(kId) == id) {
+      list_->setCurrentItem(list_->topLevelItem(i));
+      list_->scrollToItem(list_->topLevelItem(i));
+      break;
+    }
+}
+
+void TForm53::RemoveCar() {
+  QTreeWidgetItem* item = Selected();
+  if (!item) {
+    WarnNoCar();
+    return;
+  }
+  if (!AskQuestion(QStringLiteral("Прибрати автомобіль ") + item->text(kMake) +
+                   QStringLiteral(" клієнта ") + item->text(kClient) + u'?'))
+    return;
+  if (!ExecWrite(QStringLiteral("delete from CLIENTSAUTO where id = :Name_param1"),
+                 {item->text(kId).toLongLong()}))
+    return;
+  delete item;
+}
+
+void TForm53::CopyVin() {
+  if (QTreeWidgetItem* item = Selected())
+    SetClipboardText(item->text(kVin));
+  else
+    WarnNoCar(QStringLiteral("Виберіте автомобіль з переліку!"));
+}
+
+void TForm53::ExportList() {
+  QList<CarRow> rows;
+  for (int i = 0; i < list_->topLevelItemCount(); ++i)
+    rows.append(CarRow{directories::RowTexts(list_->topLevelItem(i))});
+  sheet::ShowSheet(CarsSheet(rows), this);
+}

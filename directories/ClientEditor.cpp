@@ -1,0 +1,238 @@
+#include "directories/ClientEditor.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "app/BusyCursor.h"
+#include "app/Database.h"
+#include "app/ErrorHandler.h"
+#include "app/Formats.h"
+#include "app/Seams.h"
+#include "app/WindowPlacement.h"
+#include "directories/ClientStore.h"
+#include "directories/DirectoryList.h"
+
+using namespace clients;
+using directories::Named;
+
+namespace {
+
+// The field label and control name of each value, in list order.
+struct FieldSpec {
+  const char* label;
+  const char* name;
+};
+const FieldSpec kFields[kDiscount + 1] = {
+    {"Клієнт:", "Edit1"},          {"Фірма:", "Edit2"},          {"Посада:", "Edit3"},
+    {"Адреса:", "Edit4"},          {"Автомобіль:", "ComboBox1"}, {"VIN-код:", "Edit5"},
+    {"Моб.телефон 1:", "Edit6"},   {"Роб.телефон:", "Edit7"},    {"Дом.телефон:", "Edit8"},
+    {"Дисконтна карта:", "Edit9"}, {"WhatsApp:", "Edit10"},      {"E-mail:", "Edit11"},
+    {"Телеграм:", "Edit12"},       {"Знижка в %:", "Edit13"}};
+
+// Where Enter goes next: down the full-width rows, then the left column, then
+// the right one.
+const int kEnterOrder[] = {kClient, kFirm,  kPosition, kAddress,   kCar,      kMobile, kWorkPhone,
+                           kCard,   kEmail, kTelegram, kHomePhone, kWhatsApp, kVin,    kDiscount};
+
+bool IsEnter(const QKeyEvent* key) {
+  return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+}  // namespace
+
+TForm8::TForm8(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("TForm8"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  BuildWindow();
+}
+
+void TForm8::Guarded(void (TForm8::*action)()) {
+  RunGuarded([this, action] { (this->*action)(); });
+}
+
+void TForm8::BuildWindow() {
+  auto* grid = new QGridLayout(this);
+  grid->setSizeConstraint(QLayout::SetFixedSize);
+  grid->setHorizontalSpacing(8);
+  for (int f = 0; f <= kDiscount; ++f) {
+    QWidget* field;
+    if (f == kCar) {
+      car_ = Named(new QComboBox(this), kFields[f].name);
+      car_->setEditable(true);
+      car_->setInsertPolicy(QComboBox::NoInsert);
+      car_->setMaxVisibleItems(20);
+      // The window keeps its size whatever the length of the models listed.
+      car_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+      car_->setMinimumContentsLength(20);
+      field = car_;
+      edits_.append(nullptr);
+    } else {
+      auto* edit = Named(new QLineEdit(this), kFields[f].name);
+      edits_.append(edit);
+      field = edit;
+    }
+    field->installEventFilter(this);
+    auto* label = new QLabel(QString::fromUtf8(kFields[f].label), this);
+    label->setBuddy(field);
+    // Full-width rows first, then two columns of label and field.
+    if (f <= kCar) {
+      grid->addWidget(label, f, 0);
+      grid->addWidget(field, f, 1, 1, 3);
+    }
+  }
+  const int left[] = {kMobile, kWorkPhone, kCard, kEmail, kTelegram};
+  const int right[] = {kHomePhone, kWhatsApp, kVin, kDiscount};
+  // Labels were made with their buddies; find them again by buddy.
+  const QList<QLabel*> labels = findChildren<QLabel*>();
+  auto labelOf = [&labels](QWidget* w) -> QLabel* {
+    for (QLabel* l : labels)
+      if (l->buddy() == w) return l;
+    return nullptr;
+  };
+  for (int i = 0; i < 5; ++i) {
+    grid->addWidget(labelOf(FieldWidget(left[i])), 5 + i, 0);
+    grid->addWidget(FieldWidget(left[i]), 5 + i, 1);
+  }
+  for (int i = 0; i < 4; ++i) {
+    grid->addWidget(labelOf(FieldWidget(right[i])), 5 + i, 2);
+    grid->addWidget(FieldWidget(right[i]), 5 + i, 3);
+  }
+  for (QLineEdit* e : edits_)
+    if (e) e->setMinimumWidth(150);
+  car_->setMinimumWidth(150);
+  car_->lineEdit()->installEventFilter(this);
+
+  saveButton_ = Named(new QToolButton(this), "BitBtn1");
+  saveButton_->setText(QStringLiteral("Зберегти"));
+  saveButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  saveButton_->setMinimumSize(100, 28);
+  grid->addWidget(saveButton_, 10, 3, Qt::AlignRight);
+  connect(saveButton_, &QToolButton::clicked, this, [this] { Guarded(&TForm8::SaveClicked); });
+
+  for (int f : kEnterOrder) enterChain_.append(FieldWidget(f));
+}
+
+QWidget* TForm8::FieldWidget(int field) const {
+  return field == kCar ? static_cast<QWidget*>(car_) : edits_.at(field);
+}
+
+void TForm8::Prepare(ClientEditorMode mode, const QStringList& row) {
+  mode_ = mode;
+  saved_ = false;
+  stored_.clear();
+  car_->clear();
+  car_->addItems(CarModels());
+  car_->setCurrentIndex(-1);
+  car_->setEditText(QString());
+  for (QLineEdit* e : edits_)
+    if (e) e->clear();
+  if (mode == ClientEditorMode::NewClient) {
+    setWindowTitle(QStringLiteral("Новий клієнт"));
+    edits_[kDiscount]->setText(QStringLiteral("0"));
+    id_ = QStringLiteral("-1");
+    oldName_.clear();
+  } else {
+    setWindowTitle(QStringLiteral("Змінити дані"));
+    for (int f = 0; f <= kDiscount; ++f) {
+      if (f == kCar)
+        car_->setEditText(row.value(f));
+      else
+        edits_[f]->setText(row.value(f));
+    }
+    id_ = row.value(kId);
+    oldName_ = row.value(kClient);
+  }
+  edits_[kClient]->setFocus();
+}
+
+bool TForm8::Edit(ClientEditorMode mode, const QStringList& row) {
+  Prepare(mode, row);
+  CenterOver(this, parentWidget());
+  exec();
+  return saved_;
+}
+
+QStringList TForm8::ReadFields() const {
+  QStringList values;
+  for (int f = 0; f <= kDiscount; ++f)
+    values << (f == kCar ? car_->currentText() : edits_.at(f)->text());
+  return values;
+}
+
+void TForm8::SaveClicked() {
+  const QStringList values = ReadFields();
+  if (values.at(kClient).isEmpty() || values.at(kMobile).isEmpty()) {
+    ShowMessage(QStringLiteral("Не вказано клієнта або йоего моб.телефон!"),
+                QStringLiteral("Увага!!"), MsgIcon::Warning);
+    edits_[values.at(kClient).isEmpty() ? kClient : kMobile]->setFocus();
+    return;
+  }
+  if (ShowMessage(QStringLiteral("Зберегти дані клієнта?"), QStringLiteral("Зюереження"),
+                  MsgIcon::Question, MsgYes | MsgNo, MsgNo) != MsgYes)
+    return;
+  QStringList stored = StoredValues(values);
+
+  // A new name: the orders, cars and documents under the old one may follow.
+  QString carryFrom;
+  if (mode_ == ClientEditorMode::ChangeClient && !oldName_.isEmpty() &&
+      oldName_ != stored.at(kClient)) {
+    const NameUses uses = CountNameUses(Db().IBQuery1, oldName_);
+    if (uses.Total() > 0 &&
+        AskQuestion(QStringLiteral("Замовлення, автомобілі або документи записані на «%1». "
+                                   "Перенести в них нове ім'я «%2»?")
+                        .arg(oldName_, stored.at(kClient))))
+      carryFrom = oldName_;
+  }
+
+  QString error;
+  bool ok;
+  {
+    const BusyCursor busy;
+    ok = SaveClient(id_.toLongLong(), stored, carryFrom, &error);
+  }
+  if (!ok) {
+    // Nothing was stored: the window stays as the user left it.
+    ShowError(error, QStringLiteral("Помилка"));
+    return;
+  }
+  // The row shows what the table now holds: the discount as the number read back.
+  stored[kDiscount] = GeneralNumberText(ParseNumber(stored.at(kDiscount)));
+  stored[kId] = id_;
+  stored_ = stored;
+  saved_ = true;
+  accept();
+}
+
+bool TForm8::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  QWidget* field = qobject_cast<QWidget*>(watched);
+  if (watched == car_->lineEdit()) field = car_;
+  if (IsEnter(key)) {
+    const int at = int(enterChain_.indexOf(field));
+    if (at < 0) return QDialog::eventFilter(watched, event);
+    if (at + 1 < enterChain_.size())
+      enterChain_.at(at + 1)->setFocus();
+    else
+      saveButton_->click();
+    return true;
+  }
+  if (field == edits_.at(kDiscount)) {
+    if (key->matches(QKeySequence::Paste)) return true;
+    const QString text = key->text();
+    if (key->key() == Qt::Key_Backspace || text.isEmpty()) return false;
+    if (text.size() != 1) return true;
+    const QChar c = text.at(0);
+    if (c == u'.') {
+      edits_[kDiscount]->insert(QStringLiteral(","));
+      return true;
+    }
+    return !((c >= u'0' && c <= u'9') || c == u',');
+  }
+  return QDialog::eventFilter(watched, event);
+}

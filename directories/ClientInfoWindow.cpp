@@ -1,0 +1,87 @@
+#include "directories/ClientInfoWindow.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/ErrorHandler.h"
+#include "app/Seams.h"
+#include "app/WindowPlacement.h"
+#include "directories/ClientStore.h"
+#include "directories/DirectoryList.h"
+
+using directories::Named;
+
+namespace {
+
+const char* const kLabels[] = {"Клієнт:",
+                               "Фірма:",
+                               "Посадп:",
+                               "Адреса:",
+                               "Автомобіль",
+                               "VIN-код:",
+                               "Мобільний телефон:",
+                               "Робочий телефон:",
+                               "Домашній телефон:",
+                               "Дисконтна картка №:",
+                               "Сайт:",
+                               "E-mail:",
+                               "ICQ/Skype:",
+                               "Знижка в %:"};
+
+}  // namespace
+
+TForm12::TForm12(JournalClients* journal, QWidget* parent) : QDialog(parent), journal_(journal) {
+  setObjectName(QStringLiteral("TForm12"));
+  setWindowTitle(QStringLiteral("Інформація про клієнта"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(790, 300);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  list_ = Named(new QTreeWidget(this), "ListView1");
+  list_->setColumnCount(2);
+  list_->setHeaderHidden(true);
+  list_->setColumnWidth(0, 170);
+  list_->setColumnWidth(1, 600);
+  list_->setRootIsDecorated(false);
+  list_->setUniformRowHeights(true);
+  list_->setAllColumnsShowFocus(true);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  layout->addWidget(list_);
+
+  popup_ = Named(new QMenu(this), "PopupMenu1");
+  popup_->addAction(QStringLiteral("Копіювати"), this,
+                    [this] { RunGuarded([this] { CopyValue(); }); });
+  popup_->addAction(QStringLiteral("Закрити"), this, &QDialog::close);
+  list_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(list_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { popup_->popup(list_->viewport()->mapToGlobal(at)); });
+}
+
+void TForm12::OpenForJournal() {
+  const std::optional<QString> client = journal_ ? journal_->SelectedClient() : std::nullopt;
+  if (!client) {
+    ShowMessage(QStringLiteral("Оберіть клієнта з переліку!"), QStringLiteral("Увага!"),
+                MsgIcon::Warning);
+    return;
+  }
+  Fill(*client);
+  CenterOver(this, parentWidget());
+  exec();
+}
+
+void TForm12::Fill(const QString& client) {
+  list_->clear();
+  const QStringList values = clients::ClientInfo(client);
+  QList<QStringList> rows;
+  for (int i = 0; i < 14; ++i) rows.append({QString::fromUtf8(kLabels[i]), values.value(i)});
+  directories::FillReportList(list_, rows);
+}
+
+void TForm12::CopyValue() {
+  if (QTreeWidgetItem* item = directories::SelectedRow(list_)) SetClipboardText(item->text(1));
+}

@@ -1,0 +1,220 @@
+#include "directories/ClientStore.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/Database.h"
+#include "app/Formats.h"
+#include "app/Settings.h"
+#include "app/TextOrder.h"
+
+namespace clients {
+
+namespace {
+
+const char* const kColumns[kClientFieldCount] = {
+    "CLIENT",   "FIRMA",    "DOLGNOST", "ADRES", "ZAUTO",    "VINCODE", "MOBPHONE", "RABPHONE",
+    "DOMPHONE", "DCARDNUM", "SITE",     "EMAIL", "ICQSKYPE", "SKIDKA",  "ID"};
+
+QString SelectList() {
+  QStringList names;
+  for (const char* c : kColumns) names << QLatin1String(c);
+  return QStringLiteral("select ") + names.join(u',') + QStringLiteral(" from CLIENTS");
+}
+
+QList<ClientRow> ReadRows(DbQuery& q) {
+  QList<ClientRow> rows;
+  for (; !q.Eof(); q.Next()) {
+    ClientRow row;
+    row.values.reserve(kClientFieldCount);
+    for (int c = 0; c < kClientFieldCount; ++c) row.values.append(q.FieldText(c));
+    rows.append(std::move(row));
+  }
+  q.Close();
+  return rows;
+}
+
+QList<ClientRow> Select(const QString& tail, const QList<DbValue>& values = {}) {
+  DbQuery& q = Db().IBQuery1;
+  q.Select(SelectList() + tail, values);
+  return ReadRows(q);
+}
+
+int Count(DbQuery& q, const QString& sql, const QString& name) {
+  q.Select(sql, {name});
+  const int n = q.Eof() ? 0 : q.FieldText(0).toInt();
+  q.Close();
+  return n;
+}
+
+}  // namespace
+
+QString ColumnOf(int field) {
+  return QLatin1String(kColumns[field]);
+}
+
+ListOrder ListOrderSetting() {
+  return ReadSetting(QStringLiteral("SortClients")) == QStringLiteral("0") ? ListOrder::Stored
+                                                                           : ListOrder::ByName;
+}
+
+void SortByName(QList<ClientRow>& rows) {
+  QList<QPair<QString, int>> keys;
+  keys.reserve(rows.size());
+  for (int i = 0; i < rows.size(); ++i)
+    keys.append({AlphabeticalKey(rows.at(i).value(kClient)), i});
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  QList<ClientRow> sorted;
+  sorted.reserve(rows.size());
+  for (const auto& k : keys) sorted.append(std::move(rows[k.second]));
+  rows = std::move(sorted);
+}
+
+QList<ClientRow> LoadClients(ListOrder order) {
+  // The stored order is the order of the IDs; by name the rows come in ID
+  // order too, so that equal names keep a fixed order.
+  QList<ClientRow> rows = Select(QStringLiteral(" order by ID"));
+  if (order == ListOrder::ByName) SortByName(rows);
+  return rows;
+}
+
+QList<ClientRow> SearchClients(const QString& text) {
+  if (text.isEmpty()) return LoadClients(ListOrder::ByName);
+  QList<ClientRow> rows =
+      Select(QStringLiteral(" WHERE UPPER(CLIENT) STARTING WITH :Name_param order by ID"),
+             {UpperText(text)});
+  SortByName(rows);
+  return rows;
+}
+
+QStringList CarModels() {
+  DbQuery& q = Db().IBQuery1;
+  q.Select(QStringLiteral("select NAMEAUTO from AUTOLIST"));
+  QStringList models;
+  for (; !q.Eof(); q.Next()) models.append(q.FieldText(0));
+  q.Close();
+  std::stable_sort(models.begin(), models.end(), AlphabeticallyBefore);
+  return models;
+}
+
+QStringList StoredValues(QStringList values) {
+  values.resize(kClientFieldCount);
+  for (int f = kFirm; f <= kDiscount; ++f)
+    if (f != kMobile && values.at(f).isEmpty()) values[f] = QStringLiteral(" ");
+  return values;
+}
+
+NameUses CountNameUses(DbQuery& q, const QString& name) {
+  NameUses uses;
+  uses.orderLines =
+      Count(q, QStringLiteral("select count(*) from ZAKAZLIST where CLIENT=:Name_param1"), name);
+  uses.cars =
+      Count(q, QStringLiteral("select count(*) from CLIENTSAUTO where CLIENT=:Name_param1"), name);
+  for (const char* table : {"LISTRAHUNKI", "LISTNAKLADNI"})
+    uses.documentLines += Count(q,
+                                QStringLiteral("select count(*) from %1 where OTRIMUVACH="
+                                               ":Name_param1 or PLATNIK=:Name_param1")
+                                    .arg(QLatin1String(table)),
+                                name);
+  return uses;
+}
+
+bool SaveClient(qint64 id, const QStringList& values, const QString& carryFrom, QString* error) {
+  return RunInTransaction(
+      [&](DbQuery& q) {
+        QStringList params;
+        for (int i = 1; i <= 14; ++i) params << QStringLiteral(":Name_param%1").arg(i);
+        q.SetSql(QStringLiteral("execute procedure PROCCLIENTS(:Name_id,") + params.join(u',') +
+                 u')');
+        q.SetParam(QStringLiteral("Name_id"), id);
+        for (int f = kClient; f < kDiscount; ++f)
+          q.SetParam(QStringLiteral("Name_param%1").arg(f + 1), values.value(f));
+        q.SetParam(QStringLiteral("Name_param14"), ParseNumber(values.value(kDiscount)));
+        q.ExecSql();
+        const QString newName = values.value(kClient);
+        if (carryFrom.isEmpty() || carryFrom == newName) return;
+        const QList<DbValue> names{newName, carryFrom};
+        q.Exec(QStringLiteral("update ZAKAZLIST set CLIENT=:Name_param1 where CLIENT=:Name_param2"),
+               names);
+        q.Exec(
+            QStringLiteral("update CLIENTSAUTO set CLIENT=:Name_param1 where CLIENT=:Name_param2"),
+            names);
+        for (const char* table : {"LISTRAHUNKI", "LISTNAKLADNI"})
+          for (const char* column : {"OTRIMUVACH", "PLATNIK"})
+            q.Exec(QStringLiteral("update %1 set %2=:Name_param1 where %2=:Name_param2")
+                       .arg(QLatin1String(table), QLatin1String(column)),
+                   names);
+      },
+      error);
+}
+
+qint64 NewestClientId(const QString& name) {
+  DbQuery& q = Db().IBQuery1;
+  q.Select(QStringLiteral("select max(ID) from CLIENTS where CLIENT=:Name_param1"), {name});
+  const qint64 id = q.Eof() || q.FieldIsNull(0) ? -1 : q.FieldText(0).toLongLong();
+  q.Close();
+  return id;
+}
+
+QStringList ClientInfo(const QString& name) {
+  const QList<ClientRow> rows =
+      Select(QStringLiteral(" where CLIENT=:Name_param1 order by ID"), {name});
+  QStringList values = rows.isEmpty() ? QStringList() : rows.first().values;
+  values.resize(kDiscount + 1);
+  return values;
+}
+
+sheet::Sheet ClientsSheet(const QList<ClientRow>& rows) {
+  using sheet::Cell;
+  const int n = int(rows.size());
+  const QString last = QString::number(n + 2);
+  sheet::Sheet s;
+  s.name = QStringLiteral(" Перелік клієнтів ");
+  s.columnWidths = {35, 16, 9, 9, 17, 10, 15, 11, 11, 11, 11, 11, 25, 10};
+  s.columnStyle.fontName = QStringLiteral("Arial");
+  s.columnStyle.fontSize = 10;
+  sheet::Style bold;
+  bold.fontName = QStringLiteral("Arial");
+  bold.fontSize = 10;
+  bold.bold = true;
+  sheet::Style header;
+  header.fill = sheet::kCyan;
+  header.align = sheet::Align::Centre;
+  sheet::Style border;
+  border.border = true;
+  sheet::Style left;
+  left.align = sheet::Align::Left;
+  s.areas = {sheet::Range(QStringLiteral("A1:P1"), bold),
+             sheet::Range(QStringLiteral("A2:N2"), header),
+             sheet::Range(QStringLiteral("A2:N2"), bold),
+             sheet::Range(QStringLiteral("A2:N") + last, border)};
+  if (n > 0) s.areas.append(sheet::Range(QStringLiteral("B3:N") + last, left));
+  s.rowCount = n + 2;
+  auto data = std::make_shared<QList<ClientRow>>(rows);
+  s.row = [data](int r) -> QList<Cell> {
+    if (r == 0) return {Cell{}, Cell{}, Cell::MakeText(QStringLiteral("Перелік клієнтів"))};
+    QList<Cell> cells;
+    if (r == 1) {
+      for (const char* h :
+           {"Клієнт", "Фірма", "Посадп", "Адреса", "Автомобіль", "VIN-код", "Моб.тел", "Роб.тел",
+            "Дом.тел.", "Диск.карта", "WhatsApp", "E-mail", "Телеграм", "Знижка в %"})
+        cells.append(Cell::MakeText(QString::fromUtf8(h)));
+      return cells;
+    }
+    // Every value goes in as text, so that VIN codes, phones and the discount
+    // keep their leading zeros and their exact spelling.
+    const ClientRow& row = data->at(r - 2);
+    for (int f = kClient; f <= kDiscount; ++f) cells.append(Cell::MakeText(row.value(f)));
+    return cells;
+  };
+  s.paperSize = 9;
+  s.landscape = true;
+  s.leftMargin = s.rightMargin = 0.54;
+  s.topMargin = s.bottomMargin = 0.44;
+  s.selectedRow = 1;
+  s.selectedColumn = 0;
+  return s;
+}
+
+}  // namespace clients
