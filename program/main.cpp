@@ -7,6 +7,10 @@
 #include "app/Seams.h"
 #include "app/Signals.h"
 #include "app/SplashWindow.h"
+#include "directories/CurrenciesWindow.h"
+#include "directories/RequisitesWindow.h"
+#include "directories/SimpleListWindow.h"
+#include "directories/SuppliersWindow.h"
 #include "journal/JournalWindow.h"
 #include "orders/OrderEditor.h"
 #include "statistics/ProfitWindow.h"
@@ -53,6 +57,23 @@ int main(int argc, char** argv) {
     // The profit statistics, modal over the journal.
     TForm15 profit(&journal);
     journal.SetProfitStatistics(&profit);
+
+    // The suppliers directory, the simple lists and the shop's requisites,
+    // each modal over the journal and opened by its journal command.
+    TForm13 suppliers(&journal);
+    TForm9 carModels(&journal);
+    TForm32 brands(&journal);
+    TForm33 goodsNames(&journal);
+    TForm43 units(&journal);
+    TForm19 currencies(&journal);
+    TForm36 requisites(&journal);
+    journal.SetCommand("actSuppliers", [&] { suppliers.OpenDirectory(); });
+    journal.SetCommand("actCarModels", [&] { carModels.OpenDirectory(); });
+    journal.SetCommand("actBrands", [&] { brands.OpenDirectory(); });
+    journal.SetCommand("actNames", [&] { goodsNames.OpenDirectory(); });
+    journal.SetCommand("actUnits", [&] { units.OpenDirectory(); });
+    journal.SetCommand("actCurrencies", [&] { currencies.OpenDirectory(); });
+    journal.SetCommand("actRequisites", [&] { requisites.OpenDirectory(); });
 
     // The shared data module comes after the windows, before the loop.
     DataModule db;
