@@ -89,6 +89,7 @@ class RequisitesTest : public QObject {
     f.w.Prepare();
     f.Type(kFirst);
     f.Save();
+    fake::TakeMessages();
     const auto idBefore = Rows(f.t.db().IBQuery1, "select ID from REKVIZITI");
     f.w.Prepare();
     f.w.show();
@@ -113,6 +114,8 @@ class RequisitesTest : public QObject {
     Fixture f;
     f.w.Prepare();
     f.w.show();
+    f.w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.w));
     f.Field(1)->setFocus();
     for (int n = 1; n < 6; ++n) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

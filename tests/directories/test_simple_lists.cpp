@@ -232,7 +232,7 @@ class SimpleListsTest : public QObject {
     const QByteArray bytes = file.readAll();
     const QByteArray expected =
         EncodeCp1251("Ґрунтовка «Ярило» №2|" + ids("Ґрунтовка «Ярило» №2") + "|\r\n" + "ємність|" +
-                     ids("ємність") + "|\r\n" + "Свічка  5|" + ids("Свічка Ω → 5") + "|\r\n" +
+                     ids("ємність") + "|\r\n" + "Свічка   5|" + ids("Свічка Ω → 5") + "|\r\n" +
                      "Фільтр масляний|" + ids("Фільтр масляний") + "|\r\n");
     QCOMPARE(bytes, expected);
     QVERIFY(!bytes.contains('?'));
@@ -243,8 +243,9 @@ class SimpleListsTest : public QObject {
     QTreeWidget back;
     LoadListFromFile(&back, file.fileName());
     QCOMPARE(ListTexts(&back),
-             QStringList({"Ґрунтовка «Ярило» №2", "ємність", "Свічка  5", "Фільтр масляний"}));
+             QStringList({"Ґрунтовка «Ярило» №2", "ємність", "Свічка   5", "Фільтр масляний"}));
 
+    file.close();
     // An empty list leaves an empty file.
     Execute(f.t.db(), "delete from NAMEZ");
     w.Prepare();
@@ -286,6 +287,8 @@ class SimpleListsTest : public QObject {
 
     // Enter goes code -> name -> country -> "Додати".
     w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     code->setFocus();
     QTest::keyClick(code, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), name);

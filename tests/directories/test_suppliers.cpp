@@ -2,6 +2,7 @@
 // add, change and remove with the list and the table agreeing, writes the
 // database refuses leaving everything as it was, the search in both letter
 // cases, the user level, and the spreadsheet read back.
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -127,6 +128,7 @@ class SuppliersTest : public QObject {
       Find<QPushButton>(*f.Editor(), "BitBtn1")->click();
     });
     f.Button("SpeedButton2")->click();
+    QCOMPARE(ShownTexts(), QStringList{"Зберегти постачальника?"});
     QCOMPARE(f.ListNames().last(), QString("Ярослав і Ко"));
     QCOMPARE(f.List()->currentItem()->text(0), QString("Ярослав і Ко"));
     QCOMPARE(f.Table().last()[8], QString("2,5"));
@@ -250,6 +252,8 @@ class SuppliersTest : public QObject {
     Fixture f;
     f.directory.Prepare();
     WhenShown(f.Editor(), [&] {
+      f.Editor()->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(f.Editor()));
       f.Field(1)->setText("Кіровоград-Деталь");
       f.Field(1)->setFocus();
       for (int n = 1; n < 10; ++n) {
