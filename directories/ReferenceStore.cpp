@@ -1,6 +1,7 @@
 #include "directories/ReferenceStore.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "app/Connection.h"
@@ -94,7 +95,9 @@ Supplier SupplierAsStored(Supplier s) {
   for (QString* text : {&s.address, &s.mobilePhone, &s.workPhone, &s.fax, &s.site, &s.icqSkype,
                         &s.email, &s.requisites})
     *text = Blank(*text);
-  if (s.discount.isEmpty()) s.discount = QStringLiteral("0");
+  // The discount as the database gives it back (four decimals, decimal comma),
+  // so that a row written from this shows what a reload would.
+  s.discount = GeneralNumberText(std::round(ParseNumber(s.discount) * 10000) / 10000);
   return s;
 }
 

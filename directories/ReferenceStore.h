@@ -36,7 +36,8 @@ struct Supplier {
 // letter case; alphabetical by name.
 QList<Supplier> LoadSuppliers(const QString& search = QString());
 
-// What a save stores: a blank " " for each empty text, "0" for an empty discount.
+// What a save stores: a blank " " for each empty text, and the discount read
+// as a number ("0" when empty) in the text the database gives back for it.
 Supplier SupplierAsStored(Supplier supplier);
 
 // Inserts (empty ID) or replaces the supplier as given. False with the

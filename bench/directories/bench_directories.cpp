@@ -144,6 +144,23 @@ int main(int argc, char** argv) {
       SetDataModule(&db);
       fake::Install();
 
+      // The goods names grow with every order the shop saves: topped up to
+      // 20,000 (the shop's names with a size or a variant after them).
+      db.IBQuery1.Select("select count(*) from NAMEZ");
+      const int stored = db.IBQuery1.FieldValue(0).toInt();
+      db.IBQuery1.Close();
+      if (stored < 20000) {
+        QStringList base;
+        db.IBQuery1.Select("select ZNAMES from NAMEZ");
+        for (; !db.IBQuery1.Eof(); db.IBQuery1.Next()) base << db.IBQuery1.FieldText(0);
+        db.IBQuery1.Close();
+        for (int i = stored; i < 20000; ++i)
+          db.IBQuery1.Exec("execute procedure PROCNAMEZ(-1,:Name_param1)",
+                           {base[i % base.size()] + QStringLiteral(" вар.%1").arg(i)});
+        db.IBTransaction1.Commit();
+        std::printf("goods names topped up from %d to 20000\n", stored);
+      }
+
       TForm13 suppliers;
       TForm9 cars;
       TForm32 brands;

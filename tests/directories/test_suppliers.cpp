@@ -133,8 +133,8 @@ class SuppliersTest : public QObject {
     QCOMPARE(f.List()->currentItem()->text(0), QString("Ярослав і Ко"));
     QCOMPARE(f.Table().last()[8], QString("2,5"));
     QCOMPARE(f.Table().last()[7], QString("ko@ukr.net"));
-    // The row shows what was stored, the comma included once read again.
-    f.directory.Prepare();
+    // The row shows what was stored, the discount as the database reads it.
+    QCOMPARE(f.List()->currentItem()->text(8), QString("2,5"));
     QVERIFY(f.ListAgreesWithTable());
 
     // Removed after the question.
