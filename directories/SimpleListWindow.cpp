@@ -75,7 +75,9 @@ SimpleListWindow::SimpleListWindow(const SimpleListTexts& texts, QWidget* parent
 }
 
 void SimpleListWindow::Prepare() {
+  loaded_ = false;
   Load();
+  loaded_ = true;
   entry_->clear();
   entry_->setFocus();
 }
@@ -150,7 +152,8 @@ bool SimpleListWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SimpleListWindow::done(int result) {
-  RunGuarded([this] { Closing(); });
+  // A list that could not be read is not the table's: nothing is written from it.
+  if (loaded_) RunGuarded([this] { Closing(); });
   QDialog::done(result);
 }
 

@@ -55,6 +55,7 @@ class SimpleListWindow : public QDialog {
   QLineEdit* entry_ = nullptr;
   QToolButton* add_ = nullptr;
   QMenu* popup_ = nullptr;
+  bool loaded_ = false;  // the list holds what the table held when shown
 };
 
 class TForm9 : public SimpleListWindow {

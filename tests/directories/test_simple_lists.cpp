@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/Cp1251.h"
+#include "app/ErrorHandler.h"
 #include "app/ListFile.h"
 #include "directories/CurrenciesWindow.h"
 #include "directories/SimpleListWindow.h"
@@ -252,6 +253,29 @@ class SimpleListsTest : public QObject {
     w.reject();
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray());
+  }
+
+  void unreadListWritesNoFile() {
+    Fixture f;
+    TForm33 w;
+    w.Prepare();
+    AddTyped(w, "Фільтр повітряний");
+    w.reject();
+    QFile file(f.folder.file("name.lst"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    QVERIFY(!before.isEmpty());
+    // The database is gone when the window opens next: the file keeps its names.
+    f.t.db().IBQuery1.Close();
+    f.t.db().IBTransaction1.Commit();
+    f.t.db().IBDatabase1.Close();
+    TForm33 next;
+    QVERIFY(!RunGuarded([&] { next.Prepare(); }));
+    fake::TakeMessages();
+    next.reject();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
   }
 
   void otherListsWriteNoFile() {
