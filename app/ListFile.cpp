@@ -57,6 +57,10 @@ void SaveListToFile(const QTreeWidget* list, const QString& fileName) {
     if (row.isEmpty()) row << QString();
     rows << row;
   }
+  SaveListRowsToFile(rows, fileName);
+}
+
+void SaveListRowsToFile(const QList<ListRow>& rows, const QString& fileName) {
   const QByteArray bytes = EncodeListRows(rows);
   auto fail = [&fileName](const QString& why) {
     throw FileError(QCoreApplication::translate("ListFile", "Не вдалося записати файл %1: %2")

@@ -21,6 +21,8 @@ QList<ListRow> DecodeListRows(const QByteArray& bytes);
 // whole list is written. Throws FileError naming the file when the file system
 // refuses the write.
 void SaveListToFile(const QTreeWidget* list, const QString& fileName);
+// The same for rows at hand.
+void SaveListRowsToFile(const QList<ListRow>& rows, const QString& fileName);
 // Clears the list, then fills it from the file; a file that cannot be opened
 // leaves the list empty and says nothing. Lines end in CR LF or LF; a lone CR
 // inside a line stays part of its cell.

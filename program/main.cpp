@@ -11,8 +11,12 @@
 #include "directories/CarsWindow.h"
 #include "directories/ClientInfoWindow.h"
 #include "directories/ClientsWindow.h"
+#include "directories/CurrenciesWindow.h"
 #include "directories/KitOrderWindow.h"
 #include "directories/KitsWindow.h"
+#include "directories/RequisitesWindow.h"
+#include "directories/SimpleListWindow.h"
+#include "directories/SuppliersWindow.h"
 #include "journal/JournalWindow.h"
 #include "orders/OrderEditor.h"
 #include "statistics/ProfitWindow.h"
@@ -78,6 +82,23 @@ int main(int argc, char** argv) {
     journal.SetCommand("actAboutClient", [&] { clientInfo.OpenForJournal(); });
     TForm55 carPicker(&editor);
     editor.SetCarPicker(&carPicker);
+
+    // The suppliers directory, the simple lists and the shop's requisites,
+    // each modal over the journal and opened by its journal command.
+    TForm13 suppliers(&journal);
+    TForm9 carModels(&journal);
+    TForm32 brands(&journal);
+    TForm33 goodsNames(&journal);
+    TForm43 units(&journal);
+    TForm19 currencies(&journal);
+    TForm36 requisites(&journal);
+    journal.SetCommand("actSuppliers", [&] { suppliers.OpenDirectory(); });
+    journal.SetCommand("actCarModels", [&] { carModels.OpenDirectory(); });
+    journal.SetCommand("actBrands", [&] { brands.OpenDirectory(); });
+    journal.SetCommand("actNames", [&] { goodsNames.OpenDirectory(); });
+    journal.SetCommand("actUnits", [&] { units.OpenDirectory(); });
+    journal.SetCommand("actCurrencies", [&] { currencies.OpenDirectory(); });
+    journal.SetCommand("actRequisites", [&] { requisites.OpenDirectory(); });
 
     // The shared data module comes after the windows, before the loop.
     DataModule db;

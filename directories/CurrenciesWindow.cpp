@@ -1,0 +1,135 @@
+#include "directories/CurrenciesWindow.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/BusyCursor.h"
+#include "app/ErrorHandler.h"
+#include "app/Seams.h"
+#include "app/WindowPlacement.h"
+#include "directories/ListViewTools.h"
+#include "directories/ReferenceStore.h"
+
+namespace {
+constexpr int kIdColumn = 3;
+}
+
+TForm19::TForm19(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("Form19"));
+  setWindowTitle(QStringLiteral("Валюти"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  list_ =
+      NamedControl(MakeReportList(this,
+                                  {QStringLiteral("Позначення:"), QStringLiteral("Найменування"),
+                                   QStringLiteral("Країна"), QStringLiteral("ID")},
+                                  {85, 185, 185, 0}, true),
+                   "ListView1");
+  code_ = NamedControl(new QLineEdit(this), "Edit1");
+  name_ = NamedControl(new QLineEdit(this), "Edit2");
+  country_ = NamedControl(new QLineEdit(this), "Edit3");
+  for (QLineEdit* e : {code_, name_, country_}) e->installEventFilter(this);
+  remove_ = NamedControl(new QPushButton(QStringLiteral("Видалити"), this), "BitBtn2");
+  add_ = NamedControl(new QPushButton(QStringLiteral("Додати"), this), "BitBtn1");
+  for (QPushButton* b : {remove_, add_}) b->setAutoDefault(false);
+
+  auto* fields = new QGridLayout;
+  fields->addWidget(new QLabel(QStringLiteral("Позначення:"), this), 0, 0);
+  fields->addWidget(code_, 0, 1);
+  fields->addWidget(new QLabel(QStringLiteral("Найменування:"), this), 1, 0);
+  fields->addWidget(name_, 1, 1);
+  fields->addWidget(new QLabel(QStringLiteral("Країна:"), this), 2, 0);
+  fields->addWidget(country_, 2, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(remove_);
+  buttons->addWidget(add_);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(list_, 1);
+  layout->addLayout(fields);
+  layout->addLayout(buttons);
+  setFixedSize(480, 420);
+
+  connect(add_, &QPushButton::clicked, this, [this] { RunGuarded([this] { AddClicked(); }); });
+  connect(remove_, &QPushButton::clicked, this,
+          [this] { RunGuarded([this] { RemoveClicked(); }); });
+}
+
+void TForm19::Prepare() {
+  Load();
+  code_->clear();
+  code_->setFocus();
+}
+
+void TForm19::OpenDirectory() {
+  Prepare();
+  CenterOver(this, parentWidget());
+  exec();
+}
+
+void TForm19::Load() {
+  const BusyCursor busy;
+  QList<QStringList> rows;
+  for (const Currency& c : LoadCurrencies()) rows << QStringList{c.code, c.name, c.country, c.id};
+  FillReportList(list_, rows);
+}
+
+void TForm19::AddClicked() {
+  const std::pair<QLineEdit*, const char*> checks[] = {{code_, "Вкажіть позначення валюти!"},
+                                                       {name_, "Вкажіть найменування валюти!"},
+                                                       {country_, "Вкажіть країну валюти!"}};
+  for (const auto& [field, message] : checks)
+    if (field->text().isEmpty()) {
+      field->setFocus();
+      ShowError(QString::fromUtf8(message), QStringLiteral("Помилка"));
+      return;
+    }
+  QString error;
+  if (!AddCurrency({code_->text(), name_->text(), country_->text(), {}}, &error)) {
+    // The boxes keep what was typed, and the list stays as it was.
+    ShowError(error, QStringLiteral("Помилка"));
+    return;
+  }
+  Load();
+  for (QLineEdit* e : {code_, name_, country_}) e->clear();
+  code_->setFocus();
+}
+
+void TForm19::RemoveClicked() {
+  QTreeWidgetItem* item = SelectedRow(list_);
+  if (!item) {
+    ShowError(QStringLiteral("Оберіть валюту з переліку!"), QStringLiteral("Помилка"));
+    return;
+  }
+  if (!AskQuestion(QStringLiteral("Видалити валюту ") + item->text(1) + u'?')) return;
+  QString error;
+  if (!DeleteRecord(QStringLiteral("VALUTA"), item->text(kIdColumn), &error)) {
+    ShowError(error, QStringLiteral("Помилка"));
+    return;
+  }
+  delete item;
+}
+
+bool TForm19::eventFilter(QObject* watched, QEvent* event) {
+  if (IsEnterKey(event)) {
+    if (watched == code_) {
+      name_->setFocus();
+      return true;
+    }
+    if (watched == name_) {
+      country_->setFocus();
+      return true;
+    }
+    if (watched == country_) {
+      add_->click();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}

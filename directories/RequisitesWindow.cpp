@@ -1,0 +1,100 @@
+#include "directories/RequisitesWindow.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/BusyCursor.h"
+#include "app/ErrorHandler.h"
+#include "app/Seams.h"
+#include "app/WindowPlacement.h"
+#include "directories/ListViewTools.h"
+#include "directories/ReferenceStore.h"
+
+TForm36::TForm36(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("Form36"));
+  setWindowTitle(QStringLiteral("Реквізити"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  // The fifth label's "А" is the Cyrillic letter, as the shop has always seen it.
+  const char* const labels[] = {
+      "Магазин:", "Адреса:", "Телефон:", "E-mail:", "WhatsАpp:", "Телеграм:"};
+  auto* grid = new QGridLayout;
+  for (int i = 0; i < 6; ++i) {
+    auto* field = new QLineEdit(this);
+    field->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
+    field->setFixedWidth(340);
+    field->setMaxLength(32767);
+    field->installEventFilter(this);
+    fields_ << field;
+    grid->addWidget(new QLabel(QString::fromUtf8(labels[i]), this), i, 0, Qt::AlignRight);
+    grid->addWidget(field, i, 1);
+  }
+  id_ = NamedControl(new QLineEdit(this), "Edit7");
+  id_->hide();
+  save_ = NamedControl(new QPushButton(QStringLiteral("Зберегти"), this), "BitBtn1");
+  save_->setAutoDefault(false);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(save_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(grid);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  connect(save_, &QPushButton::clicked, this, [this] { RunGuarded([this] { SaveClicked(); }); });
+}
+
+void TForm36::Prepare() {
+  saved_ = false;
+  const Requisites r = LoadRequisites();
+  const QString values[] = {r.shop, r.address, r.phone, r.email, r.whatsApp, r.telegram};
+  for (int i = 0; i < fields_.size(); ++i) fields_[i]->setText(values[i]);
+  id_->setText(r.id);
+  fields_[0]->setFocus();
+}
+
+void TForm36::OpenDirectory() {
+  Prepare();
+  CenterOver(this, parentWidget());
+  exec();
+}
+
+void TForm36::SaveClicked() {
+  if (!AskQuestion(QStringLiteral("Зберегти реквізити?"))) return;
+  Requisites r;
+  r.id = id_->text();
+  r.shop = fields_[0]->text();
+  r.address = fields_[1]->text();
+  r.phone = fields_[2]->text();
+  r.email = fields_[3]->text();
+  r.whatsApp = fields_[4]->text();
+  r.telegram = fields_[5]->text();
+  QString error;
+  bool stored;
+  {
+    const BusyCursor busy;
+    stored = ReplaceRequisites(r, &error);
+  }
+  if (!stored) {
+    // The old requisites are still stored, and the window keeps what was typed.
+    ShowError(error, QStringLiteral("Помилка"));
+    return;
+  }
+  saved_ = true;
+  accept();
+}
+
+bool TForm36::eventFilter(QObject* watched, QEvent* event) {
+  // Enter moves down the boxes and never types.
+  if (IsEnterKey(event)) {
+    const int i = fields_.indexOf(static_cast<QLineEdit*>(watched));
+    if (i >= 0) {
+      if (i + 1 < fields_.size()) fields_[i + 1]->setFocus();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,110 @@
+#include "directories/SupplierEditor.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/BusyCursor.h"
+#include "app/ErrorHandler.h"
+#include "app/Seams.h"
+#include "app/WindowPlacement.h"
+#include "directories/ListViewTools.h"
+
+TForm14::TForm14(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("Form14"));
+  setWindowTitle(QStringLiteral("Новий постачальник"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint |
+                 Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  const char* const labels[] = {
+      "Постачальник:", "Адреса:",    "Моб.телефон:", "Роб.телефон:", "Факс:",
+      "Сайт:",         "ICQ/Skype:", "E-mail:",      "Знижка(%):",   "Реквізити:"};
+  auto* grid = new QGridLayout;
+  for (int i = 0; i < 10; ++i) {
+    auto* field = new QLineEdit(this);
+    field->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
+    field->setMinimumWidth(320);
+    field->setMaxLength(32767);
+    field->installEventFilter(this);
+    fields_ << field;
+    grid->addWidget(new QLabel(QString::fromUtf8(labels[i]), this), i, 0, Qt::AlignRight);
+    grid->addWidget(field, i, 1);
+  }
+  save_ = NamedControl(new QPushButton(QStringLiteral("Зберегти"), this), "BitBtn1");
+  save_->setAutoDefault(false);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(save_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(grid);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  connect(save_, &QPushButton::clicked, this, [this] { RunGuarded([this] { SaveClicked(); }); });
+}
+
+void TForm14::Prepare(SupplierEditorMode mode, const Supplier& supplier) {
+  mode_ = mode;
+  saved_ = false;
+  stored_ = {};
+  const bool change = mode == SupplierEditorMode::Change;
+  setWindowTitle(change ? QStringLiteral("Змінити дані") : QStringLiteral("Новий постачальник"));
+  id_ = change ? supplier.id : QString();
+  const QStringList values = change ? supplier.Values() : QStringList();
+  for (int i = 0; i < fields_.size(); ++i) fields_[i]->setText(values.value(i));
+  if (!change) fields_[8]->setText(QStringLiteral("0"));
+  fields_[0]->setFocus();
+}
+
+bool TForm14::Edit(SupplierEditorMode mode, const Supplier& supplier) {
+  Prepare(mode, supplier);
+  CenterOver(this, parentWidget());
+  exec();
+  return saved_;
+}
+
+Supplier TForm14::ReadFields() const {
+  QStringList values;
+  for (const QLineEdit* f : fields_) values << f->text();
+  Supplier s = Supplier::FromValues(values);
+  s.id = id_;
+  return s;
+}
+
+void TForm14::SaveClicked() {
+  if (fields_[0]->text().isEmpty()) {
+    ShowWarning(QStringLiteral("Вкажіть постачальника!"));
+    return;
+  }
+  if (!AskQuestion(QStringLiteral("Зберегти постачальника?"))) return;
+  const Supplier supplier = SupplierAsStored(ReadFields());
+  QString error;
+  bool stored;
+  {
+    const BusyCursor busy;
+    stored = SaveSupplier(supplier, &error);
+  }
+  if (!stored) {
+    // The fields keep what was typed, so that it can be put right.
+    ShowError(error, QStringLiteral("Помилка"));
+    return;
+  }
+  stored_ = supplier;
+  saved_ = true;
+  accept();
+}
+
+bool TForm14::eventFilter(QObject* watched, QEvent* event) {
+  if (IsEnterKey(event)) {
+    const int i = fields_.indexOf(static_cast<QLineEdit*>(watched));
+    if (i >= 0) {
+      if (i + 1 < fields_.size())
+        fields_[i + 1]->setFocus();
+      else
+        save_->click();
+      return true;  // Enter never types
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,44 @@
+// TForm14, the supplier editor "Новий постачальник" / "Змінити дані": the ten
+// values of one supplier, checked and stored by "Зберегти".
+#pragma once
+
+#include <QDialog>
+
+#include "directories/ReferenceStore.h"
+
+class QLineEdit;
+class QPushButton;
+
+// How a directory opens its editor.
+enum class SupplierEditorMode { New = 1, Change = 2 };
+
+class TForm14 : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TForm14(QWidget* parent = nullptr);
+
+  // Set by the directory just before it shows the editor: the mode and, to
+  // change one, the supplier as its row shows it.
+  void Prepare(SupplierEditorMode mode, const Supplier& supplier = {});
+  // Prepare, then modally; true when the supplier was stored.
+  bool Edit(SupplierEditorMode mode, const Supplier& supplier = {});
+
+  SupplierEditorMode Mode() const { return mode_; }
+  // What the last successful save stored.
+  const Supplier& Stored() const { return stored_; }
+  bool Saved() const { return saved_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void SaveClicked();
+  Supplier ReadFields() const;
+
+  QList<QLineEdit*> fields_;  // in the order of the supplier's values
+  QPushButton* save_ = nullptr;
+  SupplierEditorMode mode_ = SupplierEditorMode::New;
+  QString id_;
+  Supplier stored_;
+  bool saved_ = false;
+};

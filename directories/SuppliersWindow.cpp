@@ -1,0 +1,192 @@
+#include "directories/SuppliersWindow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/BusyCursor.h"
+#include "app/Connection.h"
+#include "app/ErrorHandler.h"
+#include "app/Seams.h"
+#include "app/WindowPlacement.h"
+#include "directories/ListViewTools.h"
+#include "directories/SupplierEditor.h"
+#include "directories/SuppliersSheet.h"
+
+namespace {
+
+const QString kSearchPrompt = QStringLiteral("Пошук...");
+const QString kChooseSupplier = QStringLiteral("Оберіть постачальника з переліку!");
+constexpr int kIdColumn = 10;
+
+}  // namespace
+
+TForm13::TForm13(QWidget* parent) : QDialog(parent), editor_(new TForm14(this)) {
+  setObjectName(QStringLiteral("Form13"));
+  setWindowTitle(QStringLiteral("Довідник постачальників"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+
+  auto tool = [this](const char* name, const QString& hint, QStyle::StandardPixmap pixmap) {
+    auto* b = NamedControl(new QToolButton(this), name);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    b->setIcon(style()->standardIcon(pixmap));
+    b->setIconSize(QSize(24, 24));
+    return b;
+  };
+  add_ = tool("SpeedButton1", QStringLiteral("Додати постачальника"), QStyle::SP_FileIcon);
+  export_ =
+      tool("SpeedButton4", QStringLiteral("Експорт в MS Exce"), QStyle::SP_FileDialogContentsView);
+  change_ = tool("SpeedButton2", QStringLiteral("Змінити дані"), QStyle::SP_FileDialogDetailedView);
+  delete_ = tool("SpeedButton3", QStringLiteral("Видалити постачальника"), QStyle::SP_TrashIcon);
+  search_ = NamedControl(new QLineEdit(this), "Edit1");
+  search_->setFixedWidth(250);
+  search_->installEventFilter(this);
+
+  list_ = NamedControl(
+      MakeReportList(
+          this,
+          {QStringLiteral("Постачальник"), QStringLiteral("Адреса"), QStringLiteral("Моб.телефон"),
+           QStringLiteral("Роб.телефон"), QStringLiteral("Факс"), QStringLiteral("Сайт"),
+           QStringLiteral("ICQ, Skype"), QStringLiteral("E-Mail"), QStringLiteral("Знижка в %"),
+           QStringLiteral("Реквізити:"), QStringLiteral("ID")},
+          {220, 220, 130, 130, 130, 130, 130, 130, 90, 220, 0}, true),
+      "ListView1");
+  list_->setToolTip(QStringLiteral("Дв.клік-Змінити дані"));
+  for (int c = 1; c < kIdColumn; ++c) list_->headerItem()->setTextAlignment(c, Qt::AlignCenter);
+
+  auto* bar = new QHBoxLayout;
+  bar->setSpacing(2);
+  for (QToolButton* b : {add_, export_, change_, delete_}) bar->addWidget(b);
+  bar->addSpacing(12);
+  bar->addWidget(new QLabel(QStringLiteral("Постачальник:"), this));
+  bar->addWidget(search_);
+  bar->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addLayout(bar);
+  layout->addWidget(list_);
+  setFixedSize(1000, 520);
+
+  auto on = [this](QToolButton* b, auto action) {
+    connect(b, &QToolButton::clicked, this,
+            [this, action] { RunGuarded([this, action] { action(this); }); });
+  };
+  on(add_, [](TForm13* w) { w->AddClicked(); });
+  on(export_, [](TForm13* w) { w->ExportClicked(); });
+  on(change_, [](TForm13* w) { w->ChangeClicked(false); });
+  on(delete_, [](TForm13* w) { w->DeleteClicked(); });
+  connect(list_, &QTreeWidget::itemDoubleClicked, this,
+          [this] { RunGuarded([this] { ChangeClicked(true); }); });
+}
+
+TForm13::~TForm13() = default;
+
+void TForm13::Prepare() {
+  {
+    const BusyCursor busy;
+    Fill(LoadSuppliers());
+  }
+  search_->setText(kSearchPrompt);
+  search_->setFocus();
+  search_->setCursorPosition(search_->text().size());
+  const bool mayChange = MayChange();
+  change_->setEnabled(mayChange);
+  delete_->setEnabled(mayChange);
+}
+
+void TForm13::OpenDirectory() {
+  Prepare();
+  CenterOver(this, parentWidget());
+  exec();
+}
+
+bool TForm13::MayChange() const {
+  return AccessLevel != 2;
+}
+
+void TForm13::Fill(const QList<Supplier>& suppliers) {
+  QList<QStringList> rows;
+  rows.reserve(suppliers.size());
+  for (const Supplier& s : suppliers) rows << (s.Values() << s.id);
+  FillReportList(list_, rows, 1);
+}
+
+void TForm13::Search() {
+  const QString text = search_->text();
+  Fill(LoadSuppliers(text == kSearchPrompt ? QString() : text));
+}
+
+Supplier TForm13::RowSupplier(const QTreeWidgetItem* item) const {
+  QStringList values;
+  for (int c = 0; c <= kIdColumn; ++c) values << item->text(c);
+  return Supplier::FromValues(values);
+}
+
+QList<Supplier> TForm13::ListedSuppliers() const {
+  QList<Supplier> suppliers;
+  for (int i = 0; i < list_->topLevelItemCount(); ++i)
+    suppliers << RowSupplier(list_->topLevelItem(i));
+  return suppliers;
+}
+
+void TForm13::AddClicked() {
+  if (editor_->Edit(SupplierEditorMode::New)) Fill(LoadSuppliers());
+}
+
+void TForm13::ChangeClicked(bool byDoubleClick) {
+  // Not by the button, nor by a double-click: the user level cannot change.
+  if (!MayChange()) return;
+  QTreeWidgetItem* item = SelectedRow(list_);
+  if (!item) {
+    if (byDoubleClick)
+      ShowWarning(kChooseSupplier);
+    else
+      ShowError(kChooseSupplier, QStringLiteral("Помилка"));
+    return;
+  }
+  if (!editor_->Edit(SupplierEditorMode::Change, RowSupplier(item))) return;
+  // Stored: now the row shows it.
+  const QStringList values = editor_->Stored().Values();
+  for (int c = 0; c < values.size(); ++c) item->setText(c, values[c]);
+  KeepInAlphabeticalPlace(list_, item);
+  list_->scrollToItem(item);
+}
+
+void TForm13::DeleteClicked() {
+  if (!MayChange()) return;
+  QTreeWidgetItem* item = SelectedRow(list_);
+  if (!item) {
+    ShowError(kChooseSupplier, QStringLiteral("Помилка"));
+    return;
+  }
+  if (!AskQuestion(QStringLiteral("Видалити постачальника ") + item->text(0) + u'?')) return;
+  QString error;
+  if (!DeleteRecord(QStringLiteral("POSTAVKA"), item->text(kIdColumn), &error)) {
+    ShowError(error, QStringLiteral("Помилка"));
+    return;
+  }
+  delete item;
+}
+
+void TForm13::ExportClicked() {
+  // The list is already in alphabetical order, as the sheet lists them.
+  ExportSuppliers(ListedSuppliers(), this);
+}
+
+bool TForm13::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == search_) {
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (!key->text().isEmpty() && search_->text() == kSearchPrompt) search_->clear();
+    } else if (event->type() == QEvent::KeyRelease) {
+      RunGuarded([this] { Search(); });
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
