@@ -788,94 +788,96 @@ void TForm3::LinesWritten(int firstRow) {
   ComputeTotals();
   if (firstRow >= 0 && firstRow < grid_->rowCount()) grid_->setCurrentCell(firstRow, kColCode);
   grid_->setFocus();
-  // The car of the header's client goes into the car cell; the grid then moves
-  // on to the next column.
-  void TForm3::OpenCarPicker() {
-    if (!carPicker_) return;
-    CloseGridEditor();
-    if (!carPicker_->PickCar(client_->currentText(), *this)) return;
+}
+
+// The car of the header's client goes into the car cell; the grid then moves
+// on to the next column.
+void TForm3::OpenCarPicker() {
+  if (!carPicker_) return;
+  CloseGridEditor();
+  if (!carPicker_->PickCar(client_->currentText(), *this)) return;
+  lookupButton_->hide();
+  grid_->setFocus();
+  const int row = grid_->currentRow();
+  if (row >= 0) grid_->setCurrentCell(row, kColCar + 1);
+}
+
+void TForm3::PlaceLookupButton() {
+  const int row = grid_->currentRow();
+  const int column = grid_->currentColumn();
+  if (row < 0 || !HasButton(column)) {
     lookupButton_->hide();
-    grid_->setFocus();
-    const int row = grid_->currentRow();
-    if (row >= 0) grid_->setCurrentCell(row, kColCar + 1);
+    return;
   }
-
-  void TForm3::PlaceLookupButton() {
-    const int row = grid_->currentRow();
-    const int column = grid_->currentColumn();
-    if (row < 0 || !HasButton(column)) {
-      lookupButton_->hide();
-      return;
-    }
-    const QRect cell = grid_->visualRect(grid_->model()->index(row, column));
-    if (!cell.intersects(grid_->viewport()->rect())) {
-      lookupButton_->hide();
-      return;
-    }
-    lookupButton_->move(cell.right() + 1 - 21, cell.top() + 1);
-    lookupButton_->show();
-    lookupButton_->raise();
-  }
-
-  void TForm3::ExportClicked() {
-    CloseGridEditor();  // a cell being typed counts as shown
-    ExportOrder(ReadOrder(), applyDiscount_->isChecked(), this);
-  }
-
-  void TForm3::SaveClicked() {
+  const QRect cell = grid_->visualRect(grid_->model()->index(row, column));
+  if (!cell.intersects(grid_->viewport()->rect())) {
     lookupButton_->hide();
-    CloseGridEditor();
-    if (storedLines_ > kLineRows) {
-      ShowWarning(QStringLiteral("Замовлення має %1 рядків, а в редакторі вміщується лише %2: "
-                                 "збереження звідси втратило б решту рядків.")
-                      .arg(storedLines_)
-                      .arg(kLineRows));
-      return;
-    }
-    OrderData order = ReadOrder();
-    const CheckOutcome check = CheckOrder(order, columnLengths_);
-    if (check.focusGrid) grid_->setFocus();
-    debt_->setText(order.header.debt);
-    prepayment_->setText(order.header.prepayment);
-    if (!check.debtInfo.isEmpty())
-      ShowMessage(check.debtInfo, QStringLiteral("Інформація"), MsgIcon::Information);
-    if (check.failure) {
-      const CheckFailure& f = *check.failure;
-      if (f.line > 0) grid_->setCurrentCell(f.line - 1, f.column);
-      ShowMessage(f.text, f.caption, f.icon);
-      return;
-    }
-    if (!AskQuestion(QStringLiteral("Зберегти замовлення?"))) return;
-
-    QString error;
-    bool stored;
-    {
-      const BusyCursor busy;
-      stored = SaveOrder(order, mode_ == EditorMode::ChangeOrder ? opened_ : std::nullopt, &error);
-    }
-    if (!stored) {
-      ShowError(error, QStringLiteral("Помилка"));
-      return;
-    }
-    saved_ = true;
-    close();
-    ShowInformation(QStringLiteral("Замовлення збережено"));
+    return;
   }
+  lookupButton_->move(cell.right() + 1 - 21, cell.top() + 1);
+  lookupButton_->show();
+  lookupButton_->raise();
+}
 
-  // ---- closing ---------------------------------------------------------------
+void TForm3::ExportClicked() {
+  CloseGridEditor();  // a cell being typed counts as shown
+  ExportOrder(ReadOrder(), applyDiscount_->isChecked(), this);
+}
 
-  void TForm3::reject() {
-    close();
+void TForm3::SaveClicked() {
+  lookupButton_->hide();
+  CloseGridEditor();
+  if (storedLines_ > kLineRows) {
+    ShowWarning(QStringLiteral("Замовлення має %1 рядків, а в редакторі вміщується лише %2: "
+                               "збереження звідси втратило б решту рядків.")
+                    .arg(storedLines_)
+                    .arg(kLineRows));
+    return;
   }
-
-  void TForm3::closeEvent(QCloseEvent * event) {
-    lookupButton_->hide();
-    if (journal_) journal_->ReloadAfterOrderEdit();
-    if (saved_ || ShowMessage(QStringLiteral("Не зберігати замовлення?"), QStringLiteral("Увага!"),
-                              MsgIcon::Warning, MsgYes | MsgNo, MsgNo) == MsgYes) {
-      setResult(saved_ ? QDialog::Accepted : QDialog::Rejected);
-      event->accept();
-    } else {
-      event->ignore();
-    }
+  OrderData order = ReadOrder();
+  const CheckOutcome check = CheckOrder(order, columnLengths_);
+  if (check.focusGrid) grid_->setFocus();
+  debt_->setText(order.header.debt);
+  prepayment_->setText(order.header.prepayment);
+  if (!check.debtInfo.isEmpty())
+    ShowMessage(check.debtInfo, QStringLiteral("Інформація"), MsgIcon::Information);
+  if (check.failure) {
+    const CheckFailure& f = *check.failure;
+    if (f.line > 0) grid_->setCurrentCell(f.line - 1, f.column);
+    ShowMessage(f.text, f.caption, f.icon);
+    return;
   }
+  if (!AskQuestion(QStringLiteral("Зберегти замовлення?"))) return;
+
+  QString error;
+  bool stored;
+  {
+    const BusyCursor busy;
+    stored = SaveOrder(order, mode_ == EditorMode::ChangeOrder ? opened_ : std::nullopt, &error);
+  }
+  if (!stored) {
+    ShowError(error, QStringLiteral("Помилка"));
+    return;
+  }
+  saved_ = true;
+  close();
+  ShowInformation(QStringLiteral("Замовлення збережено"));
+}
+
+// ---- closing ---------------------------------------------------------------
+
+void TForm3::reject() {
+  close();
+}
+
+void TForm3::closeEvent(QCloseEvent* event) {
+  lookupButton_->hide();
+  if (journal_) journal_->ReloadAfterOrderEdit();
+  if (saved_ || ShowMessage(QStringLiteral("Не зберігати замовлення?"), QStringLiteral("Увага!"),
+                            MsgIcon::Warning, MsgYes | MsgNo, MsgNo) == MsgYes) {
+    setResult(saved_ ? QDialog::Accepted : QDialog::Rejected);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
