@@ -98,6 +98,7 @@ class TForm3 : public QDialog, public OrderEditorLauncher, public LookupCaller {
   void RemoveLine();
   void SaveClicked();
   void ExportClicked();
+  void PrintClicked();
   void OpenLookup();
   void PlaceLookupButton();
   void CloseGridEditor();
