@@ -75,8 +75,7 @@ void Totals(Band& b, const QStringList& labels, const QStringList& amounts, int 
   const double labelY[] = {0, 26, 49};
   for (int i = 0; i < 3; ++i) {
     b.Text(540, labelY[i], 70, 17, labels[i]);
-    b.Text(610, i * 23, 91, 23, CompleteAmount(amounts[i]), pixelSize, Align::Center).middle =
-        true;
+    b.Text(610, i * 23, 91, 23, CompleteAmount(amounts[i]), pixelSize, Align::Center).middle = true;
   }
 }
 
@@ -183,8 +182,8 @@ Band TForm46::TitleBand() const {
   b.Text(6, 95, 695, 34, QStringLiteral("Платник: ") + shown_.payer).wrap = true;
   b.Text(6, 140, 695, 19, QStringLiteral("Рахунок-фактура № ") + shown_.number, 15, Align::Center)
       .bold = true;
-  b.Text(6, 164, 695, 19, QStringLiteral("від: ") + DateText(shown_.date), 15, Align::Center)
-      .bold = true;
+  b.Text(6, 164, 695, 19, QStringLiteral("від: ") + DateText(shown_.date), 15, Align::Center).bold =
+      true;
   TableHead(b, 190, 35,
             {QStringLiteral("№"), QStringLiteral("Найменування"), QStringLiteral("Од.вим."),
              QStringLiteral("Кіл."), QStringLiteral("Ціна"), QStringLiteral("Сума")});
@@ -207,8 +206,7 @@ Band TForm46::DetailBand() const {
 Band TForm46::SummaryBand() const {
   Band b;
   b.height = 194;
-  Totals(b,
-         {QStringLiteral("Разом::"), QStringLiteral("В т.ч.ПДВ:"), QStringLiteral("Всього:")},
+  Totals(b, {QStringLiteral("Разом::"), QStringLiteral("В т.ч.ПДВ:"), QStringLiteral("Всього:")},
          {shown_.total, shown_.tax, shown_.grandTotal}, 13);
   AmountLine(b, 112, shown_.grandTotal, amountInWords_);
   Signatures(b, 76, 434);
@@ -252,8 +250,8 @@ Band TForm48::TitleBand() const {
   b.Text(6, 136, 695, 17, QStringLiteral("Умови продажу: ") + shown_.conditions);
   b.Text(6, 158, 695, 19, QStringLiteral("Товарна накладна №") + shown_.number, 15, Align::Center)
       .bold = true;
-  b.Text(6, 180, 695, 19, QStringLiteral("від: ") + DateText(shown_.date), 15, Align::Center)
-      .bold = true;
+  b.Text(6, 180, 695, 19, QStringLiteral("від: ") + DateText(shown_.date), 15, Align::Center).bold =
+      true;
   TableHead(b, 206, 36, NoteHeads());
   return b;
 }

@@ -36,8 +36,7 @@ class TForm46 : public report::BandedReport {
 
 class TForm48 : public report::BandedReport {
  public:
-  explicit TForm48(DeliveryNotePrintData data,
-                   bool amountInWords = report::AmountInWordsEnabled());
+  explicit TForm48(DeliveryNotePrintData data, bool amountInWords = report::AmountInWordsEnabled());
 
   report::PageSetup Setup() const override;
   bool PreviewMaximized() const override { return true; }

@@ -11,17 +11,16 @@ namespace report {
 
 namespace {
 
-const char16_t* const kOnesMale[] = {u"",      u"один",    u"два",   u"три",   u"чотири",
-                                     u"п’ять", u"шість",   u"сім",   u"вісім", u"дев’ять"};
-const char16_t* const kTeens[] = {u"десять",      u"одинадцять",   u"дванадцять", u"тринадцять",
-                                  u"чотирнадцять", u"п’ятнадцять", u"шістнадцять", u"сімнадцять",
+const char16_t* const kOnesMale[] = {u"",      u"один",  u"два", u"три",   u"чотири",
+                                     u"п’ять", u"шість", u"сім", u"вісім", u"дев’ять"};
+const char16_t* const kTeens[] = {u"десять",       u"одинадцять",   u"дванадцять",  u"тринадцять",
+                                  u"чотирнадцять", u"п’ятнадцять",  u"шістнадцять", u"сімнадцять",
                                   u"вісімнадцять", u"дев’ятнадцять"};
-const char16_t* const kTens[] = {u"",          u"",         u"двадцять",  u"тридцять",
-                                 u"сорок",     u"п’ятдесят", u"шістдесят", u"сімдесят",
+const char16_t* const kTens[] = {u"",           u"",          u"двадцять",  u"тридцять",
+                                 u"сорок",      u"п’ятдесят", u"шістдесят", u"сімдесят",
                                  u"вісімдесят", u"дев’яносто"};
-const char16_t* const kHundreds[] = {u"",       u"сто",     u"двісті",  u"триста",
-                                     u"чотириста", u"п’ятсот", u"шістсот", u"сімсот",
-                                     u"вісімсот", u"дев’ятсот"};
+const char16_t* const kHundreds[] = {u"",        u"сто",     u"двісті", u"триста",   u"чотириста",
+                                     u"п’ятсот", u"шістсот", u"сімсот", u"вісімсот", u"дев’ятсот"};
 
 struct Noun {
   const char16_t* one;   // 1, 21, 31...
@@ -88,8 +87,8 @@ QString CompleteAmount(const QString& text) {
   const std::optional<double> value = AmountValue(text);
   if (!value) return text;
   const QString shown = FormatNumber(std::abs(*value), 2);
-  const bool zero = shown.count(u'0') + shown.count(u',') + shown.count(kThousandSeparator) ==
-                    shown.size();
+  const bool zero =
+      shown.count(u'0') + shown.count(u',') + shown.count(kThousandSeparator) == shown.size();
   return *value < 0 && !zero ? u'-' + shown : shown;
 }
 

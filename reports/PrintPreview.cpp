@@ -85,8 +85,7 @@ void PrintPreviewWindow::BuildWindow() {
   preview_->setObjectName(QStringLiteral("Preview"));
   connect(preview_, &QPrintPreviewWidget::paintRequested, this,
           [this](QPrinter* printer) { Paint(printer); });
-  connect(preview_, &QPrintPreviewWidget::previewChanged, this,
-          [this] { UpdatePageLabel(); });
+  connect(preview_, &QPrintPreviewWidget::previewChanged, this, [this] { UpdatePageLabel(); });
 
   auto* bar = new QHBoxLayout;
   bar->setSpacing(2);
@@ -99,9 +98,8 @@ void PrintPreviewWindow::BuildWindow() {
     b->setIcon(style()->standardIcon(icon));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
-    connect(b, &QToolButton::clicked, this, [this, action] { RunGuarded([this, action] {
-              (this->*action)();
-            }); });
+    connect(b, &QToolButton::clicked, this,
+            [this, action] { RunGuarded([this, action] { (this->*action)(); }); });
     bar->addWidget(b);
     return b;
   };
@@ -125,9 +123,8 @@ void PrintPreviewWindow::BuildWindow() {
     connect(b, &QToolButton::clicked, this, std::move(action));
     bar->addWidget(b);
   };
-  plain("FitButton", QStringLiteral("Сторінка цілком"), QStyle::SP_CustomBase, [this] {
-    preview_->setZoomMode(QPrintPreviewWidget::FitInView);
-  });
+  plain("FitButton", QStringLiteral("Сторінка цілком"), QStyle::SP_CustomBase,
+        [this] { preview_->setZoomMode(QPrintPreviewWidget::FitInView); });
   plain("ZoomInButton", QStringLiteral("Збільшити"), QStyle::SP_CustomBase,
         [this] { preview_->zoomIn(); });
   plain("ZoomOutButton", QStringLiteral("Зменшити"), QStyle::SP_CustomBase,
@@ -194,8 +191,8 @@ void PrintPreviewWindow::Paint(QPrinter* printer) {
 }
 
 void PrintPreviewWindow::UpdatePageLabel() {
-  pageLabel_->setText(QStringLiteral(" %1 з %2 ").arg(preview_->currentPage()).arg(
-      preview_->pageCount()));
+  pageLabel_->setText(
+      QStringLiteral(" %1 з %2 ").arg(preview_->currentPage()).arg(preview_->pageCount()));
 }
 
 void PrintPreviewWindow::PrintClicked() {

@@ -40,7 +40,7 @@ struct TextItem {
   Align align = Align::Left;
   bool wrap = false;
   bool middle = false;  // centred vertically in its box when it fits
-  QStringList lines;  // filled by the layout
+  QStringList lines;    // filled by the layout
 };
 
 struct LineItem {
