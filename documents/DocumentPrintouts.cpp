@@ -135,7 +135,7 @@ Band BothCopies(const Band& left) {
 }
 
 void ReceiptHead(Band& b, double y) {
-  const double height = 29;
+  const double height = 30;  // down to the first row
   b.Frame(0, y, kCopyRight, y + height, kReceiptDividers);
   const QStringList heads{QStringLiteral("№"),    QStringLiteral("Найменування"),
                           QStringLiteral("Од."),  QStringLiteral("Кільк."),
@@ -323,7 +323,7 @@ Band TForm44::TitleBand() const {
 
 Band TForm44::TableHeadBand() const {
   Band b;
-  b.height = 29;
+  b.height = 30;
   ReceiptHead(b, 0);
   return BothCopies(b);
 }
