@@ -167,10 +167,9 @@ bool PrintPreviewWindow::Prepare(BandedReport& report) {
 void PrintPreviewWindow::ShowLayout(Layout layout, const QString& name, bool maximized) {
   layout_ = std::move(layout);
   name_ = name;
+  // The printer carries the orientation: the widget's own setter would
+  // paint every page once more.
   SetUpPrinter(*printer_, layout_.setup);
-  preview_->setOrientation(layout_.setup.orientation == QPageLayout::Landscape
-                               ? QPageLayout::Landscape
-                               : QPageLayout::Portrait);
   preview_->setZoomMode(QPrintPreviewWidget::FitInView);
   preview_->setCurrentPage(1);
   preview_->updatePreview();

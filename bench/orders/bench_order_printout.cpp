@@ -3,7 +3,7 @@
 // the whole PDF, beside a bare QPainter that writes the same texts into a PDF
 // with no bands, no wrapping measure and no page breaks of its own.
 //
-//   bench_order_printout [OUT.pdf] [RUNS]
+//   bench_order_printout [OUT.pdf] [RUNS] [PREVIEW.png]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPainter>
@@ -106,11 +106,13 @@ int main(int argc, char** argv) {
     t.restart();
     {
       report::PrintPreviewWindow preview;
+      preview.resize(900, 1000);
       TForm16 again(data);
       preview.Prepare(again);
       preview.show();
       QApplication::processEvents();
-      preview.grab();
+      const QPixmap shot = preview.grab();
+      if (argc > 3 && run == 0) shot.save(QString::fromLocal8Bit(argv[3]));
       bestFirst = std::min(bestFirst, Ms(t));
     }
 
