@@ -89,15 +89,17 @@ void AmountLine(Band& b, double ruleFrom, const QString& grandTotal, bool inWord
   if (!value) return;
   const QString words = report::AmountInWords(*value);
   if (words.isEmpty()) return;
-  // The largest size that keeps the words on the rule, down to 8 px, then
-  // a second line below it.
+  // The largest size down to 10 px that keeps the words on one line above
+  // the rule; longer words take more lines, upwards, the last on the rule.
   const double width = 539 - ruleFrom - 2;
-  for (int px = 13; px >= 8; --px) {
+  for (int px = 13; px >= 10; --px) {
     report::Band probe;
     probe.Text(0, 0, width, px + 4, words, px).wrap = true;
-    if (report::Fit(probe).texts[0].lines.size() == 1 || px == 8) {
-      const double y = 79 - QFontMetricsF(report::ReportFont(px)).ascent();
-      b.Text(ruleFrom + 2, y, width, px + 4, words, px).wrap = true;
+    const qsizetype lines = report::Fit(probe).texts[0].lines.size();
+    if (lines == 1 || px == 10) {
+      const QFontMetricsF metrics(report::ReportFont(px));
+      const double y = 79 - metrics.ascent() - (lines - 1) * metrics.height();
+      b.Text(ruleFrom + 2, y, width, lines * metrics.height(), words, px).wrap = true;
       return;
     }
   }
