@@ -77,6 +77,26 @@ QStringList Numbered(int count, const QString& stem = QStringLiteral("Рядок
   return lines;
 }
 
+// The same with a page header and a page footer.
+class FramedReport : public ListReport {
+ public:
+  using ListReport::ListReport;
+
+ protected:
+  Band PageHeaderBand() const override {
+    Band b;
+    b.height = 20;
+    b.Text(0, 0, 300, 17, QStringLiteral("Шапка сторінки"));
+    return b;
+  }
+  Band PageFooterBand() const override {
+    Band b;
+    b.height = 20;
+    b.Text(0, 0, 300, 17, QStringLiteral("Низ сторінки"));
+    return b;
+  }
+};
+
 }  // namespace
 
 class ReportTest : public QObject {
@@ -121,6 +141,27 @@ class ReportTest : public QObject {
     QCOMPARE(progress, QList<int>{100});
     QCOMPARE(layout->pages.size(), 1);
     QCOMPARE(layout->pages[0].bands.size(), 2);
+  }
+
+  // The page header heads the first page only, the footer ends the last one
+  // at the page's bottom.
+  void pageHeaderAndFooter() {
+    FramedReport r(Numbered(120));
+    const auto layout = r.Generate();
+    QVERIFY(layout->pages.size() >= 2);
+    const double pageHeight = PrintableSize(layout->setup).height();
+    auto count = [&](const QString& text) {
+      QList<int> pages;
+      for (int p = 0; p < layout->pages.size(); ++p)
+        for (const PlacedBand& b : layout->pages[p].bands)
+          if (!b.band.texts.isEmpty() && b.band.texts[0].text == text) pages.append(p);
+      return pages;
+    };
+    QCOMPARE(count("Шапка сторінки"), QList<int>{0});
+    QCOMPARE(layout->pages[0].bands[0].y, 0.0);
+    QCOMPARE(count("Низ сторінки"), QList<int>{int(layout->pages.size()) - 1});
+    const PlacedBand& footer = layout->pages.last().bands.last();
+    QCOMPARE(footer.y + footer.band.height, pageHeight);
   }
 
   void cancelledGenerationGivesNothing() {
