@@ -265,6 +265,21 @@ class DocumentPrintoutsTest : public QObject {
     QCOMPARE(FindWords(words, "Найменування").size(), 2);
   }
 
+  // The invoice's and the note's previews open maximised, the receipt's as a
+  // normal window; each shows its pages.
+  void previews() {
+    TForm46 invoice(Invoice(Lines(60)), true);
+    TForm44 receipt(Receipt(Lines(2)));
+    report::PrintPreviewWindow a, b;
+    QVERIFY(a.Prepare(invoice));
+    QVERIFY(b.Prepare(receipt));
+    QCOMPARE(a.windowTitle(), QString(" Предпросмотр печати"));
+    QVERIFY(a.windowState() & Qt::WindowMaximized);
+    QVERIFY(!(b.windowState() & Qt::WindowMaximized));
+    QVERIFY(a.PageCount() >= 3);
+    QCOMPARE(b.PageCount(), 1);
+  }
+
   // The counter starts again: a second print shows every line from the first.
   void secondPrintStartsAgain() {
     QTemporaryDir dir;
