@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "bench/ShopCatalogue.h"
+#include "documents/DocumentPrintouts.h"
 #include "orders/OrderPrintout.h"
 #include "reports/PrintPreview.h"
 
@@ -129,5 +130,45 @@ int main(int argc, char** argv) {
   std::printf("  bare QPainter PDF of the same texts: %8.1f ms, %d pages (ratio %.2f)\n", bestBare,
               barePages, bestPdf / bestBare);
   std::printf("  written: %s\n", qPrintable(out));
+
+  // A 998-line invoice of the same goods: rows 37 units high, amount in words.
+  QList<QStringList> rows;
+  for (const OrderRow& r : order.rows)
+    rows.append({r[kColName], r[kColCode], QStringLiteral("шт"), r[kColCount], r[kColSalePrice],
+                 r[kColSaleSum]});
+  const DocumentPrintLines lines = MakeDocumentPrintLines(rows);
+  InvoicePrintData invoice;
+  invoice.number = QStringLiteral("5760");
+  invoice.date = invoice.payBy = QDate(2026, 12, 13);
+  invoice.recipient = invoice.payer = data.client;
+  invoice.supplier = QStringLiteral("Автомагазин «Орвела»,м. Вінниця,0671234567");
+  invoice.lines = lines.lines;
+  invoice.total = invoice.grandTotal = lines.total;
+  double invoiceFirst = 1e9, invoicePdf = 1e9;
+  int invoicePages = 0;
+  for (int run = 0; run < runs; ++run) {
+    QElapsedTimer t;
+    t.start();
+    {
+      report::PrintPreviewWindow preview;
+      preview.resize(900, 1000);
+      TForm46 printout(invoice, true);
+      preview.Prepare(printout);
+      preview.show();
+      QApplication::processEvents();
+      preview.grab();
+      invoiceFirst = std::min(invoiceFirst, Ms(t));
+    }
+    t.restart();
+    TForm46 printout(invoice, true);
+    const std::optional<report::Layout> layout = printout.Generate();
+    invoicePages = int(layout->pages.size());
+    report::WritePdf(*layout, dir.filePath("invoice.pdf"));
+    invoicePdf = std::min(invoicePdf, Ms(t));
+  }
+  std::printf("998-line invoice, best of %d runs\n", runs);
+  std::printf("  preview up to the first page shown:  %8.1f ms\n", invoiceFirst);
+  std::printf("  whole PDF (generation + writing):    %8.1f ms, %d pages, %.0f pages/s\n",
+              invoicePdf, invoicePages, invoicePages * 1000.0 / invoicePdf);
   return 0;
 }
