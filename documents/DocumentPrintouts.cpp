@@ -105,6 +105,12 @@ void AmountLine(Band& b, double ruleFrom, const QString& grandTotal, bool inWord
   }
 }
 
+// A text of the title that must not run into the one below it.
+void KeepInBox(report::TextItem& t) {
+  t.wrap = true;
+  t.shrink = true;
+}
+
 void Signatures(Band& b, double releasedRule, double receivedRule) {
   b.Text(4, 126, 72, 17, QStringLiteral("Відпущено:"));
   b.Line(releasedRule, 140, 351, 140);
@@ -179,9 +185,9 @@ void TForm46::SetHeaderTexts() {
 Band TForm46::TitleBand() const {
   Band b;
   b.height = 225;
-  b.Text(6, 6, 695, 34, QStringLiteral("Постачальник: ") + shown_.supplier).wrap = true;
-  b.Text(6, 50, 695, 34, QStringLiteral("Отримувач: ") + shown_.recipient).wrap = true;
-  b.Text(6, 95, 695, 34, QStringLiteral("Платник: ") + shown_.payer).wrap = true;
+  KeepInBox(b.Text(6, 6, 695, 34, QStringLiteral("Постачальник: ") + shown_.supplier));
+  KeepInBox(b.Text(6, 50, 695, 34, QStringLiteral("Отримувач: ") + shown_.recipient));
+  KeepInBox(b.Text(6, 95, 695, 34, QStringLiteral("Платник: ") + shown_.payer));
   b.Text(6, 140, 695, 19, QStringLiteral("Рахунок-фактура № ") + shown_.number, 15, Align::Center)
       .bold = true;
   b.Text(6, 164, 695, 19, QStringLiteral("від: ") + DateText(shown_.date), 15, Align::Center).bold =
@@ -246,9 +252,9 @@ const QStringList& NoteHeads() {
 Band TForm48::TitleBand() const {
   Band b;
   b.height = 236;
-  b.Text(6, 6, 695, 34, QStringLiteral("Постачальник: ") + shown_.supplier).wrap = true;
-  b.Text(6, 50, 695, 34, QStringLiteral("Отримувач: ") + shown_.recipient).wrap = true;
-  b.Text(6, 93, 695, 34, QStringLiteral("Платник: ") + shown_.payer).wrap = true;
+  KeepInBox(b.Text(6, 6, 695, 34, QStringLiteral("Постачальник: ") + shown_.supplier));
+  KeepInBox(b.Text(6, 50, 695, 34, QStringLiteral("Отримувач: ") + shown_.recipient));
+  KeepInBox(b.Text(6, 93, 695, 34, QStringLiteral("Платник: ") + shown_.payer));
   b.Text(6, 136, 695, 17, QStringLiteral("Умови продажу: ") + shown_.conditions);
   b.Text(6, 158, 695, 19, QStringLiteral("Товарна накладна №") + shown_.number, 15, Align::Center)
       .bold = true;
@@ -303,16 +309,15 @@ void TForm44::SetHeaderTexts() {
 Band TForm44::TitleBand() const {
   Band b;
   b.height = 206;
-  b.Text(3, 3, 507, 17, QStringLiteral("Продавець: ") + shown_.seller);
-  b.Text(4, 20, 506, 17, QStringLiteral("Адреса: ") + shown_.address);
-  b.Text(4, 38, 506, 17, QStringLiteral("Телефон: ") + shown_.phone);
+  KeepInBox(b.Text(3, 3, 507, 17, QStringLiteral("Продавець: ") + shown_.seller));
+  KeepInBox(b.Text(4, 20, 506, 17, QStringLiteral("Адреса: ") + shown_.address));
+  KeepInBox(b.Text(4, 38, 506, 17, QStringLiteral("Телефон: ") + shown_.phone));
   b.Text(4, 55, 506, 17, QStringLiteral("Повернення(обмін) товару дозволено якщо:"));
   const double conditionY[] = {73, 108, 124, 140};
   const double conditionHeight[] = {34, 16, 16, 16};
   for (int i = 0; i < 4; ++i) {
     const QString text = i < shown_.conditions.size() ? shown_.conditions[i] : QString();
-    auto& t = b.Text(4, conditionY[i], 506, conditionHeight[i], text, i == 0 ? 13 : 12);
-    t.wrap = i == 0;
+    KeepInBox(b.Text(4, conditionY[i], 506, conditionHeight[i], text, i == 0 ? 13 : 12));
   }
   b.Text(3, 156, 507, 19,
          QStringLiteral("Товарний чек №") + shown_.number + QStringLiteral("  от ") +

@@ -85,9 +85,13 @@ void Band::Frame(double x1, double y1, double x2, double y2, const QList<double>
 Band Fit(Band band) {
   double grow = 0;
   for (TextItem& t : band.texts) {
-    const QFont font = ReportFont(t.pixelSize, t.bold);
+    QFont font = ReportFont(t.pixelSize, t.bold);
     if (t.wrap) {
       t.lines = BreakLines(t.text, font, t.box.width());
+      while (t.shrink && t.pixelSize > 8 && t.lines.size() * LineHeight(font) > t.box.height()) {
+        font = ReportFont(--t.pixelSize, t.bold);
+        t.lines = BreakLines(t.text, font, t.box.width());
+      }
       const double needed = t.lines.size() * LineHeight(font);
       grow = std::max(grow, needed - t.box.height());
     } else {

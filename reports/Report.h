@@ -40,7 +40,10 @@ struct TextItem {
   Align align = Align::Left;
   bool wrap = false;
   bool middle = false;  // centred vertically in its box when it fits
-  QStringList lines;    // filled by the layout
+  // A wrapping text that must stay in its box (text below it does not move):
+  // it gets smaller, down to 8 px, rather than growing the band.
+  bool shrink = false;
+  QStringList lines;  // filled by the layout
 };
 
 struct LineItem {

@@ -1,6 +1,7 @@
 // The banded report engine: data requests, counter and progress, pages, band
 // growth and the repeated table head; amounts on paper and in words.
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QTest>
 
 #include "app/Settings.h"
@@ -187,6 +188,24 @@ class ReportTest : public QObject {
       return qFuzzyCompare(l.line.y2(), tall.height);
     }));
     QCOMPARE(layout->pages[0].bands[2].y, layout->pages[0].bands[1].y + tall.height);
+  }
+
+  // A text kept in its box gets smaller instead of running into the next one.
+  void textKeptInItsBox() {
+    Band b;
+    b.height = 100;
+    TextItem& t = b.Text(6, 6, 695, 34, QString("Постачальник: вулиця Соборна ").repeated(12));
+    t.wrap = t.shrink = true;
+    const Band fitted = Fit(b);
+    const TextItem& f = fitted.texts[0];
+    QVERIFY(f.pixelSize < 13);
+    QVERIFY(f.lines.size() >= 2);
+    QVERIFY(f.lines.size() * QFontMetricsF(ReportFont(f.pixelSize)).height() <= 34);
+    QCOMPARE(fitted.height, 100.0);
+    QCOMPARE(f.lines.join(' '), t.text.trimmed());
+    // A short one keeps its size.
+    t.text = "Постачальник: Орвела";
+    QCOMPARE(Fit(b).texts[0].pixelSize, 13);
   }
 
   // Lines run over pages: no band crosses the page end, every page after the
