@@ -9,8 +9,8 @@
 #include "app/Seams.h"
 #include "reports/Spreadsheet.h"
 #include "reports/SpreadsheetExport.h"
-#include "tests/support/TestSupport.h"
 #include "tests/support/XlsxReader.h"
+#include "tests/support/TestSupport.h"
 
 using namespace sheet;
 
