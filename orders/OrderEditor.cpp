@@ -29,6 +29,7 @@
 #include "app/WindowPlacement.h"
 #include "lookup/LookupPicker.h"
 #include "orders/OrderMath.h"
+#include "orders/OrderPrintout.h"
 #include "orders/OrderSheet.h"
 
 namespace {
@@ -254,8 +255,7 @@ QLayout* TForm3::BuildButtonsAndTotals() {
   debtButton_ = tool("SpeedButton9", QStringLiteral("Сума боргу"), QStyle::SP_DialogApplyButton);
   reloadClientsButton_ =
       tool("SpeedButton10", QStringLiteral("Оновити клієнтів"), QStyle::SP_BrowserReload);
-  // Printing is not part of the program yet; kits once their window is set.
-  printButton_->setEnabled(false);
+  // Kits once their window is set.
   kitButton_->setEnabled(false);
 
   auto* buttons = new QHBoxLayout;
@@ -310,6 +310,7 @@ void TForm3::ConnectControls() {
   };
   on(saveButton_, &QToolButton::clicked, &TForm3::SaveClicked);
   on(exportButton_, &QToolButton::clicked, &TForm3::ExportClicked);
+  on(printButton_, &QToolButton::clicked, &TForm3::PrintClicked);
   on(removeLineButton_, &QToolButton::clicked, &TForm3::RemoveLine);
   connect(calculatorButton_, &QToolButton::clicked, this, [] { RunGuarded(StartCalculator); });
   on(debtButton_, &QToolButton::clicked, &TForm3::ComputeDebt);
@@ -822,6 +823,11 @@ void TForm3::PlaceLookupButton() {
 void TForm3::ExportClicked() {
   CloseGridEditor();  // a cell being typed counts as shown
   ExportOrder(ReadOrder(), applyDiscount_->isChecked(), this);
+}
+
+void TForm3::PrintClicked() {
+  CloseGridEditor();  // a cell being typed counts as shown
+  ShowOrderPrintout(ReadOrder(), printWithoutCode_->isChecked(), this);
 }
 
 void TForm3::SaveClicked() {

@@ -116,6 +116,7 @@ class TForm3 : public QDialog,
   void RemoveLine();
   void SaveClicked();
   void ExportClicked();
+  void PrintClicked();
   void OpenLookup();
   void OpenKitOrdering();
   void OpenCarPicker();

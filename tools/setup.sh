@@ -11,7 +11,7 @@ orvela_packages=(
   qt6-base-dev libgl-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   zlib1g-dev libxlsxwriter-dev libcurl4-openssl-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation2
 )
 
 orvela_install_packages() {

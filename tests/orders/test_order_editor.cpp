@@ -160,8 +160,8 @@ class OrderEditorTest : public QObject {
     QCOMPARE(f.StringGrid1->horizontalHeaderItem(11)->text(), QString("Примітка"));
     QCOMPARE(f.StringGrid1->currentRow(), 0);
     QCOMPARE(f.StringGrid1->currentColumn(), 0);
-    for (const char* name : {"SpeedButton1", "SpeedButton8"})
-      QVERIFY(!e.findChild<QToolButton*>(name)->isEnabled());
+    QVERIFY(f.SpeedButton1->isEnabled());  // "Друк замовлення"
+    QVERIFY(!f.SpeedButton8->isEnabled());
     QVERIFY(!f.SpeedButton4->isEnabled());  // no calculator on the path
   }
 

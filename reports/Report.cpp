@@ -1,0 +1,261 @@
+#include "reports/Report.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+#include <QPrinter>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include "app/Errors.h"
+
+namespace report {
+
+namespace {
+
+// Within this much a line or frame counts as reaching the band's bottom.
+constexpr double kEdge = 0.01;
+
+QStringList BreakLines(const QString& text, const QFont& font, double width) {
+  QString source = text;
+  source.replace(u'\n', QChar::LineSeparator);
+  source.remove(u'\r');
+  QTextLayout layout(source, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  layout.setCacheEnabled(false);
+  QStringList lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    QString part = source.mid(line.textStart(), line.textLength());
+    while (part.endsWith(QChar::LineSeparator) || part.endsWith(u' ')) part.chop(1);
+    lines.append(part);
+  }
+  layout.endLayout();
+  if (lines.isEmpty()) lines.append(QString());
+  return lines;
+}
+
+double LineHeight(const QFont& font) {
+  return QFontMetricsF(font).height();
+}
+
+}  // namespace
+
+QFont ReportFont(int pixelSize, bool bold) {
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+  font.setPixelSize(pixelSize);
+  font.setBold(bold);
+  // Outlines without hinting keep widths proportional at every resolution, so
+  // the screen, the printer and the PDF break the lines alike.
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setStyleStrategy(QFont::ForceOutline);
+  font.setKerning(false);
+  return font;
+}
+
+TextItem& Band::Text(double x, double y, double width, double height, const QString& text,
+                     int pixelSize, Align align) {
+  TextItem item;
+  item.box = QRectF(x, y, width, height);
+  item.text = text;
+  item.pixelSize = pixelSize;
+  item.align = align;
+  texts.append(item);
+  return texts.last();
+}
+
+void Band::Line(double x1, double y1, double x2, double y2, double pen) {
+  lines.append({QLineF(x1, y1, x2, y2), pen});
+}
+
+void Band::Frame(double x1, double y1, double x2, double y2, const QList<double>& dividers,
+                 double pen) {
+  Line(x1, y1, x2, y1, pen);
+  Line(x1, y2, x2, y2, pen);
+  Line(x1, y1, x1, y2, pen);
+  Line(x2, y1, x2, y2, pen);
+  for (double x : dividers) Line(x, y1, x, y2, pen);
+}
+
+Band Fit(Band band) {
+  double grow = 0;
+  for (TextItem& t : band.texts) {
+    QFont font = ReportFont(t.pixelSize, t.bold);
+    if (t.wrap) {
+      t.lines = BreakLines(t.text, font, t.box.width());
+      while (t.shrink && t.pixelSize > 8 && t.lines.size() * LineHeight(font) > t.box.height()) {
+        font = ReportFont(--t.pixelSize, t.bold);
+        t.lines = BreakLines(t.text, font, t.box.width());
+      }
+      const double needed = t.lines.size() * LineHeight(font);
+      grow = std::max(grow, needed - t.box.height());
+    } else {
+      QString one = t.text;
+      one.replace(u'\n', u' ');
+      one.remove(u'\r');
+      t.lines = QStringList{one};
+    }
+  }
+  if (grow > 0) {
+    const double old = band.height;
+    for (LineItem& l : band.lines) {
+      if (std::abs(l.line.y1() - old) < kEdge) l.line.setP1({l.line.x1(), old + grow});
+      if (std::abs(l.line.y2() - old) < kEdge) l.line.setP2({l.line.x2(), old + grow});
+    }
+    band.height = old + grow;
+  }
+  return band;
+}
+
+QSizeF PrintableSize(const PageSetup& setup) {
+  const QPageLayout layout(QPageSize(QPageSize::A4), setup.orientation, setup.marginsMm,
+                           QPageLayout::Millimeter);
+  const QRectF inches = layout.paintRect(QPageLayout::Inch);
+  return inches.size() * kUnitsPerInch;
+}
+
+bool BandedReport::NeedData(int& progress) {
+  const int lines = LineCount();
+  SetHeaderTexts();
+  const bool more = counter_ < lines;
+  if (more) {
+    SetDetailTexts(counter_);
+    progress = counter_ * 100 / lines;
+  } else {
+    progress = 100;
+  }
+  ++counter_;
+  return more;
+}
+
+std::optional<Layout> BandedReport::Generate(const std::function<bool(int)>& progress) {
+  Layout out;
+  out.setup = Setup();
+  const double pageHeight = PrintableSize(out.setup).height();
+  counter_ = 0;
+  out.pages.append(Page{});
+  double y = 0;
+
+  auto place = [&](const Band& band) {
+    out.pages.last().bands.append(PlacedBand{band, y});
+    y += band.height;
+  };
+  auto newPage = [&] {
+    out.pages.append(Page{});
+    y = 0;
+  };
+
+  int value = 0;
+  bool more = NeedData(value);
+  if (progress && !progress(value)) return std::nullopt;
+
+  const Band pageHeader = Fit(PageHeaderBand());
+  if (!pageHeader.Empty()) place(pageHeader);
+  place(Fit(TitleBand()));
+  const Band head = Fit(TableHeadBand());
+  while (more) {
+    const Band detail = Fit(DetailBand());
+    if (y + detail.height > pageHeight && y > 0) {
+      newPage();
+      if (!head.Empty()) place(head);
+    }
+    place(detail);
+    more = NeedData(value);
+    if (progress && !progress(value)) return std::nullopt;
+  }
+  const Band summary = Fit(SummaryBand());
+  if (y + summary.height > pageHeight && y > 0) newPage();
+  place(summary);
+  const Band footer = Fit(PageFooterBand());
+  if (!footer.Empty()) {
+    if (y + footer.height > pageHeight && y > 0) newPage();
+    y = pageHeight - footer.height;
+    place(footer);
+  }
+  return out;
+}
+
+void PaintPage(QPainter& painter, const Layout& layout, int index) {
+  if (index < 0 || index >= layout.pages.size()) return;
+  painter.save();
+  const double scale = painter.device()->logicalDpiX() / kUnitsPerInch;
+  painter.scale(scale, scale);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  for (const PlacedBand& placed : layout.pages[index].bands) {
+    const Band& band = placed.band;
+    const double top = placed.y;
+    for (const LineItem& l : band.lines) {
+      QPen pen(Qt::black, l.pen);
+      pen.setCapStyle(Qt::SquareCap);
+      painter.setPen(pen);
+      painter.drawLine(l.line.translated(0, top));
+    }
+    painter.setPen(Qt::black);
+    for (const TextItem& t : band.texts) {
+      const QFont font = ReportFont(t.pixelSize, t.bold);
+      painter.setFont(font);
+      const QFontMetricsF metrics(font);
+      double baseline = top + t.box.y() + metrics.ascent();
+      if (t.middle)
+        baseline += std::max(0.0, (t.box.height() - t.lines.size() * metrics.height()) / 2);
+      for (const QString& line : t.lines) {
+        double x = t.box.x();
+        if (t.align != Align::Left) {
+          const double free = t.box.width() - metrics.horizontalAdvance(line);
+          x += t.align == Align::Center ? free / 2 : free;
+        }
+        painter.drawText(QPointF(x, baseline), line);
+        baseline += metrics.height();
+      }
+    }
+  }
+  painter.restore();
+}
+
+void SetUpPrinter(QPrinter& printer, const PageSetup& setup) {
+  printer.setFullPage(false);
+  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), setup.orientation, setup.marginsMm,
+                                    QPageLayout::Millimeter));
+}
+
+bool PrintLayout(const Layout& layout, QPrinter& printer,
+                 const std::function<bool(int, int)>& progress) {
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  const int count = int(layout.pages.size());
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) printer.newPage();
+    PaintPage(painter, layout, i);
+    if (progress && !progress(i + 1, count)) {
+      printer.abort();
+      return true;
+    }
+  }
+  painter.end();
+  return true;
+}
+
+bool WritePdf(const Layout& layout, const QString& path,
+              const std::function<bool(int, int)>& progress) {
+  bool cancelled = false;
+  auto step = [&](int done, int total) {
+    cancelled = progress && !progress(done, total);
+    return !cancelled;
+  };
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  printer.setCreator(QStringLiteral("Orvela"));
+  SetUpPrinter(printer, layout.setup);
+  if (!PrintLayout(layout, printer, step))
+    throw FileError(QStringLiteral("Не вдалося записати файл «%1»").arg(path));
+  if (cancelled) QFile::remove(path);
+  return !cancelled;
+}
+
+}  // namespace report
