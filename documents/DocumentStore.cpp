@@ -1,0 +1,212 @@
+#include "documents/DocumentStore.h"
+
+#include "app/Formats.h"
+
+namespace {
+
+const DocumentTable kTables[] = {
+    {QStringLiteral("LISTRAHUNKI"),
+     QStringLiteral("DATERNK"),
+     QStringLiteral("NUMRNK"),
+     QStringLiteral("PLATNIK"),
+     QStringLiteral("CENA"),
+     QStringLiteral("PROCLISTRAHUNKI"),
+     {"NUMRNK", "DATERNK", "OTRIMUVACH", "PLATNIK", "ZPOSTAVKA", "DATESPLATA"}},
+    {QStringLiteral("LISTNAKLADNI"),
+     QStringLiteral("NKLDATE"),
+     QStringLiteral("NUMNKL"),
+     QStringLiteral("OTRIMUVACH"),
+     QStringLiteral("PRODCENA"),
+     QStringLiteral("PROCLISTNAKLADNI"),
+     {"NUMNKL", "NKLDATE", "OTRIMUVACH", "PLATNIK", "ZPOSTAVKA", "DOVSERIA", "DOVNUMBER",
+      "DOVDATE", "UMOVISALES"}},
+    {QStringLiteral("CHECKS"),
+     QStringLiteral("DATECHECK"),
+     QStringLiteral("NUMCHECK"),
+     QStringLiteral("PRODAVEC"),
+     QStringLiteral("CENA"),
+     QStringLiteral("PROCCHECKS"),
+     {"NUMCHECK", "DATECHECK", "PRODAVEC", "ADRESS", "PHONE", "VIDPUSTIV", "UMOVA1", "UMOVA2",
+      "UMOVA3", "UMOVA4"}},
+};
+
+// "... where DATE=:Name_param1 and upper(NUMBER)=:Name_param2 and upper(PARTY)=:Name_param3":
+// the date first, so that the date index finds the rows.
+QString KeyCondition(const DocumentTable& t) {
+  return QStringLiteral(
+             "(%1=:Name_param1) and (upper(%2)=:Name_param2) and (upper(%3)=:Name_param3)")
+      .arg(t.dateColumn, t.numberColumn, t.partyColumn);
+}
+
+QList<DbValue> KeyValues(const DocumentKey& key) {
+  return {key.date, key.number, key.party};
+}
+
+QString InsertSql(const DocumentTable& t) {
+  QString sql = QStringLiteral("execute procedure %1(-1").arg(t.procedure);
+  const int arguments = int(t.headerColumns.size()) + 7;
+  for (int i = 1; i <= arguments; ++i) sql += QStringLiteral(",:Name_param%1").arg(i);
+  return sql + u')';
+}
+
+// The grouped list: one row per key, the stored spellings beside it.
+QString GroupedSql(const DocumentTable& t, const QString& where, const QString& order) {
+  return QStringLiteral(
+             "SELECT %1, upper(%2), upper(%3), max(%2), max(%3), sum(SUMA) FROM %4 WHERE %5 "
+             "GROUP BY %1, upper(%2), upper(%3) ORDER BY %6")
+      .arg(t.dateColumn, t.numberColumn, t.partyColumn, t.table, where, order);
+}
+
+QList<DocumentRow> ReadRows(DbQuery& q) {
+  QList<DocumentRow> rows;
+  for (; !q.Eof(); q.Next()) {
+    DocumentRow r;
+    r.key.date = q.FieldValue(0).toDate();
+    r.key.number = q.FieldText(1);
+    r.key.party = q.FieldText(2);
+    r.number = q.FieldText(3);
+    r.party = q.FieldText(4);
+    r.sum = q.FieldValue(5).toDouble();
+    rows << r;
+  }
+  q.Close();
+  return rows;
+}
+
+}  // namespace
+
+const DocumentTable& TableOf(DocumentKind kind) {
+  return kTables[int(kind)];
+}
+
+DocumentKey MakeKey(const QDate& date, const QString& number, const QString& party) {
+  return {date, UpperText(number), UpperText(party)};
+}
+
+DocumentKey KeyOfHeader(DocumentKind kind, const DocumentHeader& header) {
+  const DocumentTable& t = TableOf(kind);
+  return MakeKey(header.value(t.dateColumn).toDate(), header.value(t.numberColumn).toString(),
+                 header.value(t.partyColumn).toString());
+}
+
+QString NextDocumentNumber(DocumentKind kind) {
+  const DocumentTable& t = TableOf(kind);
+  // Only numbers that are whole numbers count; "12a" or "2/1" are left aside.
+  DbQuery& q = Db().IBQuery1;
+  q.Select(QStringLiteral("SELECT max(cast(trim(%1) as bigint)) FROM %2 "
+                          "WHERE trim(%1) similar to '[0-9]{1,18}'")
+               .arg(t.numberColumn, t.table));
+  const DbValue max = q.FieldValue(0);
+  q.Close();
+  if (max.isNull()) return QStringLiteral("1");
+  return QString::number(max.toLongLong() + 1);
+}
+
+StoredDocument LoadDocument(DocumentKind kind, const DocumentKey& key) {
+  const DocumentTable& t = TableOf(kind);
+  StoredDocument doc;
+  DbQuery& q = Db().IBQuery1;
+  q.Select(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY LINENUM, ID")
+               .arg(t.table, KeyCondition(t)),
+           KeyValues(key));
+  const int name = q.FieldIndex(QStringLiteral("ZNAMES"));
+  const int code = q.FieldIndex(QStringLiteral("ZCODE"));
+  const int unit = q.FieldIndex(QStringLiteral("ODVUM"));
+  const int count = q.FieldIndex(QStringLiteral("ZCOUNT"));
+  const int price = q.FieldIndex(t.priceColumn);
+  const int sum = q.FieldIndex(QStringLiteral("SUMA"));
+  const int id = q.FieldIndex(QStringLiteral("ID"));
+  QList<int> header;
+  for (const QString& column : t.headerColumns) header << q.FieldIndex(column);
+  for (; !q.Eof(); q.Next()) {
+    doc.lines << DocumentLine{q.FieldText(name),  q.FieldText(code), q.FieldText(unit),
+                              q.FieldText(count), q.FieldText(price), q.FieldText(sum),
+                              q.FieldText(id)};
+    for (int i = 0; i < header.size(); ++i) {
+      const DbValue v = q.FieldValue(header[i]);
+      doc.header[t.headerColumns[i]] =
+          v.typeId() == QMetaType::QDate ? v : DbValue(q.FieldText(header[i]));
+    }
+  }
+  q.Close();
+  return doc;
+}
+
+bool DocumentExists(DocumentKind kind, const DocumentKey& key) {
+  const DocumentTable& t = TableOf(kind);
+  DbQuery& q = Db().IBQuery1;
+  q.Select(QStringLiteral("SELECT first 1 ID FROM %1 WHERE %2").arg(t.table, KeyCondition(t)),
+           KeyValues(key));
+  const bool found = !q.Eof();
+  q.Close();
+  return found;
+}
+
+SaveResult SaveDocument(DocumentKind kind, const DocumentHeader& header,
+                        const QList<DocumentLine>& lines,
+                        const std::optional<DocumentKey>& replaced, QString* error) {
+  const DocumentTable& t = TableOf(kind);
+  const DocumentKey key = KeyOfHeader(kind, header);
+  QList<DbValue> head;
+  for (const QString& column : t.headerColumns) {
+    const DbValue v = header.value(column);
+    head << (v.typeId() == QMetaType::QDate ? v : DbValue(v.toString()));
+  }
+  const QString insert = InsertSql(t);
+  bool taken = false;
+  const bool ok = RunInTransaction(
+      [&](DbQuery& q) {
+        if (!replaced || !(key == *replaced)) {
+          q.Select(QStringLiteral("SELECT first 1 ID FROM %1 WHERE %2")
+                       .arg(t.table, KeyCondition(t)),
+                   KeyValues(key));
+          taken = !q.Eof();
+          q.Close();
+          if (taken) return;
+        }
+        if (replaced)
+          q.Exec(QStringLiteral("delete from %1 where %2").arg(t.table, KeyCondition(t)),
+                 KeyValues(*replaced));
+        for (int i = 0; i < lines.size(); ++i) {
+          const DocumentLine& l = lines.at(i);
+          QList<DbValue> values = head;
+          values << qint64(i + 1) << l.name << l.code << l.unit << ParseNumber(l.count)
+                 << ParseNumber(l.price) << ParseNumber(l.sum);
+          q.Exec(insert, values);
+        }
+      },
+      error);
+  if (!ok) return SaveResult::Failed;
+  return taken ? SaveResult::KeyTaken : SaveResult::Saved;
+}
+
+bool DeleteDocument(DocumentKind kind, const DocumentKey& key) {
+  const DocumentTable& t = TableOf(kind);
+  return ExecWrite(QStringLiteral("delete from %1 where %2").arg(t.table, KeyCondition(t)),
+                   KeyValues(key));
+}
+
+QString MonthListSql(DocumentKind kind) {
+  const DocumentTable& t = TableOf(kind);
+  return GroupedSql(t,
+                    QStringLiteral("(:Name_param1<=%1) and (%1<=:Name_param2)").arg(t.dateColumn),
+                    QStringLiteral("1, 4"));
+}
+
+QList<DocumentRow> LoadMonthDocuments(DocumentKind kind, const QDate& first, const QDate& last) {
+  DbQuery& q = Db().IBQuery1;
+  q.Select(MonthListSql(kind), {first, last});
+  return ReadRows(q);
+}
+
+QList<DocumentRow> SearchDocuments(DocumentKind kind, const QString& text) {
+  const DocumentTable& t = TableOf(kind);
+  const QString where =
+      QStringLiteral("(upper(%1) CONTAINING :Name_param1) or (upper(%2) CONTAINING :Name_param1)")
+          .arg(t.partyColumn, t.numberColumn);
+  DbQuery& q = Db().IBQuery1;
+  q.Select(GroupedSql(t, where,
+                      kind == DocumentKind::Receipt ? QStringLiteral("3, 1") : QStringLiteral("1, 4")),
+           {UpperText(text)});
+  return ReadRows(q);
+}
