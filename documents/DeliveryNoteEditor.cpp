@@ -32,9 +32,11 @@ TForm25::TForm25(DocumentListView* journal, QWidget* parent)
 
   auto* header = new QGridLayout;
   auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
-  const std::pair<const char*, QWidget*> rows[] = {
-      {"№ накладної:", number_}, {"Дата:", date_},         {"Отримувач:", recipient_},
-      {"Платник:", payer_},      {"Постачальник:", supplier_}};
+  const std::pair<const char*, QWidget*> rows[] = {{"№ накладної:", number_},
+                                                   {"Дата:", date_},
+                                                   {"Отримувач:", recipient_},
+                                                   {"Платник:", payer_},
+                                                   {"Постачальник:", supplier_}};
   int r = 0;
   for (const auto& [text, field] : rows) {
     header->addWidget(label(text), r, 0);
@@ -105,16 +107,16 @@ bool TForm25::CheckHeader() {
   const QString recipient = recipient_->currentText();
   if (recipient.isEmpty() || recipient == QStringLiteral("Клієнт"))
     return Refuse(QStringLiteral("Вкажіть отримувача!"), caption, recipient_);
-  if (payer_->text().isEmpty())
-    return Refuse(QStringLiteral("Вкажіть платника!"), caption, payer_);
+  if (payer_->text().isEmpty()) return Refuse(QStringLiteral("Вкажіть платника!"), caption, payer_);
   if (supplier_->text().isEmpty())
     return Refuse(QStringLiteral("Вкажіть постачальника!"), caption, supplier_);
   return true;
 }
 
 QString TForm25::KeyTakenText(const DocumentKey&) const {
-  return QStringLiteral("Накладну №%1 від %2 для отримувача «%3» уже збережено. Змініть дату "
-                        "або отримувача, або відкрийте збережену накладну з журналу виписок.")
+  return QStringLiteral(
+             "Накладну №%1 від %2 для отримувача «%3» уже збережено. Змініть дату "
+             "або отримувача, або відкрийте збережену накладну з журналу виписок.")
       .arg(number_->text(), FormatDate(date_->date()), recipient_->currentText());
 }
 

@@ -117,8 +117,7 @@ void DocumentEditor::Guarded(void (DocumentEditor::*action)()) {
   RunGuarded([this, action] { (this->*action)(); });
 }
 
-void DocumentEditor::BuildWindow(QLayout* header, const int widths[6],
-                                 const Controls& controls) {
+void DocumentEditor::BuildWindow(QLayout* header, const int widths[6], const Controls& controls) {
   auto tool = [this](const char* objectName, const QString& hint, QStyle::StandardPixmap pixmap) {
     auto* b = Named(new QToolButton(this), objectName);
     b->setToolTip(hint);
@@ -244,8 +243,9 @@ bool DocumentEditor::PrepareStored(const DocumentKey& key) {
   const StoredDocument doc = LoadDocument(kind_, key);
   if (doc.lines.isEmpty()) {
     // Deleted (or changed) at another workstation since the list was filled.
-    ShowWarning(QStringLiteral("Документ не знайдено: його видалено або змінено на іншому "
-                               "робочому місці. Перелік документів оновлено."));
+    ShowWarning(
+        QStringLiteral("Документ не знайдено: його видалено або змінено на іншому "
+                       "робочому місці. Перелік документів оновлено."));
     if (journal_) journal_->ReloadDocuments(kind_);
     return false;
   }

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/BusyCursor.h"
 #include "app/ErrorHandler.h"
@@ -59,7 +60,8 @@ void TForm42::BuildControls() {
     b->setMinimumWidth(110);
     return b;
   };
-  monthButton_ = big("SpeedButton4", QStringLiteral("Перегляд за місяць"), QStyle::SP_BrowserReload);
+  monthButton_ =
+      big("SpeedButton4", QStringLiteral("Перегляд за місяць"), QStyle::SP_BrowserReload);
   viewButton_ =
       big("SpeedButton2", QStringLiteral("Перегляд документу"), QStyle::SP_FileDialogDetailedView);
   calculatorButton_ = big("SpeedButton1", QStringLiteral("Калькулятор"), QStyle::SP_ComputerIcon);
@@ -93,12 +95,12 @@ void TForm42::BuildControls() {
   searchButton_->setAutoRaise(true);
 
   pages_ = Named(new QTabWidget(this), "PageControl1");
-  lists_[int(DocumentKind::Invoice)] =
-      BuildList("ListView1", {"Дата виписки", "№ рахунка", "Платник", "Сума"}, {120, 120, 615, 110});
+  lists_[int(DocumentKind::Invoice)] = BuildList(
+      "ListView1", {"Дата виписки", "№ рахунка", "Платник", "Сума"}, {120, 120, 615, 110});
   lists_[int(DocumentKind::DeliveryNote)] = BuildList(
       "ListView2", {"Дата виписки", "№ накладної", "Отримувач", "Сума"}, {120, 120, 615, 110});
-  lists_[int(DocumentKind::Receipt)] =
-      BuildList("ListView4", {"Дата видачі", "№ тов.чеку", "Продавець", "Сума"}, {120, 120, 610, 110});
+  lists_[int(DocumentKind::Receipt)] = BuildList(
+      "ListView4", {"Дата видачі", "№ тов.чеку", "Продавець", "Сума"}, {120, 120, 610, 110});
   pages_->addTab(lists_[0], QStringLiteral("Рахунки"));
   pages_->addTab(lists_[1], QStringLiteral("Накладні"));
   pages_->addTab(lists_[2], QStringLiteral("Товарні чеки"));

@@ -33,7 +33,7 @@ struct DeliveryNotePrintData {
   QString recipient;
   QString payer;
   QString supplier;
-  QString conditions;  // of sale
+  QString conditions;   // of sale
   QString trustSeries;  // the recipient's power of attorney
   QString trustNumber;
   QString trustDate;

@@ -18,8 +18,8 @@ const DocumentTable kTables[] = {
      QStringLiteral("OTRIMUVACH"),
      QStringLiteral("PRODCENA"),
      QStringLiteral("PROCLISTNAKLADNI"),
-     {"NUMNKL", "NKLDATE", "OTRIMUVACH", "PLATNIK", "ZPOSTAVKA", "DOVSERIA", "DOVNUMBER",
-      "DOVDATE", "UMOVISALES"}},
+     {"NUMNKL", "NKLDATE", "OTRIMUVACH", "PLATNIK", "ZPOSTAVKA", "DOVSERIA", "DOVNUMBER", "DOVDATE",
+      "UMOVISALES"}},
     {QStringLiteral("CHECKS"),
      QStringLiteral("DATECHECK"),
      QStringLiteral("NUMCHECK"),
@@ -52,7 +52,7 @@ QString InsertSql(const DocumentTable& t) {
 // The grouped list: one row per key, the stored spellings beside it.
 QString GroupedSql(const DocumentTable& t, const QString& where, const QString& order) {
   return QStringLiteral(
-             "SELECT %1, upper(%2), upper(%3), max(%2), max(%3), sum(SUMA) FROM %4 WHERE %5 "
+             "SELECT %1, upper(%2), upper(%3), min(%2), min(%3), sum(SUMA) FROM %4 WHERE %5 "
              "GROUP BY %1, upper(%2), upper(%3) ORDER BY %6")
       .arg(t.dateColumn, t.numberColumn, t.partyColumn, t.table, where, order);
 }
@@ -119,7 +119,7 @@ StoredDocument LoadDocument(DocumentKind kind, const DocumentKey& key) {
   QList<int> header;
   for (const QString& column : t.headerColumns) header << q.FieldIndex(column);
   for (; !q.Eof(); q.Next()) {
-    doc.lines << DocumentLine{q.FieldText(name),  q.FieldText(code), q.FieldText(unit),
+    doc.lines << DocumentLine{q.FieldText(name),  q.FieldText(code),  q.FieldText(unit),
                               q.FieldText(count), q.FieldText(price), q.FieldText(sum),
                               q.FieldText(id)};
     for (int i = 0; i < header.size(); ++i) {
@@ -157,9 +157,9 @@ SaveResult SaveDocument(DocumentKind kind, const DocumentHeader& header,
   const bool ok = RunInTransaction(
       [&](DbQuery& q) {
         if (!replaced || !(key == *replaced)) {
-          q.Select(QStringLiteral("SELECT first 1 ID FROM %1 WHERE %2")
-                       .arg(t.table, KeyCondition(t)),
-                   KeyValues(key));
+          q.Select(
+              QStringLiteral("SELECT first 1 ID FROM %1 WHERE %2").arg(t.table, KeyCondition(t)),
+              KeyValues(key));
           taken = !q.Eof();
           q.Close();
           if (taken) return;
@@ -205,8 +205,9 @@ QList<DocumentRow> SearchDocuments(DocumentKind kind, const QString& text) {
       QStringLiteral("(upper(%1) CONTAINING :Name_param1) or (upper(%2) CONTAINING :Name_param1)")
           .arg(t.partyColumn, t.numberColumn);
   DbQuery& q = Db().IBQuery1;
-  q.Select(GroupedSql(t, where,
-                      kind == DocumentKind::Receipt ? QStringLiteral("3, 1") : QStringLiteral("1, 4")),
-           {UpperText(text)});
+  q.Select(
+      GroupedSql(t, where,
+                 kind == DocumentKind::Receipt ? QStringLiteral("3, 1") : QStringLiteral("1, 4")),
+      {UpperText(text)});
   return ReadRows(q);
 }

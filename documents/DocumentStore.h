@@ -88,7 +88,7 @@ bool DeleteDocument(DocumentKind kind, const DocumentKey& key);
 // One row of the document journal: one document.
 struct DocumentRow {
   DocumentKey key;
-  QString number;  // as stored (one of the spellings of its key)
+  QString number;  // as stored (the first of its spellings in code order)
   QString party;
   double sum = 0;
 };

@@ -10,13 +10,13 @@
 #include "app/Seams.h"
 
 TForm21::TForm21(DocumentListView* journal, QWidget* parent)
-    : DocumentEditor(DocumentKind::Invoice, kCallerInvoiceEditor,
-                     {QStringLiteral("Рахунок"), QStringLiteral("Зберегти рахунок?"),
-                      QStringLiteral("Рахунок збережено"),
-                      QStringLiteral("Закрити без збереження рахунку?"),
-                      QStringLiteral("Внесено дані в останній рядок!"), QStringLiteral("Нема товару!"),
-                      QStringLiteral("Увага!")},
-                     journal, parent) {
+    : DocumentEditor(
+          DocumentKind::Invoice, kCallerInvoiceEditor,
+          {QStringLiteral("Рахунок"), QStringLiteral("Зберегти рахунок?"),
+           QStringLiteral("Рахунок збережено"), QStringLiteral("Закрити без збереження рахунку?"),
+           QStringLiteral("Внесено дані в останній рядок!"), QStringLiteral("Нема товару!"),
+           QStringLiteral("Увага!")},
+          journal, parent) {
   setObjectName(QStringLiteral("Form21"));
   number_ = AddEdit("Edit1", 110);
   number_->setReadOnly(true);
@@ -28,8 +28,9 @@ TForm21::TForm21(DocumentListView* journal, QWidget* parent)
 
   auto* header = new QGridLayout;
   const std::pair<const char*, QWidget*> rows[] = {
-      {"№ рахунку:", number_}, {"Дата:", date_},         {"Отримувач:", recipient_},
-      {"Платник:", payer_},    {"Постачальник:", supplier_}, {"Оплатити до:", payBy_}};
+      {"№ рахунку:", number_},      {"Дата:", date_},
+      {"Отримувач:", recipient_},   {"Платник:", payer_},
+      {"Постачальник:", supplier_}, {"Оплатити до:", payBy_}};
   int r = 0;
   for (const auto& [label, field] : rows) {
     header->addWidget(new QLabel(QString::fromUtf8(label), this), r, 0);
@@ -71,9 +72,12 @@ void TForm21::ShowHeader(const DocumentHeader& h) {
 }
 
 DocumentHeader TForm21::ReadHeader() const {
-  return {{"NUMRNK", number_->text()},        {"DATERNK", date_->date()},
-          {"OTRIMUVACH", recipient_->currentText()}, {"PLATNIK", payer_->text()},
-          {"ZPOSTAVKA", supplier_->text()},   {"DATESPLATA", payBy_->date()}};
+  return {{"NUMRNK", number_->text()},
+          {"DATERNK", date_->date()},
+          {"OTRIMUVACH", recipient_->currentText()},
+          {"PLATNIK", payer_->text()},
+          {"ZPOSTAVKA", supplier_->text()},
+          {"DATESPLATA", payBy_->date()}};
 }
 
 bool TForm21::CheckHeader() {
@@ -89,8 +93,9 @@ bool TForm21::CheckHeader() {
 }
 
 QString TForm21::KeyTakenText(const DocumentKey&) const {
-  return QStringLiteral("Рахунок №%1 від %2 для платника «%3» уже збережено. Змініть дату або "
-                        "платника, або відкрийте збережений рахунок з журналу виписок.")
+  return QStringLiteral(
+             "Рахунок №%1 від %2 для платника «%3» уже збережено. Змініть дату або "
+             "платника, або відкрийте збережений рахунок з журналу виписок.")
       .arg(number_->text(), FormatDate(date_->date()), payer_->text());
 }
 

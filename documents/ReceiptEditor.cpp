@@ -21,13 +21,13 @@ const char* const kConditionColumns[4] = {"UMOVA1", "UMOVA2", "UMOVA3", "UMOVA4"
 }  // namespace
 
 TForm23::TForm23(DocumentListView* journal, QWidget* parent)
-    : DocumentEditor(DocumentKind::Receipt, kCallerReceiptEditor,
-                     {QStringLiteral("Товарний чек"), QStringLiteral("Зберегти товарний чек?"),
-                      QStringLiteral("Товарний чек збережено"),
-                      QStringLiteral("Закрити без збереження чеку?"),
-                      QStringLiteral("Заповнено останній рядок таблиці!"),
-                      QStringLiteral("Внесіть товар!"), QStringLiteral("Увага!")},
-                     journal, parent) {
+    : DocumentEditor(
+          DocumentKind::Receipt, kCallerReceiptEditor,
+          {QStringLiteral("Товарний чек"), QStringLiteral("Зберегти товарний чек?"),
+           QStringLiteral("Товарний чек збережено"), QStringLiteral("Закрити без збереження чеку?"),
+           QStringLiteral("Заповнено останній рядок таблиці!"), QStringLiteral("Внесіть товар!"),
+           QStringLiteral("Увага!")},
+          journal, parent) {
   setObjectName(QStringLiteral("Form23"));
   number_ = AddEdit("Edit1", 110);
   date_ = AddDate("DateTimePicker1");
@@ -46,8 +46,8 @@ TForm23::TForm23(DocumentListView* journal, QWidget* parent)
   auto* header = new QGridLayout;
   auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
   const std::pair<const char*, QWidget*> rows[] = {
-      {"№ чеку:", number_},   {"Дата:", date_},   {"Продавець:", seller_},
-      {"Адреса:", address_},  {"Телефон:", phone_}, {"Відпустив:", releasedBy_}};
+      {"№ чеку:", number_},  {"Дата:", date_},     {"Продавець:", seller_},
+      {"Адреса:", address_}, {"Телефон:", phone_}, {"Відпустив:", releasedBy_}};
   for (int r = 0; r < 6; ++r) {
     header->addWidget(label(rows[r].first), r % 3, (r / 3) * 2);
     header->addWidget(rows[r].second, r % 3, (r / 3) * 2 + 1, Qt::AlignLeft);
@@ -86,11 +86,10 @@ void TForm23::ShowHeader(const DocumentHeader& h) {
 }
 
 DocumentHeader TForm23::ReadHeader() const {
-  DocumentHeader h{{"NUMCHECK", number_->text()},   {"DATECHECK", date_->date()},
-                   {"PRODAVEC", seller_->text()},   {"ADRESS", address_->text()},
-                   {"PHONE", phone_->text()},       {"VIDPUSTIV", releasedBy_->text()}};
-  for (int i = 0; i < 4; ++i)
-    h.insert(QLatin1String(kConditionColumns[i]), conditions_[i]->text());
+  DocumentHeader h{{"NUMCHECK", number_->text()}, {"DATECHECK", date_->date()},
+                   {"PRODAVEC", seller_->text()}, {"ADRESS", address_->text()},
+                   {"PHONE", phone_->text()},     {"VIDPUSTIV", releasedBy_->text()}};
+  for (int i = 0; i < 4; ++i) h.insert(QLatin1String(kConditionColumns[i]), conditions_[i]->text());
   return h;
 }
 
@@ -101,8 +100,9 @@ bool TForm23::CheckHeader() {
 }
 
 QString TForm23::KeyTakenText(const DocumentKey&) const {
-  return QStringLiteral("Товарний чек №%1 від %2 продавця «%3» уже збережено. Змініть номер "
-                        "або дату, або відкрийте збережений чек з журналу виписок.")
+  return QStringLiteral(
+             "Товарний чек №%1 від %2 продавця «%3» уже збережено. Змініть номер "
+             "або дату, або відкрийте збережений чек з журналу виписок.")
       .arg(number_->text(), FormatDate(date_->date()), seller_->text());
 }
 
