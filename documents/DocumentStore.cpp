@@ -1,5 +1,7 @@
 #include "documents/DocumentStore.h"
 
+#include <algorithm>
+
 #include "app/Formats.h"
 
 namespace {
@@ -92,14 +94,20 @@ DocumentKey KeyOfHeader(DocumentKind kind, const DocumentHeader& header) {
 QString NextDocumentNumber(DocumentKind kind) {
   const DocumentTable& t = TableOf(kind);
   // Only numbers that are whole numbers count; "12a" or "2/1" are left aside.
+  // The engine's pattern matching costs more per row than reading the few
+  // thousand distinct numbers and looking at them here.
   DbQuery& q = Db().IBQuery1;
-  q.Select(QStringLiteral("SELECT max(cast(trim(%1) as bigint)) FROM %2 "
-                          "WHERE trim(%1) similar to '[0-9]{1,18}'")
-               .arg(t.numberColumn, t.table));
-  const DbValue max = q.FieldValue(0);
+  q.Select(QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(t.numberColumn, t.table));
+  qint64 max = 0;
+  for (; !q.Eof(); q.Next()) {
+    const QString number = q.FieldText(0).trimmed();
+    if (number.isEmpty() || number.size() > 18) continue;
+    bool digits = true;
+    for (const QChar c : number) digits = digits && c >= u'0' && c <= u'9';
+    if (digits) max = std::max(max, number.toLongLong());
+  }
   q.Close();
-  if (max.isNull()) return QStringLiteral("1");
-  return QString::number(max.toLongLong() + 1);
+  return QString::number(max + 1);
 }
 
 StoredDocument LoadDocument(DocumentKind kind, const DocumentKey& key) {

@@ -140,9 +140,9 @@ int main(int argc, char** argv) {
       const char* lists[3] = {"ListView1", "ListView2", "ListView4"};
       const char* names[3] = {"invoices", "delivery notes", "receipts"};
 
-      std::printf("%-15s %6s %6s %9s %9s %7s %9s | %8s %8s | %9s %9s %9s %9s %7s %9s\n", "kind",
-                  "lines", "docs", "month", "bare", "ratio", "HAVING", "next №", "count+1",
-                  "save 998", "re-save", "stepwise", "re-stepw.", "ratio", "open 998");
+      std::printf("%-15s %6s %6s %9s %9s %9s %7s %9s | %8s %8s | %9s %9s %9s %9s %7s %9s\n", "kind",
+                  "lines", "docs", "month", "its query", "bare", "ratio", "HAVING", "next №",
+                  "count+1", "save 998", "re-save", "stepwise", "re-stepw.", "ratio", "open 998");
       for (int k = 0; k < 3; ++k) {
         const auto kind = DocumentKind(k);
         const DocumentTable& t = TableOf(kind);
@@ -161,6 +161,7 @@ int main(int argc, char** argv) {
 
         auto* list = journal.findChild<QTreeWidget*>(lists[k]);
         const double window = Time(runs, [&] { journal.ReloadDocuments(kind); });
+        const double query = Time(runs, [&] { LoadMonthDocuments(kind, first, last); });
         const int docs = list->topLevelItemCount();
         int bareRows = 0;
         const double plain = Time(runs, [&] {
@@ -207,10 +208,11 @@ int main(int argc, char** argv) {
         const double stepResave = t0.nsecsElapsed() / 1e6;
 
         std::printf(
-            "%-15s %6s %6d %6.2f ms %6.2f ms %6.2fx %6.2f ms | %5.2f ms %5.2f ms | %6.1f ms %6.1f "
+            "%-15s %6s %6d %6.2f ms %6.2f ms %6.2f ms %6.2fx %6.2f ms | %5.2f ms %5.2f ms | %6.1f "
+            "ms %6.1f "
             "ms %6.1f ms %6.1f ms %6.1fx %6.1f ms\n",
-            names[k], qPrintable(lines), docs, window, plain, window / plain, having, next, count,
-            saveNew, resave, stepNew, stepResave, stepResave / resave, open);
+            names[k], qPrintable(lines), docs, window, query, plain, window / plain, having, next,
+            count, saveNew, resave, stepNew, stepResave, stepResave / resave, open);
         std::fflush(stdout);
       }
       SetDataModule(nullptr);
