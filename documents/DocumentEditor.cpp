@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -599,6 +600,12 @@ void DocumentEditor::SaveClicked() {
 }
 
 // ---- closing ---------------------------------------------------------------
+
+void DocumentEditor::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The cells have their places only once the window is laid out.
+  QTimer::singleShot(0, this, [this] { Guarded(&DocumentEditor::PlaceLookupButton); });
+}
 
 void DocumentEditor::reject() {
   close();

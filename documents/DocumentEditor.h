@@ -121,6 +121,7 @@ class DocumentEditor : public QDialog, public LookupCaller, public DocumentEdito
   QComboBox* AddCombo(const char* objectName, int width = 300);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
   QToolButton* saveButton_ = nullptr;

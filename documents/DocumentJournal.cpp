@@ -165,7 +165,9 @@ QTreeWidget* TForm42::BuildList(const char* objectName, const QStringList& capti
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list->setToolTip(QStringLiteral("Дв.клік-Перегляд"));
   list->setStyleSheet(QStringLiteral(
-      "QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"));
+      "QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"
+      "QTreeView::item:selected { background: palette(highlight); color: "
+      "palette(highlighted-text); }"));
   return list;
 }
 

@@ -31,14 +31,15 @@ TForm23::TForm23(DocumentListView* journal, QWidget* parent)
   setObjectName(QStringLiteral("Form23"));
   number_ = AddEdit("Edit1", 110);
   date_ = AddDate("DateTimePicker1");
-  seller_ = AddEdit("Edit3", 300);
-  address_ = AddEdit("Edit4", 300);
-  phone_ = AddEdit("Edit5", 300);
-  releasedBy_ = AddEdit("Edit19", 300);
+  seller_ = AddEdit("Edit3", 270);
+  address_ = AddEdit("Edit4", 270);
+  phone_ = AddEdit("Edit5", 270);
+  releasedBy_ = AddEdit("Edit19", 270);
   const char* conditionNames[4] = {"Edit6", "Edit7", "Edit8", "Edit9"};
   for (int i = 0; i < 4; ++i) {
-    conditions_[i] = AddEdit(conditionNames[i], 560);
+    conditions_[i] = AddEdit(conditionNames[i], 540);
     conditions_[i]->setText(QString::fromUtf8(kConditions[i]));
+    conditions_[i]->setCursorPosition(0);
   }
   withoutCode_ = new QCheckBox(QStringLiteral("Друк без коду товару"), this);
   withoutCode_->setObjectName(QStringLiteral("CheckBox1"));
@@ -81,8 +82,10 @@ void TForm23::ShowHeader(const DocumentHeader& h) {
   address_->setText(h.value("ADRESS").toString());
   phone_->setText(h.value("PHONE").toString());
   releasedBy_->setText(h.value("VIDPUSTIV").toString());
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 4; ++i) {
     conditions_[i]->setText(h.value(QLatin1String(kConditionColumns[i])).toString());
+    conditions_[i]->setCursorPosition(0);
+  }
 }
 
 DocumentHeader TForm23::ReadHeader() const {

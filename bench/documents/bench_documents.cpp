@@ -140,9 +140,10 @@ int main(int argc, char** argv) {
       const char* lists[3] = {"ListView1", "ListView2", "ListView4"};
       const char* names[3] = {"invoices", "delivery notes", "receipts"};
 
-      std::printf("%-15s %6s %6s %9s %9s %9s %7s %9s | %8s %8s | %9s %9s %9s %9s %7s %9s\n", "kind",
-                  "lines", "docs", "month", "its query", "bare", "ratio", "HAVING", "next №",
-                  "count+1", "save 998", "re-save", "stepwise", "re-stepw.", "ratio", "open 998");
+      std::printf("%-15s %6s %6s %9s %9s %9s %7s %9s | %8s %8s %8s | %9s %9s %9s %9s %7s %9s\n",
+                  "kind", "lines", "docs", "month", "its query", "bare", "ratio", "HAVING",
+                  "next №", "bare", "count+1", "save 998", "re-save", "stepwise", "re-stepw.",
+                  "ratio", "open 998");
       for (int k = 0; k < 3; ++k) {
         const auto kind = DocumentKind(k);
         const DocumentTable& t = TableOf(kind);
@@ -173,6 +174,10 @@ int main(int argc, char** argv) {
         if (bareRows != docs) std::printf("  (bare rows %d, list rows %d)\n", bareRows, docs);
 
         const double next = Time(runs, [&] { NextDocumentNumber(kind); });
+        // The floor of any way that looks at every stored number without an index.
+        const double distinct = Time(runs, [&] {
+          bare.Run(QString("SELECT DISTINCT %1 FROM %2").arg(t.numberColumn, t.table), {});
+        });
         const double count = Time(runs, [&] {
           q.Select(QString("SELECT %1,%2,%3,sum(suma) as suma FROM %4 group by %1,%2,%3")
                        .arg(t.dateColumn, t.numberColumn, t.partyColumn, t.table));
@@ -208,11 +213,12 @@ int main(int argc, char** argv) {
         const double stepResave = t0.nsecsElapsed() / 1e6;
 
         std::printf(
-            "%-15s %6s %6d %6.2f ms %6.2f ms %6.2f ms %6.2fx %6.2f ms | %5.2f ms %5.2f ms | %6.1f "
+            "%-15s %6s %6d %6.2f ms %6.2f ms %6.2f ms %6.2fx %6.2f ms | %5.2f ms %5.2f ms %5.2f ms "
+            "| %6.1f "
             "ms %6.1f "
             "ms %6.1f ms %6.1f ms %6.1fx %6.1f ms\n",
             names[k], qPrintable(lines), docs, window, query, plain, window / plain, having, next,
-            count, saveNew, resave, stepNew, stepResave, stepResave / resave, open);
+            distinct, count, saveNew, resave, stepNew, stepResave, stepResave / resave, open);
         std::fflush(stdout);
       }
       SetDataModule(nullptr);
