@@ -1,6 +1,8 @@
 #include "documents/DocumentStore.h"
 
+#include <QHash>
 #include <algorithm>
+#include <utility>
 
 #include "app/Formats.h"
 
@@ -51,27 +53,49 @@ QString InsertSql(const DocumentTable& t) {
   return sql + u')';
 }
 
-// The grouped list: one row per key, the stored spellings beside it.
-QString GroupedSql(const DocumentTable& t, const QString& where, const QString& order) {
-  return QStringLiteral(
-             "SELECT %1, upper(%2), upper(%3), min(%2), min(%3), sum(SUMA) FROM %4 WHERE %5 "
-             "GROUP BY %1, upper(%2), upper(%3) ORDER BY %6")
-      .arg(t.dateColumn, t.numberColumn, t.partyColumn, t.table, where, order);
+// The grouped list as stored spellings come: one row per date, number and
+// party, with the sum of its lines. Spellings of one key are folded together
+// afterwards (FoldKeys), so that the engine runs the plain grouped statement
+// on the date index and no case mapping per row.
+QString GroupedSql(const DocumentTable& t, const QString& where) {
+  return QStringLiteral("SELECT %1, %2, %3, sum(SUMA) FROM %4 WHERE %5 GROUP BY %1, %2, %3")
+      .arg(t.dateColumn, t.numberColumn, t.partyColumn, t.table, where);
 }
 
-QList<DocumentRow> ReadRows(DbQuery& q) {
+// One row per key as the editors see it (date, upper-cased number and party):
+// its sum is the sum of its spellings' sums, and it shows the first spelling
+// in code order, so that the row never depends on the order rows came in.
+QList<DocumentRow> FoldKeys(DbQuery& q, bool bySeller) {
   QList<DocumentRow> rows;
+  QHash<QString, int> index;  // key -> row
   for (; !q.Eof(); q.Next()) {
     DocumentRow r;
-    r.key.date = q.FieldValue(0).toDate();
-    r.key.number = q.FieldText(1);
-    r.key.party = q.FieldText(2);
-    r.number = q.FieldText(3);
-    r.party = q.FieldText(4);
-    r.sum = q.FieldValue(5).toDouble();
-    rows << r;
+    r.number = q.FieldText(1);
+    r.party = q.FieldText(2);
+    r.key = MakeKey(q.FieldValue(0).toDate(), r.number, r.party);
+    r.sum = q.FieldValue(3).toDouble();
+    const QString id = QString::number(r.key.date.toJulianDay()) + QChar(0) + r.key.number +
+                       QChar(0) + r.key.party;
+    const auto found = index.constFind(id);
+    if (found == index.constEnd()) {
+      index.insert(id, int(rows.size()));
+      rows << r;
+      continue;
+    }
+    DocumentRow& kept = rows[*found];
+    kept.sum += r.sum;
+    if (std::pair(r.number, r.party) < std::pair(kept.number, kept.party)) {
+      kept.number = r.number;
+      kept.party = r.party;
+    }
   }
   q.Close();
+  std::stable_sort(rows.begin(), rows.end(),
+                   [bySeller](const DocumentRow& a, const DocumentRow& b) {
+                     if (bySeller && a.key.party != b.key.party) return a.key.party < b.key.party;
+                     if (a.key.date != b.key.date) return a.key.date < b.key.date;
+                     return a.number < b.number;
+                   });
   return rows;
 }
 
@@ -197,14 +221,13 @@ bool DeleteDocument(DocumentKind kind, const DocumentKey& key) {
 QString MonthListSql(DocumentKind kind) {
   const DocumentTable& t = TableOf(kind);
   return GroupedSql(t,
-                    QStringLiteral("(:Name_param1<=%1) and (%1<=:Name_param2)").arg(t.dateColumn),
-                    QStringLiteral("1, 4"));
+                    QStringLiteral("(:Name_param1<=%1) and (%1<=:Name_param2)").arg(t.dateColumn));
 }
 
 QList<DocumentRow> LoadMonthDocuments(DocumentKind kind, const QDate& first, const QDate& last) {
   DbQuery& q = Db().IBQuery1;
   q.Select(MonthListSql(kind), {first, last});
-  return ReadRows(q);
+  return FoldKeys(q, false);
 }
 
 QList<DocumentRow> SearchDocuments(DocumentKind kind, const QString& text) {
@@ -213,9 +236,6 @@ QList<DocumentRow> SearchDocuments(DocumentKind kind, const QString& text) {
       QStringLiteral("(upper(%1) CONTAINING :Name_param1) or (upper(%2) CONTAINING :Name_param1)")
           .arg(t.partyColumn, t.numberColumn);
   DbQuery& q = Db().IBQuery1;
-  q.Select(
-      GroupedSql(t, where,
-                 kind == DocumentKind::Receipt ? QStringLiteral("3, 1") : QStringLiteral("1, 4")),
-      {UpperText(text)});
-  return ReadRows(q);
+  q.Select(GroupedSql(t, where), {UpperText(text)});
+  return FoldKeys(q, kind == DocumentKind::Receipt);
 }
