@@ -70,6 +70,7 @@ void TForm25::ResetHeader(const QString& number) {
   recipient_->addItems(RecipientList());
   recipient_->setCurrentIndex(0);
   supplier_->setText(ShopRequisites().join(u','));
+  supplier_->setCursorPosition(0);
   date_->setDate(Today());
   trustDate_->setDate(Today());
   for (QLineEdit* e : {payer_, trustSeries_, trustNumber_, conditions_}) e->clear();
@@ -83,6 +84,7 @@ void TForm25::ShowHeader(const DocumentHeader& h) {
   recipient_->setEditText(h.value("OTRIMUVACH").toString());
   payer_->setText(h.value("PLATNIK").toString());
   supplier_->setText(h.value("ZPOSTAVKA").toString());
+  supplier_->setCursorPosition(0);
   trustSeries_->setText(h.value("DOVSERIA").toString());
   trustNumber_->setText(h.value("DOVNUMBER").toString());
   trustDate_->setDate(h.value("DOVDATE").toDate());

@@ -55,6 +55,7 @@ void TForm21::ResetHeader(const QString& number) {
   recipient_->setCurrentIndex(0);
   const QStringList shop = ShopRequisites();
   supplier_->setText(shop.join(u','));
+  supplier_->setCursorPosition(0);
   date_->setDate(Today());
   payBy_->setDate(Today().addDays(3));
   payer_->clear();
@@ -68,6 +69,7 @@ void TForm21::ShowHeader(const DocumentHeader& h) {
   recipient_->setEditText(h.value("OTRIMUVACH").toString());
   payer_->setText(h.value("PLATNIK").toString());
   supplier_->setText(h.value("ZPOSTAVKA").toString());
+  supplier_->setCursorPosition(0);
   payBy_->setDate(h.value("DATESPLATA").toDate());
 }
 
