@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "app/Database.h"
 #include "app/Formats.h"
@@ -18,6 +20,7 @@
 #include "documents/DeliveryNoteEditor.h"
 #include "documents/InvoiceEditor.h"
 #include "documents/ReceiptEditor.h"
+#include "lookup/LookupPicker.h"
 #include "tests/documents/DocumentFixture.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
@@ -449,6 +452,50 @@ class DocumentEditorsTest : public QObject {
     QCOMPARE(e.CellText(997, DocumentEditor::kName), QString("Останній"));
     e.PrepareNew();
     QCOMPARE(grid->rowCount(), 998);
+  }
+
+  void picker_data() {
+    QTest::addColumn<DocumentKind>("kind");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("listed");
+    for (int k = 0; k < 3; ++k) {
+      const QByteArray kind = QByteArray::number(k);
+      QTest::newRow(kind + ", name")
+          << DocumentKind(k) << int(DocumentEditor::kName) << "Свічка|Фільтр масляний";
+      QTest::newRow(kind + ", unit") << DocumentKind(k) << int(DocumentEditor::kUnit) << "к-т|шт.";
+      QTest::newRow(kind + ", code") << DocumentKind(k) << int(DocumentEditor::kCode) << "";
+    }
+  }
+  // The "..." button of a name or unit cell lists the goods names or the
+  // units, and the choice goes into the cell.
+  void picker() {
+    QFETCH(DocumentKind, kind);
+    QFETCH(int, column);
+    QFETCH(QString, listed);
+    Fixture f;
+    for (const char* n : {"Фільтр масляний", "Свічка"})
+      Execute(f.t.db(), "execute procedure PROCNAMEZ(-1,:a)", {QString::fromUtf8(n)});
+    for (const char* n : {"шт.", "к-т"})
+      Execute(f.t.db(), "execute procedure PROCEDIZMLIST(-1,:a)", {QString::fromUtf8(n)});
+    DocumentEditor& e = f.Editor(kind);
+    e.PrepareNew();
+    f.Show(kind);
+    auto* grid = f.Get<QTableWidget>(kind, "StringGrid1");
+    auto* button = f.Get<QToolButton>(kind, "BitBtn1");
+    grid->setCurrentCell(2, column);
+    QCOMPARE(button->isVisible(), !listed.isEmpty());
+    if (listed.isEmpty()) return;
+    const QRect cell = grid->visualRect(grid->model()->index(2, column));
+    QCOMPARE(button->x(), cell.right() + 1 - 21);
+    QString shown;
+    QTimer::singleShot(0, &e, [&e, &shown] {
+      auto* list = Find<QTreeWidget>(*e.LookupPicker(), "ListView1");
+      shown = ListTexts(list).join('|');
+      emit list->itemDoubleClicked(list->topLevelItem(0), 0);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(shown, listed);
+    QCOMPARE(e.CellText(2, column), listed.section('|', 0, 0));
   }
 
   void printData() {
