@@ -17,6 +17,10 @@
 #include "directories/RequisitesWindow.h"
 #include "directories/SimpleListWindow.h"
 #include "directories/SuppliersWindow.h"
+#include "documents/DeliveryNoteEditor.h"
+#include "documents/DocumentJournal.h"
+#include "documents/InvoiceEditor.h"
+#include "documents/ReceiptEditor.h"
 #include "journal/JournalWindow.h"
 #include "orders/OrderEditor.h"
 #include "statistics/ProfitWindow.h"
@@ -99,6 +103,18 @@ int main(int argc, char** argv) {
     journal.SetCommand("actUnits", [&] { units.OpenDirectory(); });
     journal.SetCommand("actCurrencies", [&] { currencies.OpenDirectory(); });
     journal.SetCommand("actRequisites", [&] { requisites.OpenDirectory(); });
+
+    // The sales documents: the three editors, new from the journal's
+    // "Документи" menu, and the document journal that reopens stored ones.
+    TForm42 documents(&journal);
+    TForm21 invoice(&documents, &journal);
+    TForm25 deliveryNote(&documents, &journal);
+    TForm23 receipt(&documents, &journal);
+    documents.SetEditors(&invoice, &deliveryNote, &receipt);
+    journal.SetCommand("actInvoice", [&invoice] { invoice.OpenNewDocument(); });
+    journal.SetCommand("actDeliveryNote", [&deliveryNote] { deliveryNote.OpenNewDocument(); });
+    journal.SetCommand("actReceipt", [&receipt] { receipt.OpenNewDocument(); });
+    journal.SetCommand("actDocJournal", [&documents] { documents.OpenJournal(); });
 
     // The shared data module comes after the windows, before the loop.
     DataModule db;

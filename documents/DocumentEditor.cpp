@@ -1,0 +1,627 @@
+#include "documents/DocumentEditor.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/BusyCursor.h"
+#include "app/Database.h"
+#include "app/ErrorHandler.h"
+#include "app/Formats.h"
+#include "app/ListFile.h"
+#include "app/Seams.h"
+#include "app/TextOrder.h"
+#include "app/WindowPlacement.h"
+#include "lookup/LookupPicker.h"
+
+namespace {
+
+const char* const kCaptions[6] = {"Найменування", "Код товару", "Од.виміру",
+                                  "Кільк.",       "Ціна",       "Сума"};
+
+bool IsEnter(const QKeyEvent* key) {
+  return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+bool IsNumberColumn(int column) {
+  return column == DocumentEditor::kCount || column == DocumentEditor::kPrice ||
+         column == DocumentEditor::kSum;
+}
+
+bool HasLookup(int column) {
+  return column == DocumentEditor::kName || column == DocumentEditor::kUnit;
+}
+
+// A key typed into a number cell: "." becomes ",", digits and the comma pass,
+// any other character is refused. True when the key was handled here.
+bool FilterNumberKey(QLineEdit* edit, QKeyEvent* key) {
+  const QString text = key->text();
+  if (text.size() != 1 || text.at(0).unicode() < 0x20) return false;
+  const QChar c = text.at(0);
+  if ((c >= u'0' && c <= u'9') || c == u',') return false;
+  if (c == u'.') edit->insert(QStringLiteral(","));
+  return true;
+}
+
+template <typename W>
+W* Named(W* widget, const char* objectName) {
+  widget->setObjectName(QString::fromLatin1(objectName));
+  return widget;
+}
+
+}  // namespace
+
+// In-place cell editor that writes every change into the cell at once, so that
+// the key-release sums see what is being typed.
+class DocumentGridDelegate : public QStyledItemDelegate {
+ public:
+  explicit DocumentGridDelegate(DocumentEditor* form) : QStyledItemDelegate(form), form_(form) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                        const QModelIndex&) const override {
+    auto* edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    connect(edit, &QLineEdit::textChanged, this,
+            [this, edit] { emit const_cast<DocumentGridDelegate*>(this)->commitData(edit); });
+    connect(edit, &QObject::destroyed, form_, [f = form_, edit] {
+      if (f->openEditor_ == edit) f->openEditor_ = nullptr;
+    });
+    form_->CellEditorOpened(edit);
+    return edit;
+  }
+
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    auto* edit = static_cast<QLineEdit*>(editor);
+    const QString text = index.data(Qt::EditRole).toString();
+    if (edit->text() != text) edit->setText(text);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (auto* editor = qobject_cast<QWidget*>(watched))
+      if (form_->GridEditorEvent(editor, event)) return true;
+    return QStyledItemDelegate::eventFilter(watched, event);
+  }
+
+ private:
+  DocumentEditor* form_;
+};
+
+DocumentEditor::DocumentEditor(DocumentKind kind, int callerCode, Texts texts,
+                               DocumentListView* journal, QWidget* parent)
+    : QDialog(parent),
+      kind_(kind),
+      callerCode_(callerCode),
+      texts_(std::move(texts)),
+      journal_(journal) {
+  setWindowTitle(texts_.caption);
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+}
+
+DocumentEditor::~DocumentEditor() = default;
+
+void DocumentEditor::Guarded(void (DocumentEditor::*action)()) {
+  RunGuarded([this, action] { (this->*action)(); });
+}
+
+void DocumentEditor::BuildWindow(QLayout* header, const int widths[6], const Controls& controls) {
+  auto tool = [this](const char* objectName, const QString& hint, QStyle::StandardPixmap pixmap) {
+    auto* b = Named(new QToolButton(this), objectName);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    b->setIcon(style()->standardIcon(pixmap));
+    b->setIconSize(QSize(24, 24));
+    return b;
+  };
+  saveButton_ = tool(controls.save, controls.saveHint, QStyle::SP_DialogSaveButton);
+  calculatorButton_ =
+      tool(controls.calculator, QStringLiteral("Калькулятор"), QStyle::SP_ComputerIcon);
+  printButton_ = tool(controls.print, controls.printHint, QStyle::SP_FileDialogDetailedView);
+  removeButton_ = tool(controls.remove, controls.removeHint, QStyle::SP_TrashIcon);
+  connect(printButton_, &QToolButton::clicked, this, [this] {
+    RunGuarded([this] {
+      CloseGridEditor();  // a cell being typed counts as shown
+      PrintDocument();
+    });
+  });
+
+  totalLabel_ = Named(new QLabel(QStringLiteral("Загальна сума: 0,00"), this), controls.total);
+  QFont bold = totalLabel_->font();
+  bold.setBold(true);
+  bold.setPointSize(bold.pointSize() + 2);
+  totalLabel_->setFont(bold);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(2);
+  for (QToolButton* b : {saveButton_, calculatorButton_, printButton_, removeButton_})
+    buttons->addWidget(b);
+  buttons->addStretch();
+  auto* right = new QVBoxLayout;
+  right->addStretch();
+  right->addWidget(totalLabel_);
+  right->addLayout(buttons);
+
+  auto* top = new QHBoxLayout;
+  top->addLayout(header);
+  top->addSpacing(24);
+  top->addLayout(right, 1);
+
+  BuildGrid(widths);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 6, 6, 6);
+  layout->addLayout(top);
+  layout->addWidget(grid_, 1);
+
+  auto on = [this](auto* sender, auto signal, void (DocumentEditor::*action)()) {
+    connect(sender, signal, this, [this, action] { Guarded(action); });
+  };
+  on(saveButton_, &QToolButton::clicked, &DocumentEditor::SaveClicked);
+  on(removeButton_, &QToolButton::clicked, &DocumentEditor::RemoveLine);
+  connect(calculatorButton_, &QToolButton::clicked, this, [] { RunGuarded(StartCalculator); });
+  on(lookupButton_, &QToolButton::clicked, &DocumentEditor::OpenLookup);
+  on(grid_, &QTableWidget::currentCellChanged, &DocumentEditor::PlaceLookupButton);
+  on(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, &DocumentEditor::PlaceLookupButton);
+  on(grid_->verticalScrollBar(), &QScrollBar::valueChanged, &DocumentEditor::PlaceLookupButton);
+  on(grid_->horizontalHeader(), &QHeaderView::sectionResized, &DocumentEditor::PlaceLookupButton);
+
+  int width = 0;
+  for (int c = 0; c < 6; ++c) width += widths[c];
+  setFixedSize(width + 36, 640);
+}
+
+void DocumentEditor::BuildGrid(const int widths[6]) {
+  grid_ = Named(new QTableWidget(kLineRows, kColumns, this), "StringGrid1");
+  grid_->verticalHeader()->hide();
+  grid_->verticalHeader()->setMinimumSectionSize(18);
+  grid_->verticalHeader()->setDefaultSectionSize(18);
+  grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  grid_->horizontalHeader()->setStretchLastSection(false);
+  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                         QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  delegate_ = new DocumentGridDelegate(this);
+  grid_->setItemDelegate(delegate_);
+  for (int c = 0; c < 6; ++c) grid_->setColumnWidth(c, widths[c]);
+  grid_->setColumnHidden(kId, true);
+  grid_->installEventFilter(this);
+
+  lookupButton_ = Named(new QToolButton(grid_->viewport()), "BitBtn1");
+  lookupButton_->setText(QStringLiteral("..."));
+  lookupButton_->setToolTip(QStringLiteral("Довідник"));
+  lookupButton_->setFixedSize(20, 16);
+  lookupButton_->setFocusPolicy(Qt::NoFocus);
+  lookupButton_->hide();
+}
+
+void DocumentEditor::SetEnterChain(const QList<QWidget*>& chain) {
+  enterChain_ = chain;
+  for (QWidget* w : chain) {
+    w->installEventFilter(this);
+    if (auto* c = qobject_cast<QComboBox*>(w))
+      if (c->lineEdit()) c->lineEdit()->installEventFilter(this);
+  }
+}
+
+// ---- opening ---------------------------------------------------------------
+
+void DocumentEditor::Reset(bool stored) {
+  opened_.reset();
+  storedLines_ = 0;
+  saved_ = false;
+  lookupButton_->hide();
+  CloseGridEditor();
+  QStringList captions;
+  for (const char* c : kCaptions) captions << QString::fromUtf8(c);
+  captions << QStringLiteral("ID");
+  grid_->setHorizontalHeaderLabels(captions);
+  grid_->clearContents();
+  grid_->setRowCount(kLineRows);
+  grid_->setColumnHidden(kId, true);
+  grid_->setCurrentCell(0, 0);
+  grid_->scrollToTop();
+  totalLabel_->setText(QStringLiteral("Загальна сума: 0,00"));
+  calculatorButton_->setEnabled(CalculatorAvailable());
+  ResetHeader(stored ? QString() : NextDocumentNumber(kind_));
+}
+
+void DocumentEditor::PrepareNew() {
+  Reset(false);
+}
+
+bool DocumentEditor::PrepareStored(const DocumentKey& key) {
+  Reset(true);
+  opened_ = key;
+  const StoredDocument doc = LoadDocument(kind_, key);
+  if (doc.lines.isEmpty()) {
+    // Deleted (or changed) at another workstation since the list was filled.
+    ShowWarning(
+        QStringLiteral("Документ не знайдено: його видалено або змінено на іншому "
+                       "робочому місці. Перелік документів оновлено."));
+    if (journal_) journal_->ReloadDocuments(kind_);
+    return false;
+  }
+  ShowHeader(doc.header);
+  ShowLines(doc.lines);
+  return true;
+}
+
+void DocumentEditor::OpenNewDocument() {
+  PrepareNew();
+  CenterOver(this, parentWidget());
+  exec();
+}
+
+void DocumentEditor::OpenStoredDocument(const DocumentKey& key) {
+  if (!PrepareStored(key)) return;
+  CenterOver(this, parentWidget());
+  exec();
+}
+
+void DocumentEditor::ShowLines(const QList<DocumentLine>& lines) {
+  storedLines_ = int(lines.size());
+  grid_->setUpdatesEnabled(false);
+  const int n = std::min<int>(storedLines_, kLineRows);
+  for (int r = 0; r < n; ++r) {
+    const DocumentLine& l = lines.at(r);
+    const QString cells[kColumns] = {l.name, l.code, l.unit, l.count, l.price, l.sum, l.id};
+    for (int c = 0; c < kColumns; ++c) SetCellText(r, c, cells[c]);
+  }
+  grid_->setUpdatesEnabled(true);
+  ComputeTotal();
+  if (storedLines_ > kLineRows)
+    ShowWarning(QStringLiteral("Документ має %1 рядків, а в редакторі вміщується лише %2. "
+                               "Щоб не втратити решту рядків, змінити його тут не можна.")
+                    .arg(storedLines_)
+                    .arg(kLineRows));
+}
+
+// ---- grid cells ------------------------------------------------------------
+
+QString DocumentEditor::CellText(int row, int column) const {
+  const QTableWidgetItem* item = grid_->item(row, column);
+  return item ? item->text() : QString();
+}
+
+void DocumentEditor::SetCellText(int row, int column, const QString& text) {
+  if (QTableWidgetItem* item = grid_->item(row, column)) {
+    if (item->text() != text) item->setText(text);
+  } else if (!text.isEmpty()) {
+    grid_->setItem(row, column, new QTableWidgetItem(text));
+  }
+}
+
+QList<DocumentLine> DocumentEditor::Lines() const {
+  QList<DocumentLine> lines;
+  for (int r = 0; r < grid_->rowCount(); ++r) {
+    const QString name = CellText(r, kName);
+    if (name.isEmpty()) break;
+    lines << DocumentLine{name,
+                          CellText(r, kCode),
+                          CellText(r, kUnit),
+                          CellText(r, kCount),
+                          CellText(r, kPrice),
+                          CellText(r, kSum),
+                          CellText(r, kId)};
+  }
+  return lines;
+}
+
+double DocumentEditor::Total() const {
+  double total = 0;
+  for (int r = 0; r < grid_->rowCount() && !CellText(r, kName).isEmpty(); ++r)
+    total += ParseNumber(CellText(r, kSum));
+  return total;
+}
+
+QString DocumentEditor::TotalText() const {
+  return FormatNumber(Total(), 2);
+}
+
+void DocumentEditor::ComputeTotal() {
+  totalLabel_->setText(QStringLiteral("Загальна сума: ") + TotalText());
+}
+
+QList<DocumentPrintLine> DocumentEditor::PrintLines(bool withCode, bool formatAmounts) const {
+  QList<DocumentPrintLine> out;
+  const QList<DocumentLine> lines = Lines();
+  for (int i = 0; i < lines.size(); ++i) {
+    const DocumentLine& l = lines.at(i);
+    out << DocumentPrintLine{QString::number(i + 1),
+                             withCode ? l.name + u' ' + l.code : l.name,
+                             l.unit,
+                             l.count,
+                             formatAmounts ? FormatAmount(l.price) : l.price,
+                             formatAmounts ? FormatAmount(l.sum) : l.sum};
+  }
+  return out;
+}
+
+int DocumentEditor::CurrentColumn() const {
+  return grid_->currentColumn();
+}
+
+void DocumentEditor::WriteCurrentCell(const QString& text) {
+  const int row = grid_->currentRow();
+  const int column = grid_->currentColumn();
+  if (row >= 0 && column >= 0) SetCellText(row, column, text);
+  ComputeTotal();
+}
+
+void DocumentEditor::FocusGrid() {
+  grid_->setFocus();
+}
+
+void DocumentEditor::CloseGridEditor() {
+  if (openEditor_) {
+    QWidget* editor = openEditor_;
+    emit delegate_->commitData(editor);
+    emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    openEditor_ = nullptr;
+  }
+}
+
+// ---- keys ------------------------------------------------------------------
+
+void DocumentEditor::GridKeyUp() {
+  const int row = grid_->currentRow();
+  if (row < 0) return;
+  const double sum = ParseNumber(CellText(row, kPrice)) * ParseNumber(CellText(row, kCount));
+  SetCellText(row, kSum, FormatNumber(sum, 2));
+  ComputeTotal();
+}
+
+bool DocumentEditor::GridEnter() {
+  const int row = grid_->currentRow();
+  const int column = grid_->currentColumn();
+  CloseGridEditor();
+  if (column < kSum) {
+    grid_->setCurrentCell(row, column + 1);
+  } else if (row + 1 < grid_->rowCount()) {
+    grid_->setCurrentCell(row + 1, kName);
+  } else {
+    ShowWarning(texts_.lastRowWarning);
+  }
+  grid_->setFocus();
+  return true;
+}
+
+bool DocumentEditor::GridEditorEvent(QWidget* editor, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (IsEnter(key)) return GridEnter();
+    if (IsNumberColumn(grid_->currentColumn()))
+      if (auto* edit = qobject_cast<QLineEdit*>(editor)) return FilterNumberKey(edit, key);
+  } else if (event->type() == QEvent::KeyRelease) {
+    Guarded(&DocumentEditor::GridKeyUp);
+  }
+  return false;
+}
+
+void DocumentEditor::CellEditorOpened(QLineEdit* editor) {
+  openEditor_ = editor;
+  if (HasLookup(grid_->currentColumn())) editor->setTextMargins(0, 0, lookupButton_->width(), 0);
+  PlaceLookupButton();
+}
+
+bool DocumentEditor::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+    return QDialog::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+
+  if (watched == grid_) {
+    if (type == QEvent::KeyRelease) {
+      // An open cell editor has computed on its own release, which bubbles up here.
+      if (openEditor_) return false;
+      Guarded(&DocumentEditor::GridKeyUp);
+      return false;
+    }
+    if (IsEnter(key)) return GridEnter();
+    if (!openEditor_ && IsNumberColumn(grid_->currentColumn())) {
+      const QString text = key->text();
+      if (text.size() == 1 && text.at(0).unicode() >= 0x20) {
+        const QChar c = text.at(0);
+        if (!((c >= u'0' && c <= u'9') || c == u',' || c == u'.')) return true;
+      }
+    }
+    return false;
+  }
+
+  QWidget* w = qobject_cast<QWidget*>(watched);
+  // A combo box's line edit stands for its combo box.
+  if (auto* edit = qobject_cast<QLineEdit*>(w))
+    if (auto* c = qobject_cast<QComboBox*>(edit->parentWidget()); c && c->lineEdit() == edit) w = c;
+  const int at = enterChain_.indexOf(w);
+  if (at >= 0 && type == QEvent::KeyPress && IsEnter(key)) {
+    if (at + 1 < enterChain_.size()) {
+      enterChain_.at(at + 1)->setFocus();
+    } else {
+      grid_->setFocus();
+    }
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+// ---- commands --------------------------------------------------------------
+
+bool DocumentEditor::Refuse(const QString& text, const QString& caption, QWidget* focus) {
+  ShowMessage(text, caption, MsgIcon::Error);
+  if (focus) focus->setFocus();
+  return false;
+}
+
+QLineEdit* DocumentEditor::AddEdit(const char* objectName, int width) {
+  auto* e = Named(new QLineEdit(this), objectName);
+  e->setFixedWidth(width);
+  return e;
+}
+
+QDateEdit* DocumentEditor::AddDate(const char* objectName) {
+  auto* d = Named(new QDateEdit(this), objectName);
+  d->setCalendarPopup(true);
+  d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  return d;
+}
+
+QComboBox* DocumentEditor::AddCombo(const char* objectName, int width) {
+  auto* c = Named(new QComboBox(this), objectName);
+  c->setEditable(true);
+  c->setInsertPolicy(QComboBox::NoInsert);
+  c->setFixedWidth(width);
+  c->setMaxVisibleItems(20);
+  return c;
+}
+
+QStringList DocumentEditor::ShopRequisites() {
+  DbQuery& q = Db().IBQuery1;
+  q.Select(QStringLiteral("select * from REKVIZITI order by ID"));
+  QStringList out{QString(), QString(), QString()};
+  if (!q.Eof())
+    out = {q.FieldText(QStringLiteral("SHOP")), q.FieldText(QStringLiteral("ADRES")),
+           q.FieldText(QStringLiteral("PHONE"))};
+  q.Close();
+  return out;
+}
+
+QStringList DocumentEditor::RecipientList() {
+  QStringList clients;
+  DbQuery& q = Db().IBQuery1;
+  q.Select(QStringLiteral("select CLIENT from CLIENTS"));
+  for (; !q.Eof(); q.Next()) clients << q.FieldText(0);
+  q.Close();
+  std::sort(clients.begin(), clients.end(), AlphabeticallyBefore);
+  clients.prepend(QStringLiteral("Клієнт"));
+  return clients;
+}
+
+void DocumentEditor::RemoveLine() {
+  CloseGridEditor();
+  const int row = grid_->currentRow();
+  if (row < 0) return;
+  const int column = std::max(0, grid_->currentColumn());
+  if (!AskQuestion(QStringLiteral("Видалити ") + CellText(row, kName).toLower() + u' ' +
+                   CellText(row, kCode) + u'?'))
+    return;
+  DeleteGridRow(grid_, row);
+  // The grid always offers all its lines.
+  grid_->setRowCount(kLineRows);
+  grid_->setCurrentCell(std::min(row, kLineRows - 1), column);
+  ComputeTotal();
+}
+
+void DocumentEditor::OpenLookup() {
+  if (!HasLookup(grid_->currentColumn())) return;
+  // What is being typed goes into the cell first, so that the choice replaces it.
+  CloseGridEditor();
+  TForm4* picker = LookupPicker();
+  picker->SetCaller(callerCode_, this);
+  picker->ShowPicker();
+}
+
+TForm4* DocumentEditor::LookupPicker() {
+  if (!picker_) picker_ = new TForm4(this);
+  return picker_;
+}
+
+void DocumentEditor::PlaceLookupButton() {
+  const int row = grid_->currentRow();
+  const int column = grid_->currentColumn();
+  if (row < 0 || !HasLookup(column)) {
+    lookupButton_->hide();
+    return;
+  }
+  const QRect cell = grid_->visualRect(grid_->model()->index(row, column));
+  if (!cell.intersects(grid_->viewport()->rect())) {
+    lookupButton_->hide();
+    return;
+  }
+  lookupButton_->move(cell.right() + 1 - 21, cell.top() + 1);
+  lookupButton_->show();
+  lookupButton_->raise();
+}
+
+void DocumentEditor::SaveClicked() {
+  lookupButton_->hide();
+  CloseGridEditor();
+  if (storedLines_ > kLineRows) {
+    ShowWarning(QStringLiteral("Документ має %1 рядків, а в редакторі вміщується лише %2: "
+                               "збереження звідси втратило б решту рядків.")
+                    .arg(storedLines_)
+                    .arg(kLineRows));
+    return;
+  }
+  if (!CheckHeader()) return;
+  if (CellText(0, kName).isEmpty()) {
+    Refuse(texts_.noGoods, texts_.noGoodsCaption, grid_);
+    return;
+  }
+  QLineEdit* number = NumberBox();
+  if (number->text().isEmpty() || number->text() == u" ")
+    number->setText(NextDocumentNumber(kind_));
+  if (!AskQuestion(texts_.saveQuestion)) return;
+
+  const DocumentHeader header = ReadHeader();
+  QString error;
+  SaveResult result;
+  {
+    const BusyCursor busy;
+    result = SaveDocument(kind_, header, Lines(), opened_, &error);
+  }
+  if (result == SaveResult::Failed) {
+    ShowError(error, QStringLiteral("Помилка"));
+    return;
+  }
+  if (result == SaveResult::KeyTaken) {
+    QString text = KeyTakenText(KeyOfHeader(kind_, header));
+    if (!StoredMode() && number->isReadOnly()) {
+      // Another workstation took the number meanwhile: offer the next one.
+      number->setText(NextDocumentNumber(kind_));
+      text += QStringLiteral("\nДокументу дано наступний номер %1; збережіть його ще раз.")
+                  .arg(number->text());
+    }
+    ShowWarning(text);
+    return;
+  }
+  if (StoredMode() && journal_) journal_->ReloadDocuments(kind_);
+  saved_ = true;
+  close();
+  ShowInformation(texts_.savedMessage);
+}
+
+// ---- closing ---------------------------------------------------------------
+
+void DocumentEditor::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The cells have their places only once the window is laid out.
+  QTimer::singleShot(0, this, [this] { Guarded(&DocumentEditor::PlaceLookupButton); });
+}
+
+void DocumentEditor::reject() {
+  close();
+}
+
+void DocumentEditor::closeEvent(QCloseEvent* event) {
+  lookupButton_->hide();
+  if (saved_ || ShowMessage(texts_.closeQuestion, QStringLiteral("Увага!"), MsgIcon::Warning,
+                            MsgYes | MsgNo, MsgNo) == MsgYes) {
+    setResult(saved_ ? QDialog::Accepted : QDialog::Rejected);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
