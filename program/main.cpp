@@ -8,6 +8,7 @@
 #include "app/Signals.h"
 #include "app/SplashWindow.h"
 #include "journal/JournalWindow.h"
+#include "orders/MailWindow.h"
 #include "orders/OrderEditor.h"
 #include "statistics/ProfitWindow.h"
 
@@ -53,6 +54,12 @@ int main(int argc, char** argv) {
     // The profit statistics, modal over the journal.
     TForm15 profit(&journal);
     journal.SetProfitStatistics(&profit);
+
+    // The e-mail to a supplier, modal over the journal ("Відправка"); its
+    // letter takes the lines the journal's "На відправку" has collected.
+    TForm20 email(&journal);
+    email.SetLetterLines([&journal] { return journal.MailLines(); });
+    journal.SetCommand("actSend", [&email] { email.OpenMail(); });
 
     // The shared data module comes after the windows, before the loop.
     DataModule db;
