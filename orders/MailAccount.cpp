@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
+#include <functional>
 
 #include "app/Errors.h"
 #include "app/Settings.h"

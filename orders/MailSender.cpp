@@ -11,6 +11,7 @@
 #include <QUuid>
 #include <memory>
 #include <mutex>
+#include <new>
 
 #include "app/Cp1251.h"
 #include "app/Seams.h"
@@ -49,10 +50,10 @@ bool PlainAscii(const QString& text) {
 QByteArray DateHeader(const QDateTime& now) {
   const QDateTime local = now.toLocalTime();
   const int offset = local.offsetFromUtc() / 60;
-  const QString zone = QStringLiteral("%1%2%3")
-                           .arg(offset < 0 ? u'-' : u'+')
-                           .arg(qAbs(offset) / 60, 2, 10, QChar(u'0'))
-                           .arg(qAbs(offset) % 60, 2, 10, QChar(u'0'));
+  const QString zone =
+      QString(offset < 0 ? u'-' : u'+') + QStringLiteral("%1%2")
+                                              .arg(qAbs(offset) / 60, 2, 10, QChar(u'0'))
+                                              .arg(qAbs(offset) % 60, 2, 10, QChar(u'0'));
   return (QLocale::c().toString(local, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")) + zone)
       .toLatin1();
 }

@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "app/BusyCursor.h"

@@ -9,13 +9,17 @@ own mail parser. Ends when its standard input closes.
 """
 import argparse
 import base64
+import datetime
 import email
+import email.utils
 import email.policy
 import json
+import logging
 import os
 import socket
 import ssl
 import sys
+import warnings
 
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
@@ -50,11 +54,12 @@ class Recorder:
                 "text": part.get_content() if part.get_content_maintype() == "text" else "",
                 "data": base64.b64encode(payload).decode("ascii"),
             })
+        tls = server.transport.get_extra_info("ssl_object")
         header_block = raw.split(b"\r\n\r\n", 1)[0].decode("latin-1")
         record = {
             "mail_from": envelope.mail_from,
             "rcpt_tos": envelope.rcpt_tos,
-            "tls": session.ssl is not None,
+            "tls": tls.version() if tls is not None else "",
             "auth_mechanism": getattr(server, "last_mechanism", ""),
             "auth_login": session.auth_data.login.decode("utf-8") if isinstance(
                 session.auth_data, LoginPassword) else "",
@@ -63,6 +68,8 @@ class Recorder:
             "from": str(message["From"] or ""),
             "to": str(message["To"] or ""),
             "subject": str(message["Subject"] or ""),
+            "date_utc": email.utils.parsedate_to_datetime(str(message["Date"])).astimezone(
+                datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ") if message["Date"] else "",
             "content_type": message.get_content_type(),
             "parts": parts,
         }
@@ -82,6 +89,9 @@ def main():
     ap.add_argument("--out", required=True)
     ap.add_argument("--implicit-tls", action="store_true")
     args = ap.parse_args()
+    # Refused handshakes and logins are what some tests are about: no noise.
+    warnings.simplefilter("ignore")
+    logging.getLogger("mail.log").disabled = True
 
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(args.cert, args.key)
@@ -91,16 +101,19 @@ def main():
         ok = (isinstance(auth_data, LoginPassword)
               and auth_data.login == args.user.encode("utf-8")
               and auth_data.password == args.password.encode("utf-8"))
-        return AuthResult(success=ok, handled=False)
+        return AuthResult(success=ok, handled=False, auth_data=auth_data)
 
     port = free_port()
     common = dict(hostname="127.0.0.1", port=port, authenticator=authenticator,
-                  auth_required=True, auth_require_tls=True)
+                  auth_required=True)
     if args.implicit_tls:
-        controller = Controller(Recorder(args.out), ssl_context=context, **common)
+        # The whole session is TLS already; aiosmtpd only counts STARTTLS as
+        # such, so AUTH must not wait for it.
+        controller = Controller(Recorder(args.out), ssl_context=context,
+                                auth_require_tls=False, **common)
     else:
         controller = Controller(Recorder(args.out), tls_context=context,
-                                require_starttls=True, **common)
+                                require_starttls=True, auth_require_tls=True, **common)
     controller.start()
     print("PORT %d" % port, flush=True)
     try:

@@ -497,7 +497,6 @@ class MailTest : public QObject {
   }
 
   void newLetter() {
-    journalLines_.clear();
     w_->Prepare();
     Pick(Supplier(), "Омега");
     Subject()->setText("Інше");
@@ -591,8 +590,11 @@ class MailTest : public QObject {
     for (int i = 0; i < 70000; ++i) bytes += char(i * 7 % 256);
     file.write(bytes);
     file.close();
-    journalLines_ = {kLine1, kLine2};
+    w_->Prepare();  // takes what the journal collected before
     Text()->setPlainText("Товари:");
+    journalLines_ << kLine1 << kLine2;  // two orders more
+    const QDateTime now(QDate(2026, 5, 14), QTime(10, 15, 30));
+    fake::SetNow(now);
     w_->Prepare();
     Pick(Supplier(), "Омега");
     Subject()->setText("Замовлення від «Автодеталь» ґ є");
@@ -610,7 +612,7 @@ class MailTest : public QObject {
     QCOMPARE(messages.size(), 1);
     const QJsonObject m = messages[0];
     qInfo("received headers:\n%s", qPrintable(m.value("header_block").toString()));
-    QVERIFY(m.value("tls").toBool());
+    QVERIFY(m.value("tls").toString().startsWith("TLS"));
     QCOMPARE(m.value("auth_mechanism").toString(), QString("LOGIN"));
     QCOMPARE(m.value("auth_login").toString(), QString(SmtpServer::kUser));
     QCOMPARE(m.value("mail_from").toString(), QString(SmtpServer::kUser));
@@ -619,6 +621,7 @@ class MailTest : public QObject {
     QCOMPARE(m.value("from").toString(), QString(SmtpServer::kUser));
     QCOMPARE(m.value("to").toString(), QString("petro@omega.ua, sklad@omega.ua"));
     QCOMPARE(m.value("subject").toString(), QString("Замовлення від «Автодеталь» ґ є"));
+    QCOMPARE(m.value("date_utc").toString(), now.toUTC().toString(Qt::ISODate));
     QCOMPARE(m.value("content_type").toString(), QString("multipart/mixed"));
     const QJsonArray parts = m.value("parts").toArray();
     QCOMPARE(parts.size(), 2);
@@ -753,7 +756,7 @@ class MailTest : public QObject {
     QVERIFY2(out.sent, qPrintable(out.error));
     const auto messages = tls.Messages();
     QCOMPARE(messages.size(), 1);
-    QVERIFY(messages[0].value("tls").toBool());
+    QVERIFY(messages[0].value("tls").toString().startsWith("TLS"));
     QCOMPARE(messages[0].value("subject").toString(), QString("Замовлення"));
   }
 
@@ -784,7 +787,7 @@ class MailTest : public QObject {
       QVERIFY(w_->Sending());
       if (cancel) {
         poll.stop();
-        progress->cancel();
+        QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
       }
     });
     poll.start();

@@ -142,12 +142,11 @@ class MailJournalTest : public QObject {
     const auto messages = server.Messages();
     QCOMPARE(messages.size(), 1);
     const QJsonObject m = messages[0];
-    qInfo("received over %s, AUTH %s as %s; headers:\n%s",
-          m.value("tls").toBool() ? "TLS" : "a plain connection",
+    qInfo("received over %s, AUTH %s as %s; headers:\n%s", qPrintable(m.value("tls").toString()),
           qPrintable(m.value("auth_mechanism").toString()),
           qPrintable(m.value("auth_login").toString()),
           qPrintable(m.value("header_block").toString()));
-    QVERIFY(m.value("tls").toBool());
+    QVERIFY(m.value("tls").toString().startsWith("TLS"));
     QCOMPARE(m.value("rcpt_tos").toVariant().toStringList(),
              (QStringList{"petro@omega.ua", "sklad@omega.ua"}));
     QCOMPARE(m.value("subject").toString(), QString("Замовлення"));
