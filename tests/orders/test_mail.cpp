@@ -611,7 +611,7 @@ class MailTest : public QObject {
     const auto messages = server_->Messages();
     QCOMPARE(messages.size(), 1);
     const QJsonObject m = messages[0];
-    qInfo("received headers:\n%s", qPrintable(m.value("header_block").toString()));
+    qInfo("received headers:\n%s", qPrintable(m.value("header_block").toString().remove(u'\r')));
     QVERIFY(m.value("tls").toString().startsWith("TLS"));
     QCOMPARE(m.value("auth_mechanism").toString(), QString("LOGIN"));
     QCOMPARE(m.value("auth_login").toString(), QString(SmtpServer::kUser));

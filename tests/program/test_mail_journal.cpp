@@ -109,12 +109,13 @@ class MailJournalTest : public QObject {
     QCOMPARE(list->topLevelItemCount(), 2);
 
     // "На відправку" for both orders, answered Yes.
-    for (const QString& client : {"Іван Петренко", "Олена Коваль"}) {
-      QVERIFY(SelectRow(list, 1, client));
+    for (const char* client : {"Іван Петренко", "Олена Коваль"}) {
+      QVERIFY(SelectRow(list, 1, QString::fromUtf8(client)));
       fake::QueueAnswer(MsgYes);
       Find<QAction>(journal, "actToMail")->trigger();
     }
     QCOMPARE(journal.MailLines().size(), 3);
+    fake::TakeMessages();
 
     QStringList shown;
     QString letter;
@@ -145,7 +146,7 @@ class MailJournalTest : public QObject {
     qInfo("received over %s, AUTH %s as %s; headers:\n%s", qPrintable(m.value("tls").toString()),
           qPrintable(m.value("auth_mechanism").toString()),
           qPrintable(m.value("auth_login").toString()),
-          qPrintable(m.value("header_block").toString()));
+          qPrintable(m.value("header_block").toString().remove(u'\r')));
     QVERIFY(m.value("tls").toString().startsWith("TLS"));
     QCOMPARE(m.value("rcpt_tos").toVariant().toStringList(),
              (QStringList{"petro@omega.ua", "sklad@omega.ua"}));
