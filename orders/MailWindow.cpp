@@ -45,7 +45,7 @@ constexpr int kProgressDelayMs = 300;
 
 QLabel* Caption(const QString& text, QWidget* buddy, int x, int y, QWidget* parent) {
   auto* label = new QLabel(text, parent);
-  label->setGeometry(x, y, 90, 20);
+  label->setGeometry(x, y, 100, 20);
   label->setBuddy(buddy);
   return label;
 }
@@ -60,14 +60,14 @@ TForm20::TForm20(QWidget* parent) : QDialog(parent) {
   setFixedSize(1014, 642);
 
   supplier_ = Named(new QComboBox(this), "ComboBox1");
-  supplier_->setGeometry(104, 8, 320, 24);
+  supplier_->setGeometry(112, 8, 312, 24);
   supplier_->setMaxVisibleItems(20);
   Caption(QStringLiteral("Постачальник:"), supplier_, 8, 10, this);
   address_ = Named(new QLineEdit(this), "Edit1");
   address_->setGeometry(500, 8, 506, 24);
   Caption(QStringLiteral("E-mail:"), address_, 440, 10, this);
   subject_ = Named(new QLineEdit(this), "Edit2");
-  subject_->setGeometry(104, 40, 902, 24);
+  subject_->setGeometry(112, 40, 894, 24);
   Caption(QStringLiteral("Тема:"), subject_, 8, 42, this);
 
   text_ = Named(new QPlainTextEdit(this), "Memo1");
