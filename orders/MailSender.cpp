@@ -265,7 +265,7 @@ Outcome Send(const Account& account, const Letter& letter, const Options& option
 
   const QByteArray charset = LetterCharset(letter.subject, letter.text);
   SlistPtr headers;
-  Append(headers, "Date: " + DateHeader(Now()));
+  Append(headers, "Date: " + DateHeader(letter.date.isValid() ? letter.date : Now()));
   Append(headers, "From: " + letter.from.toLatin1());
   Append(headers, "To: " + letter.to.join(QStringLiteral(", ")).toLatin1());
   Append(headers, "Subject: " + EncodeSubject(letter.subject, charset));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -18,6 +19,7 @@ struct Letter {
   QString subject;     // as typed
   QString text;        // the letter's text, lines separated by "\n"
   QString attachment;  // full path of the file to attach, "" for none
+  QDateTime date;      // of the Date header; the clock's now when not given
 };
 
 // The addresses of the "E-mail:" field, split at "," and ";", blanks around

@@ -210,6 +210,7 @@ void TForm20::SendClicked() {
   letter.to = mail::SplitAddresses(field);
   letter.subject = subject_->text();
   letter.text = text_->toPlainText();
+  letter.date = Now();
   if (attach_->isChecked()) letter.attachment = QDir::fromNativeSeparators(attachment_->text());
   // Refused before anything is contacted: a wrong port or address, a chosen
   // file that is gone (sending without it would tell the supplier less than
@@ -243,7 +244,11 @@ mail::Outcome TForm20::SendOffThread(const mail::Account& account, const mail::L
   mail::Outcome outcome;
   const mail::Options options = options_;
   std::unique_ptr<QThread> worker(QThread::create([&outcome, account, letter, options, &cancel] {
-    outcome = mail::Send(account, letter, options, &cancel);
+    try {
+      outcome = mail::Send(account, letter, options, &cancel);
+    } catch (const std::exception& e) {  // nothing may escape the thread
+      outcome.error = QString::fromUtf8(e.what());
+    }
   }));
 
   auto* progress =

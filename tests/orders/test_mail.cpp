@@ -751,7 +751,11 @@ class MailTest : public QObject {
     a.password = QString::fromUtf8(SmtpServer::kPassword);
     a.security = mail::Security::Tls;
     a.caFile = tls.CertFile();
-    mail::Letter letter{a.email, {"eva@eva-auto.ua"}, "Замовлення", "Товари:\n" + kLine1, {}};
+    mail::Letter letter;
+    letter.from = a.email;
+    letter.to = QStringList{"eva@eva-auto.ua"};
+    letter.subject = "Замовлення";
+    letter.text = "Товари:\n" + kLine1;
     const mail::Outcome out = mail::Send(a, letter, {5000, 20000});
     QVERIFY2(out.sent, qPrintable(out.error));
     const auto messages = tls.Messages();
