@@ -182,6 +182,16 @@ PasswordPlace WritePassword(const QString& password) {
   return PasswordPlace::File;
 }
 
+bool MoveLegacyPassword(PasswordPlace* place) {
+  const QString legacy = ReadSetting(QStringLiteral("Password"));
+  if (legacy.isEmpty()) return false;
+  // Stored first, removed after: a failure on the way loses nothing.
+  const PasswordPlace stored = WritePassword(legacy);
+  RemoveSetting(QStringLiteral("Password"));
+  if (place) *place = stored;
+  return true;
+}
+
 Account LoadAccount(PasswordPlace* place) {
   Account a;
   a.server = ReadSetting(QStringLiteral("SMTP-server"));
@@ -189,16 +199,8 @@ Account LoadAccount(PasswordPlace* place) {
   a.email = ReadSetting(QStringLiteral("E-mail"));
   a.security = SecurityFromSetting(ReadSetting(QStringLiteral("SMTP-security")), a.port);
   a.caFile = ReadSetting(QStringLiteral("SMTP-CAFile"));
-  const QString legacy = ReadSetting(QStringLiteral("Password"));
-  if (!legacy.isEmpty()) {
-    // Stored first, removed after: a failure on the way loses nothing.
-    const PasswordPlace stored = WritePassword(legacy);
-    RemoveSetting(QStringLiteral("Password"));
-    a.password = legacy;
-    if (place) *place = stored;
-  } else {
-    a.password = ReadPassword(place);
-  }
+  MoveLegacyPassword();
+  a.password = ReadPassword(place);
   return a;
 }
 

@@ -57,6 +57,10 @@ QString ReadPassword(PasswordPlace* place = nullptr);
 // the other place is emptied. Throws FileError when the file cannot be written.
 PasswordPlace WritePassword(const QString& password);
 
+// Moves a Password key that older versions kept in config.ini to the store and
+// out of the file; true when there was one. The program does it at start.
+bool MoveLegacyPassword(PasswordPlace* place = nullptr);
+
 // The account from config.ini and the password store. A Password key still in
 // config.ini (as older versions kept it) moves to the store and leaves the file.
 // `place` tells where the password lies now.

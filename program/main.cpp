@@ -8,6 +8,7 @@
 #include "app/Signals.h"
 #include "app/SplashWindow.h"
 #include "journal/JournalWindow.h"
+#include "orders/MailAccount.h"
 #include "orders/MailWindow.h"
 #include "orders/OrderEditor.h"
 #include "statistics/ProfitWindow.h"
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
     TForm20 email(&journal);
     email.SetLetterLines([&journal] { return journal.MailLines(); });
     journal.SetCommand("actSend", [&email] { email.OpenMail(); });
+    // A mail password that older versions kept in config.ini leaves it now.
+    RunGuarded([] { mail::MoveLegacyPassword(); });
 
     // The shared data module comes after the windows, before the loop.
     DataModule db;

@@ -351,6 +351,10 @@ class MailTest : public QObject {
     WriteSetting("E-mail", "shop@ukr.net");
     WriteSetting("Password", "old-secret");
     WriteSetting("Path", "/data/bd.fdb");
+    mail::PasswordPlace place;
+    QVERIFY(mail::MoveLegacyPassword(&place));  // as the program does at start
+    QCOMPARE(place, keyring ? mail::PasswordPlace::Keyring : mail::PasswordPlace::File);
+    QVERIFY(!mail::MoveLegacyPassword());
     const mail::Account a = mail::LoadAccount();
     QCOMPARE(a.password, QString("old-secret"));
     QCOMPARE(a.security, mail::Security::Tls);  // port 465 without a choice
