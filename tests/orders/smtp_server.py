@@ -2,7 +2,7 @@
 
 Listens on a free port of 127.0.0.1 with STARTTLS required (or TLS from the
 first byte with --implicit-tls) and AUTH LOGIN/PLAIN over TLS only, accepts one
-user and password, prints "PORT <n>" once it listens, and writes every message
+user and password, refuses every recipient "nobody@...", prints "PORT <n>" once it listens, and writes every message
 it receives as <out>/<n>.json: the envelope, how the session was protected and
 authenticated, the headers as received and the message read back with Python's
 own mail parser. Ends when its standard input closes.
@@ -35,6 +35,12 @@ class Recorder:
     def __init__(self, out):
         self.out = out
         self.count = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.startswith("nobody@"):
+            return "550 5.1.1 <%s>: Recipient address rejected" % address
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         self.count += 1

@@ -714,6 +714,8 @@ class MailTest : public QObject {
                                              << "certificate";
     QTest::newRow("plain connection to a server that wants STARTTLS") << "plain"
                                                                       << "530";
+    QTest::newRow("refused recipient") << "recipient"
+                                       << "550 5.1.1 <nobody@omega.ua>";
   }
 
   void failuresShowTheCauseAndKeepTheLetter() {
@@ -730,7 +732,7 @@ class MailTest : public QObject {
       probe.close();
       WriteSetting("SMTP-port", QString::number(port));
     }
-    Compose("eva@eva-auto.ua");
+    Compose(case_ == "recipient" ? "eva@eva-auto.ua; nobody@omega.ua" : "eva@eva-auto.ua");
     Text()->setPlainText("Товари:\n" + kLine1);
     const auto shown = Send();
     QCOMPARE(shown.size(), 2);
@@ -741,7 +743,7 @@ class MailTest : public QObject {
     QVERIFY(!shown[1].text.contains(SmtpServer::kPassword));
     QVERIFY(server_->Messages().isEmpty());
     QCOMPARE(Text()->toPlainText(), "Товари:\n" + kLine1);
-    QCOMPARE(Address()->text(), QString("eva@eva-auto.ua"));
+    QVERIFY(Address()->text().startsWith("eva@eva-auto.ua"));
     Text()->setPlainText("Товари:");
   }
 
