@@ -165,3 +165,34 @@ QString LocalComputerName() {
   if (gethostname(name, sizeof name - 1) != 0) return {};
   return QString::fromLocal8Bit(name);
 }
+
+void RemoveProfileKey(const QString& file, const QString& section, const QString& key) {
+  bool exists = false, crlf = false;
+  QStringList lines = ReadLines(file, &exists, &crlf);
+  if (!exists) return;
+  bool inSection = false, removed = false;
+  for (int i = 0; i < lines.size();) {
+    QString name;
+    if (IsSectionHeader(lines[i], &name)) {
+      inSection = SameName(name, section);
+    } else if (inSection && SameName(LineKey(lines[i]), key)) {
+      lines.removeAt(i);
+      removed = true;
+      continue;
+    }
+    ++i;
+  }
+  if (!removed) return;
+  const QString eol = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+  QSaveFile out(file);
+  out.setDirectWriteFallback(true);
+  if (!out.open(QIODevice::WriteOnly) ||
+      out.write((lines.isEmpty() ? QString() : lines.join(eol) + eol).toUtf8()) < 0 ||
+      !out.commit())
+    throw FileError(QCoreApplication::translate("Settings", "Не вдалося записати файл %1: %2")
+                        .arg(QDir::toNativeSeparators(file), out.errorString()));
+}
+
+void RemoveSetting(const QString& key) {
+  RemoveProfileKey(ProgramFile(QStringLiteral("config.ini")), QStringLiteral("Main"), key);
+}

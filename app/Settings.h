@@ -30,3 +30,9 @@ void WriteProfileString(const QString& file, const QString& section, const QStri
 
 // The workstation's network name; "" when the system does not tell it.
 QString LocalComputerName();
+
+// Drops every line of `key` from the section (classic profile rules: a key
+// written with no value at all). A file or key that is not there is left be.
+// Throws FileError naming the file when it cannot be written.
+void RemoveProfileKey(const QString& file, const QString& section, const QString& key);
+void RemoveSetting(const QString& key);  // config.ini, section "Main"

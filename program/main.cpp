@@ -22,6 +22,8 @@
 #include "documents/InvoiceEditor.h"
 #include "documents/ReceiptEditor.h"
 #include "journal/JournalWindow.h"
+#include "orders/MailAccount.h"
+#include "orders/MailWindow.h"
 #include "orders/OrderEditor.h"
 #include "statistics/ProfitWindow.h"
 
@@ -115,6 +117,14 @@ int main(int argc, char** argv) {
     journal.SetCommand("actDeliveryNote", [&deliveryNote] { deliveryNote.OpenNewDocument(); });
     journal.SetCommand("actReceipt", [&receipt] { receipt.OpenNewDocument(); });
     journal.SetCommand("actDocJournal", [&documents] { documents.OpenJournal(); });
+
+    // The e-mail to a supplier, modal over the journal ("Відправка"); its
+    // letter takes the lines the journal's "На відправку" has collected.
+    TForm20 email(&journal);
+    email.SetLetterLines([&journal] { return journal.MailLines(); });
+    journal.SetCommand("actSend", [&email] { email.OpenMail(); });
+    // A mail password that older versions kept in config.ini leaves it now.
+    RunGuarded([] { mail::MoveLegacyPassword(); });
 
     // The shared data module comes after the windows, before the loop.
     DataModule db;

@@ -97,6 +97,20 @@ class SettingsTest : public QObject {
     QCOMPARE(ReadProfileString(folder.file("config.ini"), "Mail", "Path"), QString("keep"));
   }
 
+  void removeDropsOnlyThatKeyOfThatSection() {
+    TestFolder folder;
+    WriteRaw(folder.file("config.ini"),
+             "[Mail]\r\nPassword=keep\r\n[Main]\r\npassword=a\r\nPath=p\r\nPassword=b\r\n");
+    RemoveSetting("Password");
+    QCOMPARE(ReadRaw(folder.file("config.ini")),
+             QByteArray("[Mail]\r\nPassword=keep\r\n[Main]\r\nPath=p\r\n"));
+    RemoveSetting("Absent");  // nothing to do, nothing written
+    QCOMPARE(ReadSetting("Path"), QString("p"));
+    QFile::remove(folder.file("config.ini"));
+    RemoveSetting("Password");
+    QVERIFY(!QFile::exists(folder.file("config.ini")));
+  }
+
   void windows1251FileRewrittenAsUtf8() {
     TestFolder folder;
     WriteRaw(folder.file("config.ini"), "[Main]\nUser=" + EncodeCp1251("Олена") + "\n");

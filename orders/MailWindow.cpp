@@ -1,0 +1,292 @@
+#include "orders/MailWindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <climits>
+#include <memory>
+
+#include "app/BusyCursor.h"
+#include "app/Database.h"
+#include "app/ErrorHandler.h"
+#include "app/Seams.h"
+#include "app/TextOrder.h"
+#include "app/WindowPlacement.h"
+#include "orders/MailSettingsWindow.h"
+
+namespace {
+
+template <typename W>
+W* Named(W* widget, const char* objectName) {
+  widget->setObjectName(QString::fromLatin1(objectName));
+  return widget;
+}
+
+const QString kNoFile = QStringLiteral("Оберіть файл...");
+const QString kSubject = QStringLiteral("Замовлення");
+const QString kFileFilter = QStringLiteral(
+    "Все файлы(*.*) (*);;Текстовые файлы(*.txt);;Документы Ms Excel XP(*.xls);;"
+    "Документы Ms Excel 2007-2010(*.xlsx);;Документы Ms Word XP(*.doc);;"
+    "Документы Ms Word 2007-2010(*.docx)");
+// A send quicker than this shows no progress window, only the wait cursor.
+constexpr int kProgressDelayMs = 300;
+
+QLabel* Caption(const QString& text, QWidget* buddy, int x, int y, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setGeometry(x, y, 100, 20);
+  label->setBuddy(buddy);
+  return label;
+}
+
+}  // namespace
+
+TForm20::TForm20(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("TForm20"));
+  setWindowTitle(QStringLiteral("Відправка замовлення"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(1014, 642);
+
+  supplier_ = Named(new QComboBox(this), "ComboBox1");
+  supplier_->setGeometry(112, 8, 312, 24);
+  supplier_->setMaxVisibleItems(20);
+  Caption(QStringLiteral("Постачальник:"), supplier_, 8, 10, this);
+  address_ = Named(new QLineEdit(this), "Edit1");
+  address_->setGeometry(500, 8, 506, 24);
+  Caption(QStringLiteral("E-mail:"), address_, 440, 10, this);
+  subject_ = Named(new QLineEdit(this), "Edit2");
+  subject_->setGeometry(112, 40, 894, 24);
+  Caption(QStringLiteral("Тема:"), subject_, 8, 42, this);
+
+  text_ = Named(new QPlainTextEdit(this), "Memo1");
+  text_->setGeometry(8, 72, 998, 461);
+  text_->setPlainText(QStringLiteral("Товари:"));
+
+  fileGroup_ = Named(new QGroupBox(QStringLiteral(" Відправка файлу "), this), "GroupBox1");
+  fileGroup_->setGeometry(8, 540, 998, 56);
+  attachment_ = Named(new QLineEdit(fileGroup_), "Edit3");
+  attachment_->setReadOnly(true);
+  attachment_->setGeometry(10, 22, 650, 24);
+  chooseFile_ = Named(new QPushButton(QStringLiteral("Вибір файлу"), fileGroup_), "Button1");
+  chooseFile_->setGeometry(668, 20, 120, 28);
+  attach_ = Named(new QCheckBox(QStringLiteral("Додати файл у лист"), fileGroup_), "CheckBox1");
+  attach_->setGeometry(800, 24, 190, 20);
+
+  settingsButton_ = Named(new QPushButton(QStringLiteral("Налаштування"), this), "Button2");
+  settingsButton_->setGeometry(8, 604, 130, 30);
+  newLetter_ = Named(new QPushButton(QStringLiteral("Новий лист"), this), "Button3");
+  newLetter_->setGeometry(746, 604, 120, 30);
+  send_ = Named(new QPushButton(QStringLiteral("Відправка"), this), "Button4");
+  send_->setGeometry(876, 604, 130, 30);
+  for (QPushButton* b : {chooseFile_, settingsButton_, newLetter_, send_}) b->setAutoDefault(false);
+
+  settings_ = new TForm41(this);
+
+  connect(supplier_, &QComboBox::activated, this, [this] { Guarded(&TForm20::SupplierChosen); });
+  connect(chooseFile_, &QPushButton::clicked, this, [this] { Guarded(&TForm20::ChooseFile); });
+  connect(attach_, &QCheckBox::toggled, this, [this] { Guarded(&TForm20::AttachToggled); });
+  connect(newLetter_, &QPushButton::clicked, this, [this] { Guarded(&TForm20::NewLetter); });
+  connect(settingsButton_, &QPushButton::clicked, this,
+          [this] { Guarded(&TForm20::OpenSettings); });
+  connect(send_, &QPushButton::clicked, this, [this] { Guarded(&TForm20::SendClicked); });
+}
+
+void TForm20::Guarded(void (TForm20::*action)()) {
+  RunGuarded([this, action] { (this->*action)(); });
+}
+
+void TForm20::SetLetterLines(std::function<QStringList()> lines) {
+  lines_ = std::move(lines);
+}
+
+void TForm20::OpenMail() {
+  if (!RunGuarded([this] { Prepare(); })) return;
+  CenterOver(this, parentWidget());
+  exec();
+}
+
+void TForm20::Prepare() {
+  TakeLetterLines();
+  supplier_->clear();
+  address_->clear();
+  subject_->setText(kSubject);
+  attachment_->setText(kNoFile);
+  {
+    const QSignalBlocker quiet(attach_);
+    attach_->setChecked(false);
+  }
+  QStringList names;
+  DbQuery& q = Db().IBQuery1;
+  q.Select(QStringLiteral("select ZPOSTAVKA from POSTAVKA order by ZPOSTAVKA"));
+  for (; !q.Eof(); q.Next()) names << q.FieldText(0);
+  q.Close();
+  std::stable_sort(names.begin(), names.end(), AlphabeticallyBefore);
+  supplier_->addItems(names);
+  supplier_->setCurrentIndex(-1);
+}
+
+void TForm20::TakeLetterLines() {
+  if (!lines_) return;
+  const QStringList all = lines_();
+  if (taken_ > all.size()) taken_ = 0;
+  if (taken_ == all.size()) return;
+  QStringList fresh = all.mid(taken_);
+  taken_ = int(all.size());
+  // Below whatever the letter holds, on lines of their own.
+  QString text = text_->toPlainText();
+  if (!text.isEmpty() && !text.endsWith(u'\n')) text += u'\n';
+  text_->setPlainText(text + fresh.join(u'\n'));
+  text_->moveCursor(QTextCursor::End);
+}
+
+void TForm20::SupplierChosen() {
+  DbQuery& q = Db().IBQuery1;
+  q.Select(QStringLiteral("select EMAIL,ZPOSTAVKA from POSTAVKA where ZPOSTAVKA=:Param_name1"),
+           {supplier_->currentText()});
+  const QString email = q.Eof() ? QString() : q.FieldText(0);
+  q.Close();
+  address_->setText(email);
+}
+
+void TForm20::ChooseFile() {
+  const QString file = ChooseOpenFile(this, QStringLiteral("Выбор файла"), QString(), kFileFilter);
+  if (!file.isEmpty()) attachment_->setText(QDir::toNativeSeparators(file));
+}
+
+void TForm20::AttachToggled() {
+  if (attach_->isChecked() && attachment_->text() == kNoFile) {
+    ShowMessage(QStringLiteral("Оберіть файл!"), QStringLiteral("Помилка"), MsgIcon::Error);
+    const QSignalBlocker quiet(attach_);
+    attach_->setChecked(false);
+  }
+}
+
+void TForm20::NewLetter() {
+  if (!AskQuestion(QStringLiteral("Створити новий лист?"))) return;
+  address_->clear();
+  text_->clear();
+  subject_->setText(kSubject);
+  supplier_->setCurrentIndex(-1);
+  text_->setFocus();
+}
+
+void TForm20::OpenSettings() {
+  settings_->OpenSettings();
+}
+
+void TForm20::SendClicked() {
+  if (sending_) return;
+  const QString field = address_->text();
+  if (field.isEmpty() || field == QStringLiteral(" ")) {
+    ShowWarning(QStringLiteral("Вкажіть E-Mail постачальника!"));
+    return;
+  }
+  mail::Account account;
+  {
+    BusyCursor busy;  // the keyring may take a moment
+    account = mail::LoadAccount();
+  }
+  if (account.server.isEmpty() || account.port.isEmpty() || account.email.isEmpty() ||
+      account.password.isEmpty()) {
+    ShowMessage(QStringLiteral("Налаштуйте пошту перед відправкою!"), QStringLiteral("Помилка!"),
+                MsgIcon::Error);
+    return;
+  }
+  // Every send composes the letter afresh from what the window holds now.
+  mail::Letter letter;
+  letter.from = account.email.trimmed();
+  letter.to = mail::SplitAddresses(field);
+  letter.subject = subject_->text();
+  letter.text = text_->toPlainText();
+  letter.date = Now();
+  if (attach_->isChecked()) letter.attachment = QDir::fromNativeSeparators(attachment_->text());
+  // Refused before anything is contacted: a wrong port or address, a chosen
+  // file that is gone (sending without it would tell the supplier less than
+  // the user believes was sent).
+  if (const QString refused = mail::CheckLetter(account, letter); !refused.isEmpty()) {
+    ShowMessage(refused, QStringLiteral("Помилка"), MsgIcon::Error);
+    return;
+  }
+  if (ShowMessage(QStringLiteral("Отправить письмо?"), QStringLiteral("Отправка"),
+                  MsgIcon::Question, MsgYes | MsgNo, MsgNo) != MsgYes)
+    return;
+  const mail::Outcome outcome = SendOffThread(account, letter);
+  if (outcome.sent)
+    ShowMessage(QStringLiteral("Лист успішно надісланий"), QStringLiteral("Інформація"),
+                MsgIcon::Information);
+  else if (outcome.cancelled)
+    ShowMessage(QStringLiteral("Відправку скасовано. Лист залишився у вікні."),
+                QStringLiteral("Інформація"), MsgIcon::Information);
+  else
+    ShowMessage(QStringLiteral("Лист не надіслано.\n%1").arg(outcome.error),
+                QStringLiteral("Помилка"), MsgIcon::Error);
+}
+
+// The exchange with the server runs on a thread of its own; this one keeps
+// painting, shows the wait cursor and, after a moment, a progress window whose
+// "Скасувати" ends the exchange.
+mail::Outcome TForm20::SendOffThread(const mail::Account& account, const mail::Letter& letter) {
+  BusyCursor busy;
+  sending_ = true;
+  std::atomic_bool cancel{false};
+  mail::Outcome outcome;
+  const mail::Options options = options_;
+  std::unique_ptr<QThread> worker(QThread::create([&outcome, account, letter, options, &cancel] {
+    try {
+      outcome = mail::Send(account, letter, options, &cancel);
+    } catch (const std::exception& e) {  // nothing may escape the thread
+      outcome.error = QString::fromUtf8(e.what());
+    }
+  }));
+
+  auto* progress =
+      new QProgressDialog(QStringLiteral("Відправка листа на сервер %1...").arg(account.server),
+                          QStringLiteral("Скасувати"), 0, 0, this);
+  progress->setObjectName(QStringLiteral("ProgressDialog"));
+  progress->setWindowTitle(QStringLiteral("Відправка"));
+  progress->setWindowModality(Qt::WindowModal);
+  progress->setAutoClose(false);
+  progress->setAutoReset(false);
+  progress->setMinimumDuration(INT_MAX);  // shown by the timer below, not by itself
+  progress->reset();
+  progress->hide();
+  connect(progress, &QProgressDialog::canceled, progress, [progress, &cancel] {
+    cancel = true;
+    progress->setLabelText(QStringLiteral("Скасування..."));
+  });
+
+  QEventLoop loop;
+  connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(kProgressDelayMs, &loop, [progress] { progress->show(); });
+  worker->start();
+  loop.exec();
+  worker->wait();
+  delete progress;
+  sending_ = false;
+  return outcome;
+}
+
+void TForm20::reject() {
+  if (sending_) return;  // the exchange ends first, or is cancelled
+  QDialog::reject();
+}
+
+void TForm20::closeEvent(QCloseEvent* event) {
+  if (sending_) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
