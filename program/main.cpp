@@ -2,9 +2,11 @@
 #include <QFileInfo>
 
 #include "app/Database.h"
+#include "app/DatabaseCommands.h"
 #include "app/ErrorHandler.h"
 #include "app/InstanceGuard.h"
 #include "app/Seams.h"
+#include "app/SettingsWindow.h"
 #include "app/Signals.h"
 #include "app/SplashWindow.h"
 #include "journal/JournalWindow.h"
@@ -53,6 +55,15 @@ int main(int argc, char** argv) {
     // The profit statistics, modal over the journal.
     TForm15 profit(&journal);
     journal.SetProfitStatistics(&profit);
+
+    // The database service and the settings, administrator commands of the
+    // menu "Сервіс".
+    DatabaseCommands service(&journal);
+    journal.SetCommand("actArchive", [&] { service.Archive(); });
+    journal.SetCommand("actRestore", [&] { service.OpenRestore(); });
+    journal.SetCommand("actNewDb", [&] { service.NewDatabase(); });
+    TForm39 settings(&journal);
+    journal.SetCommand("actSettings", [&] { settings.ShowSettings(); });
 
     // The shared data module comes after the windows, before the loop.
     DataModule db;
