@@ -236,9 +236,8 @@ QString ReplaceDatabase(DataModule& db, const QString& archive, const QDateTime&
                            "Закрийте програму на всіх інших ПК і повторіть.")
                             .arg(others));
   };
-  refuseWhileShared();
-
   // 1. The archive into a new file beside the database, checked as a database.
+  // Nothing of the database is touched before this has succeeded.
   const QString fresh = file + QStringLiteral(".new");
   const QString old = file + QStringLiteral(".old");
   QFile::remove(fresh);
@@ -251,8 +250,8 @@ QString ReplaceDatabase(DataModule& db, const QString& archive, const QDateTime&
     throw;
   }
 
-  // 2. Nobody came in meanwhile; then the link closes and the current database
-  // is kept as a dated archive.
+  // 2. Nobody else is connected; then the link closes and the current
+  // database is kept as a dated archive.
   const bool wasOpen = db.IBDatabase1.Connected();
   QString safety;
   try {
@@ -316,7 +315,7 @@ QStringList ListArchives(const QString& folder) {
     const QDate da = LeadingDate(a), db = LeadingDate(b);
     if (da.isValid() != db.isValid()) return da.isValid();
     if (da != db) return da < db;
-    return a < b;
+    return ArchiveCaption(a) < ArchiveCaption(b);
   });
   return names;
 }

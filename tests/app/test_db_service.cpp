@@ -128,8 +128,8 @@ class DbServiceTest : public QObject {
                              "x.ZIP", "мій архів.zip", "15.01.2026.zip"})
       WriteAll(folder.file(QString("Archive/") + name), "x");
     QCOMPARE(dbservice::ListArchives(folder.file("Archive")),
-             (QStringList{"01.02.2025.zip", "15.01.2026.zip", "08.12.2026-copy.zip",
-                          "08.12.2026.zip", "мій архів.zip"}));
+             (QStringList{"01.02.2025.zip", "15.01.2026.zip", "08.12.2026.zip",
+                          "08.12.2026-copy.zip", "мій архів.zip"}));
     QCOMPARE(dbservice::ArchiveCaption("08.12.2026.zip"), QString("08.12.2026"));
     QCOMPARE(dbservice::ArchiveCaption("08.12.2026-copy.zip"), QString("08.12.2026-copy"));
   }
@@ -184,9 +184,9 @@ class DbServiceTest : public QObject {
       WriteAll(archive, bytes);
     }
 
-    shop.db().IBDatabase1.Close();
+    // The file as it stands while the program is connected and idle.
+    shop.db().IBTransaction1.Commit();
     const QByteArray before = ReadAll(shop.database.path());
-    shop.db().IBDatabase1.Open();
     // Through the command, as the restore window runs it.
     DatabaseCommands commands(nullptr);
     bool ended = false;
@@ -197,11 +197,9 @@ class DbServiceTest : public QObject {
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].caption, QString("Помилка"));
     QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(ReadAll(shop.database.path()) == before);
     QVERIFY(shop.db().IBDatabase1.Connected());
     QCOMPARE(Clients(shop.db()), QStringList{"Петро"});
-    shop.db().IBTransaction1.Commit();
-    shop.db().IBDatabase1.Close();
-    QVERIFY(ReadAll(shop.database.path()) == before);
     QVERIFY(!QFile::exists(shop.database.path() + ".new"));
     QCOMPARE(dbservice::ListArchives(shop.folder.file("Archive")).size(),
              kind == "missing" ? 0 : 1);
