@@ -431,9 +431,11 @@ void TForm1::BuildToolBar() {
 
 void TForm1::UpdateButtons() {
   const bool hasEditor = editor_ != nullptr;
+  // Each action is set once to its final state: a change calls this again.
+  const bool admin = !userRestricted_;
   if (QAction* a = actions_.value("actCreate")) a->setEnabled(hasEditor);
-  if (QAction* a = actions_.value("actCard")) a->setEnabled(hasEditor);
-  if (QAction* a = actions_.value("actProfit")) a->setEnabled(profit_ != nullptr);
+  if (QAction* a = actions_.value("actCard")) a->setEnabled(hasEditor && admin);
+  if (QAction* a = actions_.value("actProfit")) a->setEnabled(profit_ != nullptr && admin);
   if (userRestricted_)
     for (QAction* a : std::as_const(actions_))
       if (AdminOnly(a->objectName())) a->setEnabled(false);

@@ -40,7 +40,7 @@ const char* const kAdminCommands[] = {"actRequisites", "actArchive", "actRestore
                                       "actSettings"};
 
 // A journal started through the login window with `password`.
-struct LoggedIn {
+struct Session {
   TestFolder folder;
   DataModule db;
   FakeEditor editor;
@@ -48,7 +48,7 @@ struct LoggedIn {
   QHash<QString, int> ran;
   std::unique_ptr<TForm1> w;
 
-  explicit LoggedIn(const QString& password) {
+  explicit Session(const QString& password) {
     {
       TestDatabase make(folder.path());
       Execute(make.db(), kOrderLine,
@@ -102,12 +102,12 @@ struct LoggedIn {
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
   }
-  ~LoggedIn() {
+  ~Session() {
     w.reset();
     db.IBDatabase1.Close();
     SetDataModule(nullptr);
     AccessLevel = 0;
-    ::LoggedIn = false;
+    LoggedIn = false;
   }
   QAction* action(const char* name) { return Find<QAction>(*w, name); }
 };
@@ -118,7 +118,7 @@ class JournalAccessTest : public QObject {
   Q_OBJECT
  private slots:
   void userLevelReachesNoAdministratorCommand() {
-    LoggedIn s("u1");
+    Session s("u1");
     TForm1& w = *s.w;
     QCOMPARE(AccessLevel, 2);
     QCOMPARE(Find<QLabel>(w, "StatusPanel1")->text(), QString("Доступ користувача"));
@@ -166,7 +166,7 @@ class JournalAccessTest : public QObject {
   }
 
   void administratorReachesEverything() {
-    LoggedIn s("a1");
+    Session s("a1");
     TForm1& w = *s.w;
     QCOMPARE(AccessLevel, 1);
     QCOMPARE(Find<QLabel>(w, "StatusPanel1")->text(), QString("Доступ адміністратора"));
