@@ -29,8 +29,14 @@ TForm29::TForm29(DatabaseCommands& commands, QWidget* parent)
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->setStyleSheet(QStringLiteral("QTreeView::item { border-bottom: 1px solid #d0d0d0; }"));
   list_->setGeometry(4, 4, 194, 355);
+  // The chosen archive stays visible while a question box has the focus.
+  QPalette pal = list_->palette();
+  pal.setColor(QPalette::Inactive, QPalette::Highlight,
+               pal.color(QPalette::Active, QPalette::Highlight));
+  pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
+               pal.color(QPalette::Active, QPalette::HighlightedText));
+  list_->setPalette(pal);
 
   auto* remove = new QPushButton(QStringLiteral("Видалити"), this);
   remove->setObjectName(QStringLiteral("Button2"));

@@ -17,11 +17,11 @@ namespace {
 
 QLineEdit* PasswordField(QWidget* parent, const char* name, const QString& label, int y) {
   auto* caption = new QLabel(label, parent);
-  caption->setGeometry(10, y, 90, 21);
+  caption->setGeometry(8, y, 106, 21);
   auto* field = new QLineEdit(parent);
   field->setObjectName(QLatin1String(name));
   field->setEchoMode(QLineEdit::Password);
-  field->setGeometry(100, y, 170, 21);
+  field->setGeometry(116, y, 158, 21);
   return field;
 }
 
