@@ -34,6 +34,7 @@ void RunWithProgress(QWidget* parent, const QString& text,
   QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
     const qint64 t = total;
     if (t > 0) dialog.setValue(int(qMin<qint64>(1000, done * 1000 / t)));
+    if (dialog.wasCanceled()) cancel = true;
     if (finished) loop.quit();
   });
 
