@@ -27,7 +27,7 @@ void Commit(QSaveFile& out, const QString& target) {
 }  // namespace
 
 void CompressFile(const QString& source, const QString& target, const ArchiveProgress& progress,
-                  const ArchiveFilter& filter) {
+                  const ArchiveFilter& filter, int level) {
   QFile in(source);
   if (!in.open(QIODevice::ReadOnly)) Fail(source, in.errorString());
   QSaveFile out(target);
@@ -41,7 +41,7 @@ void CompressFile(const QString& source, const QString& target, const ArchivePro
   if (out.write(header, 4) != 4) Fail(target, out.errorString());
 
   z_stream zs{};
-  if (deflateInit(&zs, 9) != Z_OK) Fail(target, QStringLiteral("zlib"));
+  if (deflateInit(&zs, level) != Z_OK) Fail(target, QStringLiteral("zlib"));
   std::vector<unsigned char> inBuf(kChunk), outBuf(kChunk);
   int flush = Z_NO_FLUSH;
   do {

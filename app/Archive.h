@@ -15,8 +15,11 @@ using ArchiveFilter = std::function<void(char* data, qint64 size, qint64 offset)
 // Both throw FileError naming the file on any failure. A missing source is
 // reported before the target is touched; the target is replaced only once the
 // whole result is written, so a failure never leaves a short target behind.
+// `level` is zlib's (9 for the archives the user makes; any level reads back
+// the same way).
 void CompressFile(const QString& source, const QString& target,
-                  const ArchiveProgress& progress = {}, const ArchiveFilter& filter = {});
+                  const ArchiveProgress& progress = {}, const ArchiveFilter& filter = {},
+                  int level = 9);
 // A truncated or corrupt archive, one with bytes after its stream, or one whose
 // inflated size does not match the stored length (compared in its low 32 bits),
 // is an error.

@@ -262,8 +262,10 @@ QString ReplaceDatabase(DataModule& db, const QString& archive, const QDateTime&
     if (QFileInfo::exists(file)) {
       safety = SafetyArchive(now);
       QDir().mkpath(QFileInfo(safety).absolutePath());
+      // Packed fast: at level 9 this copy would take most of a restore's
+      // time; it reads back like any other archive.
       run(Tr("Збереження поточної бази даних..."),
-          [&](const ArchiveProgress& p) { CompressFile(file, safety, p); });
+          [&](const ArchiveProgress& p) { CompressFile(file, safety, p, {}, 1); });
     }
   } catch (...) {
     QFile::remove(fresh);

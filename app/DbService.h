@@ -58,9 +58,9 @@ void ArchiveDatabase(DataModule& db, const QString& target, const Runner& run);
 // Replaces the link's database with the one in `archive`: the archive is
 // unpacked into a file beside the database and opened as a database first;
 // refused while other connections exist; the current database is kept as
-// SafetyArchive(now); then the new file takes the old one's place (with its
-// owner and mode) and the link is opened on it. On any failure the database is
-// left as it was and the link open again. Returns the safety archive's name.
+// SafetyArchive(now) (packed at zlib's fastest level); then the new file takes the old one's place
+// (with its owner and mode) and the link is opened on it. On any failure the database is left as it
+// was and the link open again. Returns the safety archive's name.
 QString ReplaceDatabase(DataModule& db, const QString& archive, const QDateTime& now,
                         const Runner& run);
 
