@@ -35,6 +35,14 @@ void RunWithProgress(QWidget* parent, const QString& text,
     const qint64 t = total;
     if (t > 0) dialog.setValue(int(qMin<qint64>(1000, done * 1000 / t)));
     if (dialog.wasCanceled()) cancel = true;
+    // Escape hides the dialog without cancelling it: it counts as "Скасувати",
+    // and the dialog stays up (and keeps the windows behind it out of reach)
+    // until the work has stopped.
+    if (!finished && !dialog.isVisible()) {
+      cancel = true;
+      dialog.setLabelText(QStringLiteral("Скасування..."));
+      dialog.show();
+    }
     if (finished) loop.quit();
   });
 

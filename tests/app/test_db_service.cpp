@@ -409,6 +409,23 @@ class DbServiceTest : public QObject {
         }));
   }
 
+  // Escape on the progress dialog cancels as well.
+  void escapeCancels() {
+    TestFolder folder;
+    QTimer::singleShot(50, [] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QProgressDialog*>(w); dialog && dialog->isVisible())
+          QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QVERIFY_THROWS_EXCEPTION(
+        CancelledError, RunWithProgress(nullptr, "Робота...", [](const ArchiveProgress& progress) {
+          for (int i = 0; i < 1000; ++i) {
+            if (!progress(i, 1000)) throw CancelledError("Скасовано");
+            QThread::msleep(10);
+          }
+        }));
+  }
+
   // The header mark of a copy taken under the backup lock is cleared, the
   // other flags kept.
   void clearBackupState() {
