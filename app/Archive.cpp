@@ -26,19 +26,22 @@ void Commit(QSaveFile& out, const QString& target) {
 
 }  // namespace
 
-void CompressFile(const QString& source, const QString& target) {
+void CompressFile(const QString& source, const QString& target, const ArchiveProgress& progress,
+                  const ArchiveFilter& filter, int level) {
   QFile in(source);
   if (!in.open(QIODevice::ReadOnly)) Fail(source, in.errorString());
   QSaveFile out(target);
   if (!out.open(QIODevice::WriteOnly)) Fail(target, out.errorString());
 
-  const auto length = static_cast<uint32_t>(in.size());
+  const qint64 total = in.size();
+  qint64 done = 0;
+  const auto length = static_cast<uint32_t>(total);
   const char header[4] = {char(length & 0xFF), char((length >> 8) & 0xFF),
                           char((length >> 16) & 0xFF), char((length >> 24) & 0xFF)};
   if (out.write(header, 4) != 4) Fail(target, out.errorString());
 
   z_stream zs{};
-  if (deflateInit(&zs, 9) != Z_OK) Fail(target, QStringLiteral("zlib"));
+  if (deflateInit(&zs, level) != Z_OK) Fail(target, QStringLiteral("zlib"));
   std::vector<unsigned char> inBuf(kChunk), outBuf(kChunk);
   int flush = Z_NO_FLUSH;
   do {
@@ -46,6 +49,12 @@ void CompressFile(const QString& source, const QString& target) {
     if (got < 0) {
       deflateEnd(&zs);
       Fail(source, in.errorString());
+    }
+    if (filter && got > 0) filter(reinterpret_cast<char*>(inBuf.data()), got, done);
+    done += got;
+    if (progress && !progress(done, total)) {
+      deflateEnd(&zs);
+      throw CancelledError(QCoreApplication::translate("Archive", "Скасовано"));
     }
     flush = in.atEnd() || got == 0 ? Z_FINISH : Z_NO_FLUSH;
     zs.next_in = inBuf.data();
@@ -65,9 +74,11 @@ void CompressFile(const QString& source, const QString& target) {
   Commit(out, target);
 }
 
-void DecompressFile(const QString& source, const QString& target) {
+void DecompressFile(const QString& source, const QString& target, const ArchiveProgress& progress) {
   QFile in(source);
   if (!in.open(QIODevice::ReadOnly)) Fail(source, in.errorString());
+  const qint64 total = in.size();
+  qint64 done = 4;
   unsigned char header[4];
   if (in.read(reinterpret_cast<char*>(header), 4) != 4)
     Fail(source, QCoreApplication::translate("Archive", "архів пошкоджений"));
@@ -93,6 +104,11 @@ void DecompressFile(const QString& source, const QString& target) {
       Fail(source, in.errorString());
     }
     if (got == 0) break;  // input over before the stream's end
+    done += got;
+    if (progress && !progress(done, total)) {
+      inflateEnd(&zs);
+      throw CancelledError(QCoreApplication::translate("Archive", "Скасовано"));
+    }
     zs.next_in = inBuf.data();
     zs.avail_in = static_cast<uInt>(got);
     do {

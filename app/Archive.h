@@ -3,12 +3,26 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+
+// Told the bytes of the source read so far and its size; false stops the work
+// (a CancelledError is thrown and the target is left as it was).
+using ArchiveProgress = std::function<bool(qint64 done, qint64 total)>;
+// Sees every chunk of the source before it is compressed, with its offset in
+// the source, and may change it in place.
+using ArchiveFilter = std::function<void(char* data, qint64 size, qint64 offset)>;
 
 // Both throw FileError naming the file on any failure. A missing source is
 // reported before the target is touched; the target is replaced only once the
 // whole result is written, so a failure never leaves a short target behind.
-void CompressFile(const QString& source, const QString& target);
+// `level` is zlib's (9 for the archives the user makes; any level reads back
+// the same way).
+void CompressFile(const QString& source, const QString& target,
+                  const ArchiveProgress& progress = {}, const ArchiveFilter& filter = {},
+                  int level = 9);
 // A truncated or corrupt archive, one with bytes after its stream, or one whose
 // inflated size does not match the stored length (compared in its low 32 bits),
 // is an error.
-void DecompressFile(const QString& source, const QString& target);
+// The progress counts the archive's bytes read.
+void DecompressFile(const QString& source, const QString& target,
+                    const ArchiveProgress& progress = {});

@@ -24,6 +24,12 @@ bool MakeDatabaseFromTemplate(const QString& file) {
 }  // namespace
 
 bool ConnectDatabase(QString* error) {
+  if (!OpenDatabase(error)) return false;
+  AccessLevel = 1;
+  return true;
+}
+
+bool OpenDatabase(QString* error) {
   DataModule& db = Db();
   const QString path = ReadSetting(QStringLiteral("Path"));
   bool made = false;
@@ -40,7 +46,6 @@ bool ConnectDatabase(QString* error) {
     if (error) *error = e.text();
     return false;
   }
-  AccessLevel = 1;
   if (made)
     ShowInformation(QStringLiteral("Файл бази даних не знайдено, тому створено нову порожню базу "
                                    "даних:\n%1")

@@ -20,6 +20,8 @@ extern bool LoggedIn;
 // server's path is never made here. Returns false with the error's text in
 // *error when the link could not be opened (it then stays closed).
 bool ConnectDatabase(QString* error);
+// The same without choosing the access level (the login window sets it).
+bool OpenDatabase(QString* error);
 
 // One writing statement the usual way: its own transaction, committed at once.
 // On failure the transaction is rolled back, the error's text is shown under

@@ -42,3 +42,9 @@ class FileError : public OrvelaError {
  public:
   using OrvelaError::OrvelaError;
 };
+
+// The user stopped a long piece of work; nothing was changed.
+class CancelledError : public OrvelaError {
+ public:
+  using OrvelaError::OrvelaError;
+};

@@ -50,3 +50,8 @@ void QuitOnTerminationSignals() {
     QCoreApplication::exit(0);
   });
 }
+
+void EndProgram() {
+  Requested() = true;
+  QCoreApplication::exit(0);
+}

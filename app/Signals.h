@@ -15,3 +15,7 @@ void QuitOnTerminationSignals();
 // True once a termination signal arrived; the program must not enter its
 // main loop any more (a box shown before the loop ran may have caught it).
 bool TerminationRequested();
+
+// Ends the program from inside: the event loops leave as on a termination
+// signal, and a main loop not yet started is not entered.
+void EndProgram();

@@ -19,15 +19,17 @@
 #include <stdexcept>
 
 #include "app/AboutWindow.h"
-#include "app/Archive.h"
 #include "app/BusyCursor.h"
 #include "app/CalendarWindow.h"
 #include "app/Database.h"
+#include "app/DatabaseCommands.h"
 #include "app/ErrorHandler.h"
 #include "app/Formats.h"
+#include "app/LoginWindow.h"
 #include "app/RateWindow.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
+#include "app/Signals.h"
 #include "app/SplashWindow.h"
 #include "app/Startup.h"
 #include "app/WindowPlacement.h"
@@ -347,6 +349,7 @@ void TForm1::BuildMenus() {
 
   QMenu* service = bar->addMenu(QStringLiteral("Сервіс"));
   QMenu* dbMenu = service->addMenu(QStringLiteral("Робота з БД"));
+  dbMenu_ = dbMenu;
   AddDisabled(dbMenu, "actArchive", QStringLiteral("Архівація"));
   AddDisabled(dbMenu, "actRestore", QStringLiteral("Відновлення"));
   AddDisabled(dbMenu, "actNewDb", QStringLiteral("Нова БД"));
@@ -354,7 +357,7 @@ void TForm1::BuildMenus() {
                             QKeySequence(Qt::CTRL | Qt::Key_P), &TForm1::Calculator);
   calc->setEnabled(CalculatorAvailable());
   AddAction(service, "actCalendar", QStringLiteral("Календар"), {}, &TForm1::Calendar);
-  service->addSeparator();
+  settingsSeparator_ = service->addSeparator();
   AddDisabled(service, "actSettings", QStringLiteral("Налаштування"));
 
   QMenu* helpMenu = bar->addMenu(QStringLiteral("Допомога"));
@@ -428,9 +431,14 @@ void TForm1::BuildToolBar() {
 
 void TForm1::UpdateButtons() {
   const bool hasEditor = editor_ != nullptr;
+  // Each action is set once to its final state: a change calls this again.
+  const bool admin = !userRestricted_;
   if (QAction* a = actions_.value("actCreate")) a->setEnabled(hasEditor);
-  if (QAction* a = actions_.value("actCard")) a->setEnabled(hasEditor);
-  if (QAction* a = actions_.value("actProfit")) a->setEnabled(profit_ != nullptr);
+  if (QAction* a = actions_.value("actCard")) a->setEnabled(hasEditor && admin);
+  if (QAction* a = actions_.value("actProfit")) a->setEnabled(profit_ != nullptr && admin);
+  if (userRestricted_)
+    for (QAction* a : std::as_const(actions_))
+      if (AdminOnly(a->objectName())) a->setEnabled(false);
   for (const auto& [button, action] : buttons_)
     button->setEnabled(action->isEnabled() &&
                        !(userRestricted_ && restrictedButtons_.contains(button)));
@@ -445,8 +453,9 @@ void TForm1::SetCommand(const QString& actionName, std::function<void()> command
   QAction* action = actions_.value(actionName);
   if (!action) throw std::logic_error("no journal command " + actionName.toStdString());
   disconnect(action, &QAction::triggered, this, nullptr);
-  connect(action, &QAction::triggered, this,
-          [this, command] { RunGuarded([&command] { command(); }); });
+  connect(action, &QAction::triggered, this, [this, command, actionName] {
+    if (CommandAllowed(actionName)) RunGuarded([&command] { command(); });
+  });
   action->setEnabled(true);
   UpdateButtons();
 }
@@ -485,9 +494,15 @@ void TForm1::FirstShowSteps() {
   // 6.-7. Login or connection.
   const QString security = ReadSetting(QStringLiteral("Security"));
   if (security == QLatin1String("1")) {
-    ShowMessage(QStringLiteral("Вхід за паролем ще не підтримується цією версією програми.\n"
-                               "Програма працює без підключення до бази даних."),
-                QStringLiteral("Увага!"), MsgIcon::Warning);
+    // The login window opens the database; closed without a login, the
+    // program ends.
+    TForm40 login(this);
+    if (!login.Login()) {
+      EndProgram();
+      return;
+    }
+    panels_[1]->setText(AccessLevel == 2 ? QStringLiteral("Доступ користувача")
+                                         : QStringLiteral("Доступ адміністратора"));
   } else if (security == QLatin1String("0")) {
     QString error;
     bool connected;
@@ -526,13 +541,29 @@ void TForm1::FirstShowSteps() {
   } else {
     RefreshJournal();
   }
-  if (AccessLevel == 2) {
-    userRestricted_ = true;
-    for (const char* name : {"actRequisites", "actProfit", "actCard", "actDelete", "actRestore"})
-      actions_.value(QLatin1String(name))->setVisible(false);
-    UpdateButtons();
-  }
+  if (AccessLevel == 2) ApplyUserLevel();
   FillCarFilter();
+}
+
+bool TForm1::AdminOnly(const QString& actionName) {
+  static const QStringList names{"actRequisites", "actProfit",  "actCard",  "actDelete",
+                                 "actArchive",    "actRestore", "actNewDb", "actSettings"};
+  return names.contains(actionName);
+}
+
+bool TForm1::CommandAllowed(const QString& actionName) const {
+  return !(AccessLevel == 2 && AdminOnly(actionName));
+}
+
+void TForm1::ApplyUserLevel() {
+  // Hidden and disabled, so that neither a menu, a button nor a key reaches
+  // them; the commands themselves check the level too (double clicks).
+  userRestricted_ = true;
+  for (QAction* a : std::as_const(actions_))
+    if (AdminOnly(a->objectName())) a->setVisible(false);
+  if (dbMenu_) dbMenu_->menuAction()->setVisible(false);
+  if (settingsSeparator_) settingsSeparator_->setVisible(false);
+  UpdateButtons();
 }
 
 // ------------------------------------------------------------ filling
@@ -658,7 +689,7 @@ void TForm1::NewOrder() {
 }
 
 void TForm1::OrderCard() {
-  if (!editor_) return;
+  if (!editor_ || !CommandAllowed(QStringLiteral("actCard"))) return;
   QTreeWidgetItem* item = SelectedItem();
   if (!item) {
     ShowWarning(QStringLiteral("Оберіть потрібне замовлення!"));
@@ -744,13 +775,9 @@ void TForm1::ExportList() {
 }
 
 void TForm1::HiddenBackup() {
-  DataModule& db = Db();
-  db.IBQuery1.Close();
-  db.IBDatabase1.Close();
-  CompressFile(QStringLiteral("bd.fdb"), QStringLiteral("backup.zip"));
-  db.IBDatabase1.Open();
-  ShowMessage(QStringLiteral("Backup complete"), QStringLiteral("Orvela"), MsgIcon::None);
-  while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+  // An administrator's command like the other archives.
+  if (AccessLevel == 2) return;
+  DatabaseCommands(this).HiddenBackup();
 }
 
 void TForm1::ClearSearch() {
@@ -782,6 +809,7 @@ void TForm1::FilterBy(int column) {
 }
 
 void TForm1::DeleteOrder() {
+  if (!CommandAllowed(QStringLiteral("actDelete"))) return;
   QTreeWidgetItem* item = SelectedItem();
   if (!item) {
     ShowMessage(QStringLiteral("Оберіть потрібне замовлення!"), QStringLiteral("Увага!"),
@@ -837,7 +865,7 @@ void TForm1::ExchangeRates() {
 }
 
 void TForm1::ProfitStatistics() {
-  if (profit_) profit_->OpenProfitStatistics();
+  if (profit_ && CommandAllowed(QStringLiteral("actProfit"))) profit_->OpenProfitStatistics();
 }
 
 void TForm1::Calendar() {

@@ -135,6 +135,10 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
   QTreeWidgetItem* SelectedItem() const;
   void UpdateButtons();
   void Tick();
+  // The administrator's commands are refused at the user level by every route.
+  static bool AdminOnly(const QString& actionName);
+  bool CommandAllowed(const QString& actionName) const;
+  void ApplyUserLevel();
 
   QTreeWidget* list_ = nullptr;
   JournalRowDelegate* delegate_ = nullptr;
@@ -153,6 +157,8 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
   QList<QPair<QToolButton*, QAction*>> buttons_;
   QList<QToolButton*> restrictedButtons_;
   bool userRestricted_ = false;
+  QMenu* dbMenu_ = nullptr;
+  QAction* settingsSeparator_ = nullptr;
   TForm27* period_ = nullptr;
   TForm10* rates_ = nullptr;
   TForm34* calendar_ = nullptr;

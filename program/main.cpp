@@ -2,9 +2,11 @@
 #include <QFileInfo>
 
 #include "app/Database.h"
+#include "app/DatabaseCommands.h"
 #include "app/ErrorHandler.h"
 #include "app/InstanceGuard.h"
 #include "app/Seams.h"
+#include "app/SettingsWindow.h"
 #include "app/Signals.h"
 #include "app/SplashWindow.h"
 #include "directories/CarPickerWindow.h"
@@ -125,6 +127,15 @@ int main(int argc, char** argv) {
     journal.SetCommand("actSend", [&email] { email.OpenMail(); });
     // A mail password that older versions kept in config.ini leaves it now.
     RunGuarded([] { mail::MoveLegacyPassword(); });
+
+    // The database service and the settings, administrator commands of the
+    // menu "Сервіс".
+    DatabaseCommands service(&journal);
+    journal.SetCommand("actArchive", [&] { service.Archive(); });
+    journal.SetCommand("actRestore", [&] { service.OpenRestore(); });
+    journal.SetCommand("actNewDb", [&] { service.NewDatabase(); });
+    TForm39 settings(&journal);
+    journal.SetCommand("actSettings", [&] { settings.ShowSettings(); });
 
     // The shared data module comes after the windows, before the loop.
     DataModule db;

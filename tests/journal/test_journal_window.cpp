@@ -253,17 +253,33 @@ class JournalWindowTest : public QObject {
     QCOMPARE(ReadSetting("ClientsAuto"), QString());
   }
 
-  void startupWithLoginSaysSoAndGoesOn() {
+  // With password login the login window opens the database; the journal
+  // then starts as usual (the access levels: test_journal_access).
+  void startupWithLoginOpensTheDatabase() {
     TestFolder folder;
-    DataModule db;
-    SetDataModule(&db);
+    TestDatabase t(folder.path());
+    AddShop(t.db(), false);
+    WriteConfig();
     WriteSetting("Security", "1");
+    WriteSetting("User", "u1");
+    WriteSetting("Admin", "a1");
+    t.db().IBDatabase1.Close();
+    fake::SetNow(QDateTime(kToday, QTime(10, 0)));
     TForm1 w;
+    QTimer::singleShot(0, &w, [&w] {
+      auto* login = w.findChild<QDialog*>("TForm40");
+      if (!login) return;
+      auto* field = Find<QLineEdit>(*login, "Edit1");
+      field->setText("a1");
+      QTest::keyClick(field, Qt::Key_Return);
+    });
     w.show();
-    const auto shown = fake::TakeMessages();
-    QCOMPARE(shown.size(), 2);
-    QCOMPARE(shown[0].caption, QString("Увага!"));
-    QCOMPARE(shown[1].caption, QString("Orvela"));
+    QVERIFY(fake::TakeMessages().isEmpty());
+    QVERIFY(t.db().IBDatabase1.Connected());
+    QCOMPARE(Find<QLabel>(w, "StatusPanel1")->text(), QString("Доступ адміністратора"));
+    QVERIFY(!Numbers(w).isEmpty());
+    AccessLevel = 0;
+    LoggedIn = false;
   }
 
   void startupServerModeWritesPaths() {

@@ -1,0 +1,105 @@
+#include "app/DatabaseCommands.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include "app/Connection.h"
+#include "app/Database.h"
+#include "app/DbService.h"
+#include "app/ProgressRunner.h"
+#include "app/RestoreWindow.h"
+#include "app/Seams.h"
+#include "app/Signals.h"
+
+DatabaseCommands::DatabaseCommands(QWidget* parent)
+    : parent_(parent), endProgram_([] { EndProgram(); }) {}
+
+DatabaseCommands::~DatabaseCommands() = default;
+
+bool DatabaseCommands::Allowed() const {
+  if (AccessLevel != 2) return true;
+  ShowMessage(QStringLiteral("Ця команда доступна лише адміністратору."), QStringLiteral("Увага!"),
+              MsgIcon::Error);
+  return false;
+}
+
+namespace {
+
+dbservice::Runner Runner(QWidget* parent) {
+  return [parent](const QString& text, const std::function<void(const ArchiveProgress&)>& work) {
+    RunWithProgress(parent, text, work);
+  };
+}
+
+}  // namespace
+
+void DatabaseCommands::Archive() {
+  if (!Allowed()) return;
+  ShowMessage(QStringLiteral("Необіхно закрити програму\n\r на всіх ПК перед архівацією БД!"),
+              QStringLiteral("Увага!"), MsgIcon::Warning);
+  try {
+    dbservice::ArchiveDatabase(Db(), dbservice::DatedArchive(Today()), Runner(parent_));
+  } catch (const CancelledError&) {
+    ShowInformation(QStringLiteral("Архівацію скасовано, архів не змінено."));
+    return;
+  } catch (const OrvelaError& e) {
+    ShowError(e.text(), QStringLiteral("Помилка"));
+    return;
+  }
+  ShowInformation(QStringLiteral("Архівація БД виконана"));
+}
+
+void DatabaseCommands::HiddenBackup() {
+  if (!Allowed()) return;
+  try {
+    dbservice::ArchiveDatabase(Db(), QDir::current().filePath(QStringLiteral("backup.zip")),
+                               Runner(parent_));
+  } catch (const CancelledError&) {
+    return;
+  } catch (const OrvelaError& e) {
+    ShowError(e.text(), QStringLiteral("Помилка"));
+    return;
+  }
+  ShowMessage(QStringLiteral("Backup complete"), QStringLiteral("Orvela"), MsgIcon::None);
+}
+
+void DatabaseCommands::OpenRestore() {
+  if (!Allowed()) return;
+  if (!restore_) restore_ = new TForm29(*this, parent_);
+  restore_->ShowRestore();
+}
+
+bool DatabaseCommands::Replace(const QString& archive) {
+  try {
+    dbservice::ReplaceDatabase(Db(), archive, Now(), Runner(parent_));
+  } catch (const CancelledError&) {
+    ShowInformation(QStringLiteral("Скасовано. База даних не змінилася."));
+    return false;
+  } catch (const OrvelaError& e) {
+    ShowError(e.text(), QStringLiteral("Помилка"));
+    return false;
+  }
+  // The upgrade scripts check what the new database lacks and run again at
+  // the next start.
+  dbservice::ClearUpgradeMarks();
+  return true;
+}
+
+bool DatabaseCommands::RestoreFrom(const QString& fileName) {
+  if (!Allowed()) return false;
+  return Replace(QDir::current().filePath(QStringLiteral("Archive/") + fileName));
+}
+
+void DatabaseCommands::NewDatabase() {
+  if (!Allowed()) return;
+  if (ShowMessage(QStringLiteral("Створити нову базу даних? Існуюча інформація буле втрачена!"),
+                  QStringLiteral("Увага!"), MsgIcon::Warning, MsgYes | MsgNo, MsgNo) != MsgYes)
+    return;
+  if (!Replace(QDir::current().filePath(QStringLiteral("backup.zip")))) return;
+  ShowInformation(QStringLiteral("БД створена. Перезапустіть програму"));
+  endProgram_();
+}
+
+void DatabaseCommands::EndAfterRestore() {
+  endProgram_();
+}

@@ -1,0 +1,39 @@
+// The database service commands of the journal's menu "Сервіс" → "Робота з
+// БД" ("Архівація", "Відновлення", "Нова БД") and the hidden backup into
+// backup.zip. Administrator commands: at the user level each one refuses.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+class TForm29;
+
+class DatabaseCommands {
+ public:
+  explicit DatabaseCommands(QWidget* parent);
+  ~DatabaseCommands();
+
+  void Archive();       // "Архівація"
+  void OpenRestore();   // "Відновлення": the restore window
+  void NewDatabase();   // "Нова БД"
+  void HiddenBackup();  // the current database into backup.zip
+
+  // Replaces the database from Archive/`fileName` (asked and confirmed by the
+  // restore window); true when it was replaced and the program is ending.
+  bool RestoreFrom(const QString& fileName);
+
+  // What ends the program after a restore or a new database (tests replace it).
+  void SetEndProgram(std::function<void()> end) { endProgram_ = std::move(end); }
+
+  TForm29* RestoreWindow() const { return restore_; }
+  void EndAfterRestore();
+
+ private:
+  bool Allowed() const;
+  bool Replace(const QString& archive);
+
+  QWidget* parent_;
+  TForm29* restore_ = nullptr;
+  std::function<void()> endProgram_;
+};

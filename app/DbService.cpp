@@ -1,0 +1,331 @@
+#include "app/DbService.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "app/Database.h"
+#include "app/Errors.h"
+#include "app/Formats.h"
+#include "app/Settings.h"
+
+namespace dbservice {
+
+namespace {
+
+QString Tr(const char* text) {
+  return QCoreApplication::translate("DbService", text);
+}
+
+// The host part and the file part of "host:path" or "host/port:path".
+bool SplitServerPath(const QString& connection, QString* host, QString* file) {
+  const int colon = connection.indexOf(u':');
+  if (colon <= 0) return false;
+  QString h = connection.left(colon);
+  const int slash = h.indexOf(u'/');
+  if (slash >= 0) h = h.left(slash);
+  *host = h.trimmed();
+  *file = connection.mid(colon + 1);
+  return true;
+}
+
+bool IsThisComputer(const QString& host) {
+  static const QStringList local{QStringLiteral("localhost"), QStringLiteral("127.0.0.1"),
+                                 QStringLiteral("::1"), QStringLiteral("[::1]")};
+  if (local.contains(host, Qt::CaseInsensitive)) return true;
+  const QString name = LocalComputerName();
+  if (!name.isEmpty() && host.compare(name, Qt::CaseInsensitive) == 0) return true;
+  return host.compare(QHostInfo::localHostName(), Qt::CaseInsensitive) == 0;
+}
+
+QString DatabaseFileOrThrow(const QString& connection) {
+  const QString file = LocalDatabaseFile(connection);
+  if (file.isEmpty())
+    throw OrvelaError(
+        Tr("База даних %1 зберігається на іншому комп'ютері.\n"
+           "Архівувати та відновлювати її можна лише на тому комп'ютері, де лежить її файл.")
+            .arg(connection.isEmpty() ? Tr("(шлях не задано)") : connection));
+  return file;
+}
+
+// A definition statement (the backup lock) in a transaction of its own.
+void ExecDefinition(DataModule& db, const QString& sql) {
+  db.IBQuery1.Close();
+  db.IBTransaction1.Commit();
+  try {
+    db.IBQuery1.Exec(sql);
+    db.IBQuery1.Close();
+    db.IBTransaction1.Commit();
+  } catch (...) {
+    db.IBQuery1.Close();
+    db.IBTransaction1.Rollback();
+    throw;
+  }
+}
+
+// Opens the link again after the file work; an error here must not hide the
+// error that ended the work, so it is only passed on when asked.
+void Reopen(DataModule& db, bool quietly) {
+  try {
+    db.IBDatabase1.Open();
+  } catch (const OrvelaError&) {
+    if (!quietly) throw;
+  }
+}
+
+// The database in `file` opens and is one of this program's.
+void CheckDatabaseFile(const QString& file) {
+  DataModule check;
+  try {
+    OpenEmbedded(check.IBDatabase1, file);
+    check.IBQuery1.Select(
+        QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'ZAKAZLIST'"));
+    const bool ours = !check.IBQuery1.Eof() && check.IBQuery1.FieldValue(0).toInt() == 1;
+    check.IBQuery1.Close();
+    check.IBTransaction1.Commit();
+    check.IBDatabase1.Close();
+    if (!ours) throw OrvelaError(Tr("в архіві немає таблиць програми"));
+  } catch (const OrvelaError& e) {
+    check.IBDatabase1.Close();
+    throw OrvelaError(Tr("Архів не містить придатної бази даних:\n%1").arg(e.text()));
+  }
+}
+
+// The new file gets the owner and the mode of the file it replaces, so that a
+// server running as its own user can open it as it opened the old one.
+void CopyOwnerAndMode(const QString& from, const QString& to) {
+  struct stat st {};
+  const QByteArray fromName = QFile::encodeName(from), toName = QFile::encodeName(to);
+  if (::stat(fromName.constData(), &st) != 0) return;
+  if (::chown(toName.constData(), st.st_uid, st.st_gid) != 0) {
+    // Not allowed to give the file away: the group at least, when we may.
+    [[maybe_unused]] const int ignored = ::chown(toName.constData(), uid_t(-1), st.st_gid);
+  }
+  ::chmod(toName.constData(), st.st_mode & 07777);
+}
+
+void Rename(const QString& from, const QString& to) {
+  if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+    throw FileError(Tr("Не вдалося перейменувати %1 на %2: %3")
+                        .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to),
+                             QString::fromLocal8Bit(strerror(errno))));
+}
+
+const QRegularExpression& DatePrefix() {
+  static const QRegularExpression re(QStringLiteral("^(\\d\\d)\\.(\\d\\d)\\.(\\d{4})"));
+  return re;
+}
+
+QDate LeadingDate(const QString& name) {
+  const auto m = DatePrefix().match(name);
+  if (!m.hasMatch()) return {};
+  return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+}
+
+}  // namespace
+
+void RunDirectly(const QString&, const std::function<void(const ArchiveProgress&)>& work) {
+  work(ArchiveProgress());
+}
+
+QString LocalDatabaseFile(const QString& connection) {
+  if (connection.isEmpty()) return {};
+  if (IsEmbeddedPath(connection)) return QFileInfo(connection).absoluteFilePath();
+  QString host, file;
+  if (connection.contains(QStringLiteral("://")) || !SplitServerPath(connection, &host, &file))
+    return {};
+  return IsThisComputer(host) ? file : QString();
+}
+
+QString DatedArchive(const QDate& day) {
+  return QDir::current().filePath(QStringLiteral("Archive/") + FormatDate(day) +
+                                  QStringLiteral(".zip"));
+}
+
+QString SafetyArchive(const QDateTime& when) {
+  return QDir::current().filePath(QStringLiteral("Archive/") + FormatDate(when.date()) + u' ' +
+                                  when.time().toString(QStringLiteral("HH.mm.ss")) +
+                                  QStringLiteral(" (перед заміною).zip"));
+}
+
+int OtherAttachments(DataModule& db) {
+  DbQuery& q = db.IBQuery1;
+  // The engine's own helpers (garbage collector, cache writer) are system
+  // attachments; every other row is a connection of someone.
+  q.Select(
+      QStringLiteral("select count(*) from MON$ATTACHMENTS "
+                     "where MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                     "and coalesce(MON$SYSTEM_FLAG, 0) = 0"));
+  const int count = q.Eof() ? 0 : q.FieldValue(0).toInt();
+  q.Close();
+  return count;
+}
+
+void ClearBackupState(char* data, qint64 size, qint64 offset) {
+  // The header page's flags (a 16-bit word at byte 42 of the file): the two
+  // bits of the backup state go back to "normal", as the engine's own fix-up
+  // of such a copy does.
+  constexpr qint64 kFlags = 42;
+  constexpr quint16 kBackupMask = 0x0C00;
+  if (offset > kFlags || offset + size < kFlags + 2) return;
+  auto* p = reinterpret_cast<unsigned char*>(data + (kFlags - offset));
+  quint16 flags = quint16(p[0] | p[1] << 8);
+  flags &= quint16(~kBackupMask);
+  p[0] = char(flags & 0xFF);
+  p[1] = char(flags >> 8);
+}
+
+void ArchiveDatabase(DataModule& db, const QString& target, const Runner& run) {
+  const QString connection = db.IBDatabase1.DatabaseName();
+  const QString file = DatabaseFileOrThrow(connection);
+  QDir().mkpath(QFileInfo(target).absolutePath());
+  const QString text = Tr("Архівація бази даних...");
+
+  if (IsEmbeddedPath(connection)) {
+    // Only this program opens an embedded database: closing the link leaves
+    // the file at rest while it is read.
+    const bool wasOpen = db.IBDatabase1.Connected();
+    db.IBQuery1.Close();
+    db.IBDatabase1.Close();
+    try {
+      run(text, [&](const ArchiveProgress& p) { CompressFile(file, target, p); });
+    } catch (...) {
+      if (wasOpen) Reopen(db, true);
+      throw;
+    }
+    if (wasOpen) Reopen(db, false);
+    return;
+  }
+
+  // A server may serve other workstations meanwhile: under the backup lock the
+  // engine writes every change into a difference file and leaves the database
+  // file as it was at the lock, so the copy is consistent; the lock's mark in
+  // the copy's header is cleared as it is packed.
+  if (!db.IBDatabase1.Connected()) db.IBDatabase1.Open();
+  ExecDefinition(db, QStringLiteral("alter database begin backup"));
+  try {
+    run(text, [&](const ArchiveProgress& p) { CompressFile(file, target, p, ClearBackupState); });
+  } catch (...) {
+    try {
+      ExecDefinition(db, QStringLiteral("alter database end backup"));
+    } catch (const OrvelaError&) {
+    }
+    throw;
+  }
+  ExecDefinition(db, QStringLiteral("alter database end backup"));
+}
+
+QString ReplaceDatabase(DataModule& db, const QString& archive, const QDateTime& now,
+                        const Runner& run) {
+  const QString connection = db.IBDatabase1.DatabaseName();
+  const QString file = DatabaseFileOrThrow(connection);
+  if (!QFileInfo::exists(archive))
+    throw FileError(Tr("Файл архіву %1 не знайдено").arg(QDir::toNativeSeparators(archive)));
+
+  auto refuseWhileShared = [&] {
+    if (!db.IBDatabase1.Connected()) return;
+    const int others = OtherAttachments(db);
+    if (others > 0)
+      throw OrvelaError(Tr("З базою даних зараз працюють інші підключення: %1.\n"
+                           "Закрийте програму на всіх інших ПК і повторіть.")
+                            .arg(others));
+  };
+  // 1. The archive into a new file beside the database, checked as a database.
+  // Nothing of the database is touched before this has succeeded.
+  const QString fresh = file + QStringLiteral(".new");
+  const QString old = file + QStringLiteral(".old");
+  QFile::remove(fresh);
+  try {
+    run(Tr("Розпакування архіву..."),
+        [&](const ArchiveProgress& p) { DecompressFile(archive, fresh, p); });
+    CheckDatabaseFile(fresh);
+  } catch (...) {
+    QFile::remove(fresh);
+    throw;
+  }
+
+  // 2. Nobody else is connected; then the link closes and the current
+  // database is kept as a dated archive.
+  const bool wasOpen = db.IBDatabase1.Connected();
+  QString safety;
+  try {
+    refuseWhileShared();
+    db.IBQuery1.Close();
+    db.IBTransaction1.Commit();
+    db.IBDatabase1.Close();
+    if (QFileInfo::exists(file)) {
+      safety = SafetyArchive(now);
+      QDir().mkpath(QFileInfo(safety).absolutePath());
+      // Packed fast: at level 9 this copy would take most of a restore's
+      // time; it reads back like any other archive.
+      run(Tr("Збереження поточної бази даних..."),
+          [&](const ArchiveProgress& p) { CompressFile(file, safety, p, {}, 1); });
+    }
+  } catch (...) {
+    QFile::remove(fresh);
+    if (wasOpen) Reopen(db, true);
+    throw;
+  }
+
+  // 3. The new file takes the old one's place; the old one goes only once the
+  // link has opened the new one.
+  const bool hadFile = QFileInfo::exists(file);
+  try {
+    if (hadFile) {
+      CopyOwnerAndMode(file, fresh);
+      QFile::remove(old);
+      Rename(file, old);
+    }
+    Rename(fresh, file);
+  } catch (...) {
+    QFile::remove(fresh);
+    if (hadFile && !QFileInfo::exists(file)) QFile::rename(old, file);
+    if (wasOpen) Reopen(db, true);
+    throw;
+  }
+  try {
+    db.IBDatabase1.Open();
+  } catch (...) {
+    db.IBDatabase1.Close();
+    QFile::remove(file);
+    if (hadFile) Rename(old, file);
+    if (wasOpen) Reopen(db, true);
+    throw;
+  }
+  if (hadFile) QFile::remove(old);
+  return safety;
+}
+
+void ClearUpgradeMarks() {
+  for (const char* key : {"ClientsAuto", "Complekt", "ColumnTypes"})
+    WriteSetting(QLatin1String(key), QString());
+}
+
+QStringList ListArchives(const QString& folder) {
+  QStringList names;
+  const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files);
+  for (const QFileInfo& entry : entries)
+    if (entry.fileName().endsWith(QLatin1String(".zip"), Qt::CaseSensitive))
+      names.append(entry.fileName());
+  std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+    const QDate da = LeadingDate(a), db = LeadingDate(b);
+    if (da.isValid() != db.isValid()) return da.isValid();
+    if (da != db) return da < db;
+    return ArchiveCaption(a) < ArchiveCaption(b);
+  });
+  return names;
+}
+
+QString ArchiveCaption(const QString& fileName) {
+  static const QRegularExpression plain(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}\\.zip$"));
+  if (plain.match(fileName).hasMatch()) return fileName.left(10);
+  return fileName.endsWith(QLatin1String(".zip")) ? fileName.chopped(4) : fileName;
+}
+
+}  // namespace dbservice

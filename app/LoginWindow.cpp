@@ -1,0 +1,110 @@
+#include "app/LoginWindow.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/BusyCursor.h"
+#include "app/Connection.h"
+#include "app/ErrorHandler.h"
+#include "app/Passwords.h"
+#include "app/Seams.h"
+#include "app/SplashWindow.h"
+#include "app/WindowPlacement.h"
+
+TForm40::TForm40(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("TForm40"));
+  setWindowTitle(QStringLiteral("Orvela"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(257, 93);
+
+  auto* picture = new QLabel(this);
+  picture->setObjectName(QStringLiteral("Image1"));
+  picture->setPixmap(
+      TFormSplash::Picture().scaled(64, 77, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  picture->setAlignment(Qt::AlignCenter);
+  picture->setGeometry(8, 8, 64, 77);
+
+  auto* passwordLabel = new QLabel(QStringLiteral("Пароль:"), this);
+  passwordLabel->setObjectName(QStringLiteral("Label1"));
+  passwordLabel->setGeometry(80, 10, 50, 21);
+  password_ = new QLineEdit(this);
+  password_->setObjectName(QStringLiteral("Edit1"));
+  password_->setEchoMode(QLineEdit::Password);
+  password_->setGeometry(132, 10, 117, 21);
+  password_->installEventFilter(this);
+
+  auto* levelLabel = new QLabel(QStringLiteral("Доступ:"), this);
+  levelLabel->setObjectName(QStringLiteral("Label2"));
+  levelLabel->setGeometry(80, 36, 50, 21);
+  level_ = new QLineEdit(QStringLiteral("не вибрано"), this);
+  level_->setObjectName(QStringLiteral("Edit2"));
+  level_->setReadOnly(true);
+  level_->setEnabled(false);
+  level_->setGeometry(132, 36, 117, 21);
+
+  auto* enter = new QPushButton(QStringLiteral("Вхід"), this);
+  enter->setObjectName(QStringLiteral("Button1"));
+  enter->setAutoDefault(false);
+  enter->setGeometry(132, 62, 117, 25);
+  connect(enter, &QPushButton::clicked, this, [this] { RunGuarded([this] { EnterClicked(); }); });
+}
+
+bool TForm40::Login() {
+  password_->clear();
+  level_->setText(QStringLiteral("не вибрано"));
+  CenterOver(this, nullptr);
+  password_->setFocus();
+  exec();
+  return LoggedIn;
+}
+
+void TForm40::EnterClicked() {
+  const int level = LoginLevel(password_->text());
+  if (level == 0) {
+    ShowMessage(QStringLiteral("Невірний пароль!"), QStringLiteral("Увага!"), MsgIcon::Error);
+    password_->setFocus();
+    return;
+  }
+  // A password stored by an older version in clear text is replaced now.
+  HashLegacyPasswords();
+  AccessLevel = level;
+  level_->setText(level == 1 ? QStringLiteral("адміністратора") : QStringLiteral("користувача"));
+  repaint();
+  if (!fake::Installed()) {
+    // The chosen level stays in view for a moment before the window goes.
+    QEventLoop wait;
+    QTimer::singleShot(1000, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  QString error;
+  bool opened;
+  {
+    const BusyCursor busy;
+    opened = OpenDatabase(&error);
+  }
+  if (!opened) {
+    AccessLevel = 0;
+    ShowError(error, QStringLiteral("Помилка"));
+    return;
+  }
+  password_->clear();
+  LoggedIn = true;
+  accept();
+}
+
+bool TForm40::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == password_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      RunGuarded([this] { EnterClicked(); });
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,66 @@
+#include "app/Passwords.h"
+
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QStringList>
+
+#include "app/Settings.h"
+
+namespace {
+
+constexpr int kIterations = 60000;
+constexpr int kKeyLength = 32;
+const QString kPrefix = QStringLiteral("pbkdf2-sha256");
+
+QByteArray Derive(const QString& password, const QByteArray& salt, int iterations) {
+  return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
+                                            iterations, kKeyLength);
+}
+
+bool SameBytes(const QByteArray& a, const QByteArray& b) {
+  if (a.size() != b.size()) return false;
+  unsigned char diff = 0;
+  for (qsizetype i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+}  // namespace
+
+QString HashPassword(const QString& password) {
+  QByteArray salt(16, Qt::Uninitialized);
+  QRandomGenerator* random = QRandomGenerator::system();
+  for (char& c : salt) c = char(random->bounded(256));
+  return QStringList{kPrefix, QString::number(kIterations), QString::fromLatin1(salt.toBase64()),
+                     QString::fromLatin1(Derive(password, salt, kIterations).toBase64())}
+      .join(u'$');
+}
+
+bool IsPasswordHash(const QString& stored) {
+  const QStringList parts = stored.split(u'$');
+  return parts.size() == 4 && parts[0] == kPrefix && parts[1].toInt() > 0;
+}
+
+bool PasswordMatches(const QString& typed, const QString& stored) {
+  if (!IsPasswordHash(stored)) return typed == stored;
+  const QStringList parts = stored.split(u'$');
+  const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
+  const QByteArray hash = QByteArray::fromBase64(parts[3].toLatin1());
+  return SameBytes(Derive(typed, salt, parts[1].toInt()), hash);
+}
+
+int LoginLevel(const QString& typed) {
+  const QString admin = ReadSetting(QStringLiteral("Admin"));
+  const QString user = ReadSetting(QStringLiteral("User"));
+  int level = 0;
+  if (!admin.isEmpty() && PasswordMatches(typed, admin)) level = 1;
+  if (PasswordMatches(typed, user)) level = 2;
+  return level;
+}
+
+void HashLegacyPasswords() {
+  for (const QString& key : {QStringLiteral("User"), QStringLiteral("Admin")}) {
+    const QString stored = ReadSetting(key);
+    if (!stored.isEmpty() && !IsPasswordHash(stored)) WriteSetting(key, HashPassword(stored));
+  }
+}

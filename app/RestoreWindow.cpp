@@ -1,0 +1,117 @@
+#include "app/RestoreWindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "app/DatabaseCommands.h"
+#include "app/DbService.h"
+#include "app/ErrorHandler.h"
+#include "app/Seams.h"
+#include "app/WindowPlacement.h"
+
+TForm29::TForm29(DatabaseCommands& commands, QWidget* parent)
+    : QDialog(parent), commands_(commands) {
+  setObjectName(QStringLiteral("TForm29"));
+  setWindowTitle(QStringLiteral("Відновлення БД"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(202, 403);
+
+  list_ = new QTreeWidget(this);
+  list_->setObjectName(QStringLiteral("ListView1"));
+  list_->setColumnCount(1);
+  list_->setHeaderLabels({QStringLiteral("Дата створення")});
+  list_->setColumnWidth(0, 185);
+  list_->setRootIsDecorated(false);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->setGeometry(4, 4, 194, 355);
+  // The chosen archive stays visible while a question box has the focus.
+  QPalette pal = list_->palette();
+  pal.setColor(QPalette::Inactive, QPalette::Highlight,
+               pal.color(QPalette::Active, QPalette::Highlight));
+  pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
+               pal.color(QPalette::Active, QPalette::HighlightedText));
+  list_->setPalette(pal);
+
+  auto* remove = new QPushButton(QStringLiteral("Видалити"), this);
+  remove->setObjectName(QStringLiteral("Button2"));
+  remove->setGeometry(8, 367, 89, 28);
+  auto* restore = new QPushButton(QStringLiteral("Відновити"), this);
+  restore->setObjectName(QStringLiteral("Button1"));
+  restore->setGeometry(105, 367, 89, 28);
+  connect(remove, &QPushButton::clicked, this, [this] { RunGuarded([this] { DeleteClicked(); }); });
+  connect(restore, &QPushButton::clicked, this,
+          [this] { RunGuarded([this] { RestoreClicked(); }); });
+}
+
+void TForm29::ShowRestore() {
+  CenterOver(this, parentWidget());
+  exec();
+}
+
+void TForm29::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  RunGuarded([this] { FillList(); });
+}
+
+void TForm29::FillList() {
+  list_->clear();
+  QList<QTreeWidgetItem*> items;
+  for (const QString& name : dbservice::ListArchives(QDir::current().filePath("Archive"))) {
+    auto* item = new QTreeWidgetItem({dbservice::ArchiveCaption(name)});
+    item->setData(0, Qt::UserRole, name);
+    item->setToolTip(0, name);
+    items.append(item);
+  }
+  list_->addTopLevelItems(items);
+}
+
+QString TForm29::SelectedFile() const {
+  const QList<QTreeWidgetItem*> selected = list_->selectedItems();
+  return selected.isEmpty() ? QString() : selected.first()->data(0, Qt::UserRole).toString();
+}
+
+void TForm29::RestoreClicked() {
+  const QString file = SelectedFile();
+  if (file.isEmpty()) {
+    ShowMessage(QStringLiteral("Виберіть дату!"), QStringLiteral("Увага!"), MsgIcon::Error);
+    return;
+  }
+  const QString caption = list_->selectedItems().first()->text(0);
+  if (ShowMessage(QStringLiteral("Відновити БД від ") + caption + u'?', QStringLiteral("Запит"),
+                  MsgIcon::Question, MsgYes | MsgNo, MsgNo) != MsgYes)
+    return;
+  // Exactly the chosen file, whatever its name beyond the date.
+  if (!commands_.RestoreFrom(file)) {
+    FillList();  // a failed restore may have left its safety archive
+    return;
+  }
+  hide();
+  ShowInformation(QStringLiteral("БД відновлена. Програма буде закрита"));
+  commands_.EndAfterRestore();
+}
+
+void TForm29::DeleteClicked() {
+  const QString file = SelectedFile();
+  if (file.isEmpty()) {
+    ShowMessage(QStringLiteral("Виберіть дату!"), QStringLiteral("Увага!"), MsgIcon::Error);
+    return;
+  }
+  QTreeWidgetItem* item = list_->selectedItems().first();
+  if (ShowMessage(QStringLiteral("Видалити архів за ") + item->text(0) + u'?',
+                  QStringLiteral("Запит"), MsgIcon::Warning, MsgYes | MsgNo, MsgNo) != MsgYes)
+    return;
+  QFile f(QDir::current().filePath(QStringLiteral("Archive/") + file));
+  if (!f.remove()) {
+    ShowError(QStringLiteral("Не вдалося видалити архів %1: %2")
+                  .arg(QDir::toNativeSeparators(f.fileName()), f.errorString()),
+              QStringLiteral("Помилка"));
+    return;
+  }
+  delete item;
+}

@@ -1,0 +1,146 @@
+#include "app/SettingsWindow.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/ErrorHandler.h"
+#include "app/Passwords.h"
+#include "app/Seams.h"
+#include "app/Settings.h"
+#include "app/SplashWindow.h"
+#include "app/WindowPlacement.h"
+
+namespace {
+
+QLineEdit* PasswordField(QWidget* parent, const char* name, const QString& label, int y) {
+  auto* caption = new QLabel(label, parent);
+  caption->setGeometry(8, y, 106, 21);
+  auto* field = new QLineEdit(parent);
+  field->setObjectName(QLatin1String(name));
+  field->setEchoMode(QLineEdit::Password);
+  field->setGeometry(116, y, 158, 21);
+  return field;
+}
+
+}  // namespace
+
+TForm39::TForm39(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("TForm39"));
+  setWindowTitle(QStringLiteral("Налаштування"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(456, 222);
+
+  auto* userBox = new QGroupBox(QStringLiteral(" Користувач "), this);
+  userBox->setObjectName(QStringLiteral("GroupBox1"));
+  userBox->setGeometry(8, 6, 282, 78);
+  user_ = PasswordField(userBox, "Edit1", QStringLiteral("Пароль:"), 20);
+  userConfirm_ = PasswordField(userBox, "Edit2", QStringLiteral("Підтвердження:"), 48);
+
+  auto* adminBox = new QGroupBox(QStringLiteral(" Адміністратор "), this);
+  adminBox->setObjectName(QStringLiteral("GroupBox2"));
+  adminBox->setGeometry(8, 88, 282, 78);
+  admin_ = PasswordField(adminBox, "Edit3", QStringLiteral("Пароль:"), 20);
+  adminConfirm_ = PasswordField(adminBox, "Edit4", QStringLiteral("Підтвердження:"), 48);
+
+  security_ = new QCheckBox(QStringLiteral("Вхід по паролю"), this);
+  security_->setObjectName(QStringLiteral("CheckBox1"));
+  security_->setGeometry(12, 170, 200, 20);
+  show_ = new QCheckBox(QStringLiteral("Показати паролі"), this);
+  show_->setObjectName(QStringLiteral("CheckBox2"));
+  show_->setGeometry(12, 194, 200, 20);
+  sortClients_ = new QCheckBox(QStringLiteral("Сортування клієнтів у довіднику"), this);
+  sortClients_->setObjectName(QStringLiteral("CheckBox3"));
+  sortClients_->setGeometry(200, 170, 250, 20);
+  connect(show_, &QCheckBox::toggled, this, [this](bool on) { ShowPasswords(on); });
+
+  auto* picture = new QLabel(this);
+  picture->setObjectName(QStringLiteral("Image1"));
+  picture->setPixmap(
+      TFormSplash::Picture().scaled(150, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  picture->setAlignment(Qt::AlignCenter);
+  picture->setGeometry(298, 12, 150, 150);
+
+  auto* save = new QPushButton(QStringLiteral("Зберегти"), this);
+  save->setObjectName(QStringLiteral("Button1"));
+  save->setGeometry(348, 190, 100, 26);
+  connect(save, &QPushButton::clicked, this, [this] { RunGuarded([this] { SaveClicked(); }); });
+}
+
+void TForm39::ShowSettings() {
+  CenterOver(this, parentWidget());
+  exec();
+}
+
+void TForm39::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  security_->setChecked(ReadSetting(QStringLiteral("Security")) == QLatin1String("1"));
+  sortClients_->setChecked(ReadSetting(QStringLiteral("SortClients")) == QLatin1String("1"));
+  // Stored passwords are never shown: empty fields keep them.
+  const bool userStored = !ReadSetting(QStringLiteral("User")).isEmpty();
+  const bool adminStored = !ReadSetting(QStringLiteral("Admin")).isEmpty();
+  for (QLineEdit* field : {user_, userConfirm_, admin_, adminConfirm_}) field->clear();
+  const QString kept = QStringLiteral("(без змін)");
+  user_->setPlaceholderText(userStored ? kept : QString());
+  userConfirm_->setPlaceholderText(userStored ? kept : QString());
+  admin_->setPlaceholderText(adminStored ? kept : QString());
+  adminConfirm_->setPlaceholderText(adminStored ? kept : QString());
+  show_->setChecked(false);
+  ShowPasswords(false);
+}
+
+void TForm39::ShowPasswords(bool shown) {
+  for (QLineEdit* field : {user_, userConfirm_, admin_, adminConfirm_})
+    field->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+void TForm39::SaveClicked() {
+  const bool login = security_->isChecked();
+  const QString storedUser = ReadSetting(QStringLiteral("User"));
+  const QString storedAdmin = ReadSetting(QStringLiteral("Admin"));
+  // A stored password stays when both of its fields are left empty.
+  const bool keepUser =
+      !storedUser.isEmpty() && user_->text().isEmpty() && userConfirm_->text().isEmpty();
+  const bool keepAdmin =
+      !storedAdmin.isEmpty() && admin_->text().isEmpty() && adminConfirm_->text().isEmpty();
+  if (login) {
+    auto fail = [](const char* text, QLineEdit* focus) {
+      ShowMessage(QString::fromUtf8(text), QStringLiteral("Увага!"), MsgIcon::Error);
+      focus->setFocus();
+    };
+    if (!keepUser && user_->text().isEmpty()) return fail("Введіть пароль користувача!", user_);
+    if (!keepUser && userConfirm_->text().isEmpty())
+      return fail("Підтвердіть пароль користувача!", userConfirm_);
+    if (!keepAdmin && admin_->text().isEmpty())
+      return fail("Введіть пароль адміністратора!", admin_);
+    if (!keepAdmin && adminConfirm_->text().isEmpty())
+      return fail("Підтвердіть пароль адміністратора!", adminConfirm_);
+    if (!keepUser && user_->text() != userConfirm_->text())
+      return fail("Паролі користувача не однакові!", user_);
+    if (!keepAdmin && admin_->text() != adminConfirm_->text())
+      return fail("Паролі адміністратора не однакові!", admin_);
+    bool same = false;
+    if (!keepUser && !keepAdmin)
+      same = user_->text() == admin_->text();
+    else if (!keepUser)
+      same = PasswordMatches(user_->text(), storedAdmin);
+    else if (!keepAdmin)
+      same = PasswordMatches(admin_->text(), storedUser);
+    else if (!IsPasswordHash(storedUser) && !IsPasswordHash(storedAdmin))
+      same = storedUser == storedAdmin;
+    if (same) return fail("Паролі адміністратора та користувача мають бути різні!", user_);
+  }
+  WriteSetting(QStringLiteral("Security"), login ? QStringLiteral("1") : QStringLiteral("0"));
+  WriteSetting(QStringLiteral("SortClients"),
+               sortClients_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+  if (login) {
+    if (!keepUser) WriteSetting(QStringLiteral("User"), HashPassword(userConfirm_->text()));
+    if (!keepAdmin) WriteSetting(QStringLiteral("Admin"), HashPassword(adminConfirm_->text()));
+  }
+  HashLegacyPasswords();
+  for (QLineEdit* field : {user_, userConfirm_, admin_, adminConfirm_}) field->clear();
+  accept();
+}

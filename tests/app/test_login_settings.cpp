@@ -1,0 +1,337 @@
+// The login passwords (hashed, and the older clear-text ones), the login
+// window and the settings window, through their controls.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "app/Database.h"
+#include "app/LoginWindow.h"
+#include "app/Passwords.h"
+#include "app/Seams.h"
+#include "app/Settings.h"
+#include "app/SettingsWindow.h"
+#include "tests/support/GuiSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// Runs `steps` on the login window once it shows, then calls Login().
+bool LoginWith(TForm40& window, const std::function<void()>& steps) {
+  QTimer::singleShot(0, &window, [&window, steps] {
+    steps();
+    if (window.isVisible()) window.reject();
+  });
+  return window.Login();
+}
+
+void TypePassword(TForm40& window, const QString& password) {
+  auto* field = Find<QLineEdit>(window, "Edit1");
+  field->setText(password);
+  QTest::keyClick(field, Qt::Key_Return);
+}
+
+}  // namespace
+
+class LoginSettingsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void cleanup() {
+    AccessLevel = 0;
+    LoggedIn = false;
+  }
+
+  void hashes() {
+    const QString a = HashPassword("Секрет1"), b = HashPassword("Секрет1");
+    QVERIFY(IsPasswordHash(a));
+    QVERIFY(a.startsWith("pbkdf2-sha256$"));
+    QVERIFY(!a.contains("Секрет1"));
+    QVERIFY(a != b);  // salted
+    QVERIFY(PasswordMatches("Секрет1", a));
+    QVERIFY(PasswordMatches("Секрет1", b));
+    QVERIFY(!PasswordMatches("секрет1", a));
+    QVERIFY(!PasswordMatches("", a));
+    QVERIFY(!IsPasswordHash("Секрет1"));
+    QVERIFY(PasswordMatches("old", "old"));  // clear text of an older version
+    QVERIFY(!PasswordMatches("Old", "old"));
+  }
+
+  void loginLevel_data() {
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("admin");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("level");
+    const QString u = HashPassword("u-pass"), a = HashPassword("a-pass");
+    QTest::newRow("hashed admin") << u << a << "a-pass" << 1;
+    QTest::newRow("hashed user") << u << a << "u-pass" << 2;
+    QTest::newRow("wrong") << u << a << "x" << 0;
+    QTest::newRow("empty typed") << u << a << "" << 0;
+    QTest::newRow("legacy admin") << "u1"
+                                  << "a1"
+                                  << "a1" << 1;
+    QTest::newRow("legacy user") << "u1"
+                                 << "a1"
+                                 << "u1" << 2;
+    QTest::newRow("legacy case") << "u1"
+                                 << "a1"
+                                 << "A1" << 0;
+    QTest::newRow("same for both: user") << "same"
+                                         << "same"
+                                         << "same" << 2;
+    QTest::newRow("empty user setting") << "" << a << "" << 2;
+    QTest::newRow("no admin password") << u << ""
+                                       << "" << 0;
+  }
+  void loginLevel() {
+    QFETCH(QString, user);
+    QFETCH(QString, admin);
+    QFETCH(QString, typed);
+    QFETCH(int, level);
+    TestFolder folder;
+    WriteSetting("User", user);
+    WriteSetting("Admin", admin);
+    QCOMPARE(LoginLevel(typed), level);
+  }
+
+  // A wrong password is refused any number of times; a legacy clear-text
+  // password logs in, opens the database and is stored hashed from then on.
+  void loginWindow() {
+    TestFolder folder;
+    DataModule db;
+    SetDataModule(&db);
+    { TestDatabase make(folder.path()); }
+    SetDataModule(&db);
+    WriteSetting("Path", folder.file("bd.fdb"));
+    WriteSetting("Security", "1");
+    WriteSetting("User", "u1");
+    WriteSetting("Admin", HashPassword("a1"));
+    TForm40 window;
+    QCOMPARE(window.windowTitle(), QString("Orvela"));
+    QCOMPARE(window.size(), QSize(257, 93));
+    QCOMPARE(Find<QLineEdit>(window, "Edit1")->echoMode(), QLineEdit::Password);
+
+    QString levelShown;
+    const bool ok = LoginWith(window, [&] {
+      QCOMPARE(Find<QLineEdit>(window, "Edit2")->text(), QString("не вибрано"));
+      TypePassword(window, "wrong");
+      TypePassword(window, "U1");
+      QVERIFY(window.isVisible());
+      QCOMPARE(AccessLevel, 0);
+      TypePassword(window, "u1");
+      levelShown = Find<QLineEdit>(window, "Edit2")->text();
+    });
+    QVERIFY(ok);
+    QCOMPARE(levelShown, QString("користувача"));
+    QCOMPARE(AccessLevel, 2);
+    QVERIFY(LoggedIn);
+    QVERIFY(db.IBDatabase1.Connected());
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0].text, QString("Невірний пароль!"));
+    QCOMPARE(shown[0].caption, QString("Увага!"));
+    QCOMPARE(shown[0].icon, MsgIcon::Error);
+    // Stored as a hash now, and still accepted.
+    QVERIFY(IsPasswordHash(ReadSetting("User")));
+    QCOMPARE(LoginLevel("u1"), 2);
+    db.IBDatabase1.Close();
+    SetDataModule(nullptr);
+  }
+
+  void loginAsAdministrator() {
+    TestFolder folder;
+    DataModule db;
+    { TestDatabase make(folder.path()); }
+    SetDataModule(&db);
+    WriteSetting("Path", folder.file("bd.fdb"));
+    WriteSetting("User", HashPassword("u1"));
+    WriteSetting("Admin", "a1");
+    TForm40 window;
+    QVERIFY(LoginWith(window, [&] { TypePassword(window, "a1"); }));
+    QCOMPARE(AccessLevel, 1);
+    QVERIFY(IsPasswordHash(ReadSetting("Admin")));
+    QVERIFY(fake::TakeMessages().isEmpty());
+    db.IBDatabase1.Close();
+    SetDataModule(nullptr);
+  }
+
+  // A database that does not open: the error, and the window stays for
+  // another try; closed, the login fails (the program ends).
+  void loginWithoutDatabase() {
+    TestFolder folder;
+    DataModule db;
+    SetDataModule(&db);
+    WriteSetting("Path", "/nonexistent/folder/bd.fdb");
+    WriteSetting("User", "u1");
+    WriteSetting("Admin", "a1");
+    TForm40 window;
+    bool stayed = false;
+    QVERIFY(!LoginWith(window, [&] {
+      Find<QLineEdit>(window, "Edit1")->setText("a1");
+      Find<QPushButton>(window, "Button1")->click();
+      stayed = window.isVisible();
+    }));
+    QVERIFY(stayed);
+    QVERIFY(!LoggedIn);
+    QCOMPARE(AccessLevel, 0);
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].caption, QString("Помилка"));
+    SetDataModule(nullptr);
+  }
+
+  // The settings window shows no stored password; empty fields keep them.
+  void settingsShowAndKeep() {
+    TestFolder folder;
+    WriteSetting("Security", "1");
+    WriteSetting("SortClients", "1");
+    WriteSetting("User", "u1");  // clear text of an older version
+    const QString admin = HashPassword("a1");
+    WriteSetting("Admin", admin);
+    TForm39 window;
+    window.show();
+    QCOMPARE(window.windowTitle(), QString("Налаштування"));
+    QVERIFY(Find<QCheckBox>(window, "CheckBox1")->isChecked());
+    QVERIFY(Find<QCheckBox>(window, "CheckBox3")->isChecked());
+    for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4"}) {
+      QVERIFY(Find<QLineEdit>(window, name)->text().isEmpty());
+      QCOMPARE(Find<QLineEdit>(window, name)->echoMode(), QLineEdit::Password);
+    }
+    // "Показати паролі" shows what was typed, and only that.
+    Find<QLineEdit>(window, "Edit3")->setText("new-admin");
+    Find<QCheckBox>(window, "CheckBox2")->setChecked(true);
+    QCOMPARE(Find<QLineEdit>(window, "Edit3")->echoMode(), QLineEdit::Normal);
+    QVERIFY(Find<QLineEdit>(window, "Edit1")->text().isEmpty());
+    Find<QCheckBox>(window, "CheckBox2")->setChecked(false);
+    QCOMPARE(Find<QLineEdit>(window, "Edit3")->echoMode(), QLineEdit::Password);
+
+    Find<QLineEdit>(window, "Edit3")->clear();
+    Find<QCheckBox>(window, "CheckBox3")->setChecked(false);
+    Find<QPushButton>(window, "Button1")->click();
+    QVERIFY(fake::TakeMessages().isEmpty());
+    QVERIFY(!window.isVisible());
+    QCOMPARE(ReadSetting("SortClients"), QString("0"));
+    QCOMPARE(ReadSetting("Admin"), admin);
+    // The clear-text one goes at this save.
+    QVERIFY(IsPasswordHash(ReadSetting("User")));
+    QCOMPARE(LoginLevel("u1"), 2);
+    QCOMPARE(LoginLevel("a1"), 1);
+  }
+
+  void settingsChecks_data() {
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("userConfirm");
+    QTest::addColumn<QString>("admin");
+    QTest::addColumn<QString>("adminConfirm");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("user empty") << ""
+                                << ""
+                                << "a"
+                                << "a"
+                                << "Введіть пароль користувача!"
+                                << "Edit1";
+    QTest::newRow("user confirmation") << "u"
+                                       << ""
+                                       << "a"
+                                       << "a"
+                                       << "Підтвердіть пароль користувача!"
+                                       << "Edit2";
+    QTest::newRow("admin empty") << "u"
+                                 << "u"
+                                 << ""
+                                 << ""
+                                 << "Введіть пароль адміністратора!"
+                                 << "Edit3";
+    QTest::newRow("admin confirmation") << "u"
+                                        << "u"
+                                        << "a"
+                                        << ""
+                                        << "Підтвердіть пароль адміністратора!"
+                                        << "Edit4";
+    QTest::newRow("user differs") << "u"
+                                  << "v"
+                                  << "a"
+                                  << "a"
+                                  << "Паролі користувача не однакові!"
+                                  << "Edit1";
+    QTest::newRow("admin differs") << "u"
+                                   << "u"
+                                   << "a"
+                                   << "b"
+                                   << "Паролі адміністратора не однакові!"
+                                   << "Edit3";
+    QTest::newRow("same") << "p"
+                          << "p"
+                          << "p"
+                          << "p"
+                          << "Паролі адміністратора та користувача мають бути різні!"
+                          << "Edit1";
+    QTest::newRow("saved") << "u"
+                           << "u"
+                           << "a"
+                           << "a"
+                           << ""
+                           << "";
+  }
+  void settingsChecks() {
+    QFETCH(QString, user);
+    QFETCH(QString, userConfirm);
+    QFETCH(QString, admin);
+    QFETCH(QString, adminConfirm);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    TestFolder folder;
+    WriteSetting("Security", "0");
+    TForm39 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    Find<QCheckBox>(window, "CheckBox1")->setChecked(true);
+    Find<QLineEdit>(window, "Edit1")->setText(user);
+    Find<QLineEdit>(window, "Edit2")->setText(userConfirm);
+    Find<QLineEdit>(window, "Edit3")->setText(admin);
+    Find<QLineEdit>(window, "Edit4")->setText(adminConfirm);
+    window.SaveClicked();
+    const auto shown = fake::TakeMessages();
+    if (message.isEmpty()) {
+      QVERIFY(shown.isEmpty());
+      QCOMPARE(ReadSetting("Security"), QString("1"));
+      QVERIFY(IsPasswordHash(ReadSetting("User")));
+      QCOMPARE(LoginLevel(user), 2);
+      QCOMPARE(LoginLevel(admin), 1);
+      return;
+    }
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, message);
+    QCOMPARE(shown[0].caption, QString("Увага!"));
+    QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(window, qPrintable(focus)));
+    QCOMPARE(ReadSetting("Security"), QString("0"));  // nothing written
+  }
+
+  // A new password equal to the other, stored one is refused as well; with
+  // login off nothing is checked and the passwords stay.
+  void settingsAgainstStored() {
+    TestFolder folder;
+    WriteSetting("Security", "1");
+    WriteSetting("User", HashPassword("u1"));
+    WriteSetting("Admin", HashPassword("a1"));
+    TForm39 window;
+    window.show();
+    Find<QLineEdit>(window, "Edit3")->setText("u1");
+    Find<QLineEdit>(window, "Edit4")->setText("u1");
+    window.SaveClicked();
+    QCOMPARE(ShownTexts(), QStringList{"Паролі адміністратора та користувача мають бути різні!"});
+    QCOMPARE(LoginLevel("a1"), 1);
+
+    Find<QCheckBox>(window, "CheckBox1")->setChecked(false);
+    window.SaveClicked();
+    QVERIFY(fake::TakeMessages().isEmpty());
+    QCOMPARE(ReadSetting("Security"), QString("0"));
+    QCOMPARE(LoginLevel("a1"), 1);
+    QCOMPARE(LoginLevel("u1"), 2);
+  }
+};
+
+ORVELA_TEST_MAIN(LoginSettingsTest)
+#include "test_login_settings.moc"
