@@ -12,6 +12,7 @@ void PrepareWorkingFolder();
 // leaves it as it is.
 void ResolveDatabaseLocation();
 
-// Runs the upgrade scripts ClientsAuto.sql, Complekt.sql and ColumnTypes.sql
-// once each, as their settings of the same names say.
+// Runs the upgrade scripts ClientsAuto.sql, Complekt.sql, ColumnTypes.sql and
+// JournalHeads.sql once each, in that order, as their settings of the same
+// names say.
 void RunOneTimeScripts();

@@ -19,7 +19,7 @@ namespace {
 
 // Written beside a cached database: a file made by another version of the
 // generator has another shape and is made again.
-const QByteArray kShapeVersion = "shop 2: catalogue, cars, documents";
+const QByteArray kShapeVersion = "shop 3: catalogue, cars, documents, order heads";
 
 const QString kBlank = QStringLiteral(" ");
 const QString kHryvnia = QStringLiteral("Грн.");

@@ -9,6 +9,38 @@ namespace journal {
 
 namespace {
 
+// The order heads (one row per group of lines, kept by the database's
+// trigger) with the sum of their lines' sale sums, null where every sum is.
+const QString kHeads = QStringLiteral(
+    "SELECT NUMZAKAZ,ZSOSTJANIE,EDOPLATI,DOLG,CLIENT,ZDATE,OSOSTJANIE,"
+    "CASE WHEN PSUMMAS>0 THEN PSUMMA END as PSUMMA FROM ZAKAZHEAD");
+
+}  // namespace
+
+const QString kPaymentStateSql =
+    kHeads + QStringLiteral(" where OSOSTJANIE=:Name_param1 order by ZDATE");
+const QString kAllOrdersSql = kHeads + QStringLiteral(" order by ZDATE");
+const QString kClientDebtsSql =
+    kHeads +
+    QStringLiteral(" where (OSOSTJANIE=:Name_param1) and (CLIENT=:Name_param2) order by ZDATE");
+// Few lines fall due on one day: the date index finds them, and grouping them
+// costs nothing.
+const QString kDueTodaySql = QStringLiteral(
+    "SELECT ZDATE,NUMZAKAZ,ZSOSTJANIE,EDOPLATI,DOLG,CLIENT,VDATA,OSOSTJANIE,sum(PSUMMA) as PSUMMA "
+    "FROM ZAKAZLIST where VDATA=:Name_param1 "
+    "group by ZDATE,NUMZAKAZ,ZSOSTJANIE,EDOPLATI,DOLG,CLIENT,VDATA,OSOSTJANIE order by ZDATE");
+const QString kPeriodAllSql =
+    kHeads +
+    QStringLiteral(" where (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) order by ZDATE");
+const QString kPeriodStateSql =
+    kHeads + QStringLiteral(
+                 " where (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
+                 "(:Name_param3=OSOSTJANIE) order by ZDATE");
+
+namespace grouped {
+
+namespace {
+
 const QString kGrouped = QStringLiteral(
     "SELECT NUMZAKAZ,ZSOSTJANIE,EDOPLATI,DOLG,CLIENT,ZDATE,OSOSTJANIE,sum(PSUMMA) as PSUMMA "
     "FROM ZAKAZLIST group by NUMZAKAZ,ZSOSTJANIE,EDOPLATI,DOLG,CLIENT,ZDATE,OSOSTJANIE");
@@ -32,6 +64,36 @@ const QString kPeriodStateSql =
     kGrouped + QStringLiteral(
                    " having (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
                    "(:Name_param3=OSOSTJANIE) order by ZDATE");
+
+QString MonthSql(bool oneClient, SortKind sort) {
+  const QString head = QStringLiteral(
+      "SELECT NUMZAKAZ,ZSOSTJANIE,EDOPLATI,DOLG,CLIENT,ZDATE,OSOSTJANIE,sum(PSUMMA) as PSUMMA "
+      "FROM ZAKAZLIST group by NUMZAKAZ,ZSOSTJANIE,EDOPLATI,DOLG,CLIENT,ZDATE,OSOSTJANIE,ZAUTO ");
+  const QString having = oneClient
+                             ? QStringLiteral(
+                                   "having (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
+                                   "(CLIENT=:Name_param3) and (ZSOSTJANIE=:Name_param4) and "
+                                   "(OSOSTJANIE=:Name_param5) and (ZAUTO=:Name_param6) ")
+                             : QStringLiteral(
+                                   "having (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
+                                   "(ZSOSTJANIE=:Name_param3) and (OSOSTJANIE=:Name_param4) ");
+  return head + having + u'\n' + OrderByLine(sort);
+}
+
+QString ReloadSql(bool oneClient, SortKind sort) {
+  const QString having = oneClient
+                             ? QStringLiteral(
+                                   " having (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
+                                   "(CLIENT=:Name_param3) and (ZSOSTJANIE=:Name_param4) and "
+                                   "(OSOSTJANIE=:Name_param5) ")
+                             : QStringLiteral(
+                                   " having (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
+                                   "(ZSOSTJANIE=:Name_param3) and (OSOSTJANIE=:Name_param4) ");
+  return kGrouped + having + OrderByLine(sort);
+}
+
+}  // namespace grouped
+
 const QString kSearchSql = QStringLiteral(
     "SELECT * FROM ZAKAZLIST where (CLIENT CONTAINING :Name_param1) or (ZCODE CONTAINING "
     ":Name_param1) or (ZNAMES CONTAINING :Name_param1) or (ZAUTO CONTAINING :Name_param1) or "
@@ -73,31 +135,35 @@ Period MonthPeriod(int monthIndex, int year) {
   return {first, QDate(year, monthIndex + 1, first.daysInMonth())};
 }
 
+// The month's groups by car come from the heads split by car, a few rows per
+// order, grouped again by the list's columns.
 QString MonthSql(bool oneClient, SortKind sort) {
   const QString head = QStringLiteral(
-      "SELECT NUMZAKAZ,ZSOSTJANIE,EDOPLATI,DOLG,CLIENT,ZDATE,OSOSTJANIE,sum(PSUMMA) as PSUMMA "
-      "FROM ZAKAZLIST group by NUMZAKAZ,ZSOSTJANIE,EDOPLATI,DOLG,CLIENT,ZDATE,OSOSTJANIE,ZAUTO ");
-  const QString having = oneClient
-                             ? QStringLiteral(
-                                   "having (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
-                                   "(CLIENT=:Name_param3) and (ZSOSTJANIE=:Name_param4) and "
-                                   "(OSOSTJANIE=:Name_param5) and (ZAUTO=:Name_param6) ")
-                             : QStringLiteral(
-                                   "having (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
-                                   "(ZSOSTJANIE=:Name_param3) and (OSOSTJANIE=:Name_param4) ");
-  return head + having + u'\n' + OrderByLine(sort);
+      "SELECT NUMZAKAZ,ZSOSTJANIE,EDOPLATI,DOLG,CLIENT,ZDATE,OSOSTJANIE,"
+      "CASE WHEN sum(PSUMMAS)>0 THEN sum(PSUMMA) END as PSUMMA FROM ZAKAZHEADAUTO ");
+  const QString where = oneClient ? QStringLiteral(
+                                        "where (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
+                                        "(CLIENT=:Name_param3) and (ZSOSTJANIE=:Name_param4) and "
+                                        "(OSOSTJANIE=:Name_param5) and (ZAUTO=:Name_param6) ")
+                                  : QStringLiteral(
+                                        "where (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
+                                        "(ZSOSTJANIE=:Name_param3) and (OSOSTJANIE=:Name_param4) ");
+  return head + where +
+         QStringLiteral(
+             "group by NUMZAKAZ,ZSOSTJANIE,EDOPLATI,DOLG,CLIENT,ZDATE,OSOSTJANIE,ZAUTO") +
+         u'\n' + OrderByLine(sort);
 }
 
 QString ReloadSql(bool oneClient, SortKind sort) {
-  const QString having = oneClient
-                             ? QStringLiteral(
-                                   " having (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
-                                   "(CLIENT=:Name_param3) and (ZSOSTJANIE=:Name_param4) and "
-                                   "(OSOSTJANIE=:Name_param5) ")
-                             : QStringLiteral(
-                                   " having (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
-                                   "(ZSOSTJANIE=:Name_param3) and (OSOSTJANIE=:Name_param4) ");
-  return kGrouped + having + OrderByLine(sort);
+  const QString where = oneClient
+                            ? QStringLiteral(
+                                  " where (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
+                                  "(CLIENT=:Name_param3) and (ZSOSTJANIE=:Name_param4) and "
+                                  "(OSOSTJANIE=:Name_param5) ")
+                            : QStringLiteral(
+                                  " where (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
+                                  "(ZSOSTJANIE=:Name_param3) and (OSOSTJANIE=:Name_param4) ");
+  return kHeads + where + OrderByLine(sort);
 }
 
 QList<JournalRow> ReadJournalRows(DbQuery& q) {

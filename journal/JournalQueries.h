@@ -36,7 +36,8 @@ struct Period {
 Period MonthPeriod(int monthIndex, int year);
 
 // RefreshJournal: the statement for one client or for all clients, with the
-// second line chosen by the sort box.
+// second line chosen by the sort box. The lists read the order heads that the
+// database keeps beside the lines (ZAKAZHEAD, and ZAKAZHEADAUTO split by car).
 QString MonthSql(bool oneClient, SortKind sort);
 // The order editor's closing reload: the month statement without ZAUTO.
 QString ReloadSql(bool oneClient, SortKind sort);
@@ -47,6 +48,20 @@ extern const QString kClientDebtsSql;
 extern const QString kDueTodaySql;
 extern const QString kPeriodAllSql;
 extern const QString kPeriodStateSql;
+
+// The same lists grouped from the order lines on every reading, as the
+// journal read them before the order heads: the heads give exactly their
+// rows and sums, and the benchmark measures the heads against them.
+namespace grouped {
+QString MonthSql(bool oneClient, SortKind sort);
+QString ReloadSql(bool oneClient, SortKind sort);
+extern const QString kPaymentStateSql;
+extern const QString kAllOrdersSql;
+extern const QString kClientDebtsSql;
+extern const QString kDueTodaySql;
+extern const QString kPeriodAllSql;
+extern const QString kPeriodStateSql;
+}  // namespace grouped
 extern const QString kSearchSql;
 extern const QString kClientsSql;
 extern const QString kCarsSql;

@@ -1,11 +1,13 @@
-// orvela_bench_journal [DATABASE] [RUNS] [ONLY]: times the journal's three big lists
-// on a copy of a 1,000,000-line database in embedded mode, each beside the
-// bare engine (Firebird's own API: prepare, open, fetch every row, nothing
-// converted) running the same statement.
+// orvela_bench_journal [DATABASE] [RUNS] [ONLY]: times the journal's lists on a
+// copy of a 1,000,000-line database in embedded mode, each beside the bare
+// engine (Firebird's own API: prepare, open, fetch every row, nothing
+// converted) running the statement that groups the order lines on every
+// reading, and the program's own statement on the order heads.
 #include <firebird/Interface.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "app/Archive.h"
 #include "app/Database.h"
@@ -134,7 +137,8 @@ class Bare {
 struct Case {
   const char* name;
   std::function<int()> program;  // fills the journal, returns its row count
-  QString sql;
+  QString grouped;               // the list grouped from the lines
+  QString sql;                   // the program's statement
   QList<DbValue> values;
 };
 
@@ -183,27 +187,63 @@ int main(int argc, char** argv) {
       const Period period = MonthPeriod(month.month() - 1, month.year());
       const auto count = [&] { return Find<QTreeWidget>(w, "ListView1")->topLevelItemCount(); };
 
+      const auto run = [&](void (TForm1::*command)()) {
+        (w.*command)();
+        return count();
+      };
+      // A client with debts, for "Заборгованість".
+      db.IBQuery1.Select(
+          "select first 1 CLIENT from ZAKAZHEAD where OSOSTJANIE='Борг' group by CLIENT "
+          "order by count(*) desc");
+      const QString debtor = db.IBQuery1.FieldText(0);
+      db.IBQuery1.Close();
+
       std::vector<Case> cases = {
           {"month refresh (Видано, Оплачено)",
            [&] {
              w.RefreshJournal();
              return count();
            },
+           grouped::MonthSql(false, SortKind::PaymentState),
            MonthSql(false, SortKind::PaymentState),
            {period.first, period.last, "Видано", "Оплачено"}},
           {"all orders",
-           [&] {
-             w.AllOrders();
-             return count();
-           },
+           [&] { return run(&TForm1::AllOrders); },
+           grouped::kAllOrdersSql,
            kAllOrdersSql,
            {}},
+          {"all debts",
+           [&] { return run(&TForm1::AllDebts); },
+           grouped::kPaymentStateSql,
+           kPaymentStateSql,
+           {"Борг"}},
+          {"paid",
+           [&] { return run(&TForm1::PaidOrders); },
+           grouped::kPaymentStateSql,
+           kPaymentStateSql,
+           {"Оплачено"}},
+          {"due today",
+           [&] { return run(&TForm1::DueToday); },
+           grouped::kDueTodaySql,
+           kDueTodaySql,
+           {newest}},
+          {"client debts (bare only)",
+           nullptr,
+           grouped::kClientDebtsSql,
+           kClientDebtsSql,
+           {"Борг", debtor}},
+          {"period of a month (bare only)",
+           nullptr,
+           grouped::kPeriodAllSql,
+           kPeriodAllSql,
+           {period.first, period.last}},
           {"search \"Шевчук Марія\"",
            [&] {
              search->setText("Шевчук Марія");
              w.Search();
              return count();
            },
+           kSearchSql,
            kSearchSql,
            {"Шевчук Марія"}},
           {"search \"Bosch\"",
@@ -213,45 +253,55 @@ int main(int argc, char** argv) {
              return count();
            },
            kSearchSql,
+           kSearchSql,
            {"Bosch"}},
       };
 
       Bare bare(file);
+      fake::SetNow(QDateTime(newest, QTime(12, 0)));  // "due today" is the newest day
       std::printf("month %02d.%d, %d runs each, median ms\n", month.month(), month.year(), runs);
-      std::printf("%-36s %8s %10s %10s %7s\n", "list", "rows", "program", "bare", "ratio");
+      std::printf(
+          "program: the journal window; heads: the bare engine on the program's statement;\n"
+          "grouped: the bare engine grouping the order lines; ratio: program / grouped\n");
+      std::printf("%-34s %8s %10s %10s %10s %7s\n", "list", "rows", "program", "heads", "grouped",
+                  "ratio");
       const QString only = args.size() > 3 ? args[3] : QString();
       for (Case& c : cases) {
         if (!only.isEmpty() && !QString::fromUtf8(c.name).contains(only)) continue;
-        // One warm-up of each, so both read from the same cache.
-        c.program();
+        // One warm-up of each, so all read from the same cache.
+        if (c.program) c.program();
         bare.Run(c.sql, c.values);
-        std::vector<double> program, engine;
-        int rows = 0, bareRows = 0;
+        bare.Run(c.grouped, c.values);
+        std::vector<double> program, heads, grouped;
+        int rows = -1, headRows = 0, groupedRows = 0;
         for (int i = 0; i < runs; ++i) {
-          // Each goes first every other run, so neither always finds the
-          // caches the other warmed.
+          // Each goes first in turn, so none always finds the caches another
+          // warmed.
           QElapsedTimer t;
           auto timeProgram = [&] {
+            if (!c.program) return;
             t.start();
             rows = c.program();
             program.push_back(t.nsecsElapsed() / 1e6);
           };
-          auto timeBare = [&] {
+          auto timeHeads = [&] {
             t.start();
-            bareRows = bare.Run(c.sql, c.values);
-            engine.push_back(t.nsecsElapsed() / 1e6);
+            headRows = bare.Run(c.sql, c.values);
+            heads.push_back(t.nsecsElapsed() / 1e6);
           };
-          if (i % 2 == 0) {
-            timeProgram();
-            timeBare();
-          } else {
-            timeBare();
-            timeProgram();
-          }
+          auto timeGrouped = [&] {
+            t.start();
+            groupedRows = bare.Run(c.grouped, c.values);
+            grouped.push_back(t.nsecsElapsed() / 1e6);
+          };
+          const std::function<void()> order[3] = {timeProgram, timeHeads, timeGrouped};
+          for (int k = 0; k < 3; ++k) order[(i + k) % 3]();
         }
-        const double p = Median(program), b = Median(engine);
-        std::printf("%-36s %8d %10.1f %10.1f %7.2f%s\n", c.name, rows, p, b, p / b,
-                    rows == bareRows ? "" : "  (row counts differ!)");
+        const double p = program.empty() ? 0 : Median(program), h = Median(heads),
+                     g = Median(grouped);
+        const bool same = headRows == groupedRows && (rows < 0 || rows == headRows);
+        std::printf("%-34s %8d %10.1f %10.1f %10.1f %7.2f%s\n", c.name, headRows, p, h, g,
+                    (program.empty() ? h : p) / g, same ? "" : "  (row counts differ!)");
       }
       SetDataModule(nullptr);
     } catch (const OrvelaError& e) {

@@ -1,5 +1,6 @@
 // Saving and loading a 999-line order on a copy of a large database, in one
-// transaction and, for comparison, with a commit after every statement.
+// transaction and, for comparison, with a commit after every statement; then
+// saving with the order heads' trigger on and off.
 //
 //   bench_order_save [database]   (default: the generated 1,000,000-line shop,
 //                                  made first when it is not there)
@@ -12,7 +13,9 @@
 #include <QKeyEvent>
 #include <QSet>
 #include <QTableWidget>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "app/Database.h"
 #include "app/Formats.h"
@@ -98,6 +101,12 @@ bool SaveStatementByStatement(const OrderData& order,
 
 double Ms(QElapsedTimer& t) {
   return t.nsecsElapsed() / 1e6;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 }  // namespace
@@ -194,6 +203,38 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
     std::printf("key release in the grid of a 999-line order: %.2f ms\n", keyRelease);
+
+    // The order heads' trigger: the same saves with it switched on and off,
+    // in turns, on the same database.
+    std::printf("\n%-22s %14s %14s\n", "order heads' trigger", "save new", "save changed");
+    std::vector<double> on[2], off[2];
+    for (int round = 0; round < 6 && rc == 0; ++round) {
+      const bool active = round % 2 == 0;
+      module.IBScript1.Run(QStringLiteral("ALTER TRIGGER ZAKAZLIST_HEADS ") +
+                           (active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
+      OrderData order = MakeOrder(QStringLiteral("T%1").arg(round), base + 100 + round);
+      QString error;
+      QElapsedTimer t;
+      t.start();
+      bool ok = SaveOrder(order, std::nullopt, &error);
+      const double saveNew = Ms(t);
+      OrderData changed = order;
+      changed.header.orderState = QStringLiteral("В роботі");
+      t.start();
+      ok = ok && SaveOrder(changed, IdentityOf(order.header), &error);
+      const double saveChanged = Ms(t);
+      if (!ok) {
+        std::fprintf(stderr, "save failed: %s\n", qPrintable(error));
+        rc = 1;
+      }
+      (active ? on : off)[0].push_back(saveNew);
+      (active ? on : off)[1].push_back(saveChanged);
+      std::printf("%-22s %11.1f ms %11.1f ms\n", active ? "on" : "off", saveNew, saveChanged);
+    }
+    module.IBScript1.Run(QStringLiteral("ALTER TRIGGER ZAKAZLIST_HEADS ACTIVE"));
+    if (rc == 0)
+      std::printf("%-22s %13.2fx %13.2fx\n", "median on / off", Median(on[0]) / Median(off[0]),
+                  Median(on[1]) / Median(off[1]));
     SetDataModule(nullptr);
   }
   ShutdownDatabaseEngine();

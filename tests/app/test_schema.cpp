@@ -223,7 +223,8 @@ QString ReadSource(const QString& relative) {
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-const char* const kScripts[] = {"ClientsAuto.sql", "Complekt.sql", "ColumnTypes.sql"};
+const char* const kScripts[] = {"ClientsAuto.sql", "Complekt.sql", "ColumnTypes.sql",
+                                "JournalHeads.sql"};
 
 void CopyScripts(const TestFolder& folder) {
   for (const char* s : kScripts) {
@@ -362,11 +363,13 @@ class SchemaTest : public QObject {
     Execute(db, Call(cars, "-1"), Values(cars, 1));
     const QList<QStringList> before = Rows(db.IBQuery1, SelectColumns(lines));
 
+    // The order heads' script follows, as at start-up.
     CopyScripts(folder);
-    QVERIFY(RunScriptFile("ColumnTypes.sql"));
-    QCOMPARE(Describe(db.IBQuery1), expected);
-    QVERIFY(RunScriptFile("ColumnTypes.sql"));
-    QCOMPARE(Describe(db.IBQuery1), expected);
+    for (int run = 0; run < 2; ++run) {
+      QVERIFY(RunScriptFile("ColumnTypes.sql"));
+      QVERIFY(RunScriptFile("JournalHeads.sql"));
+      QCOMPARE(Describe(db.IBQuery1), expected);
+    }
     QCOMPARE(Rows(db.IBQuery1, SelectColumns(lines)), before);
 
     // What did not fit before fits now.
@@ -393,7 +396,7 @@ class SchemaTest : public QObject {
       DataModule closed;
       SetDataModule(&closed);
       RunOneTimeScripts();
-      for (const char* s : {"ClientsAuto", "Complekt", "ColumnTypes"})
+      for (const char* s : {"ClientsAuto", "Complekt", "ColumnTypes", "JournalHeads"})
         QCOMPARE(ReadSetting(s), QString());
       SetDataModule(nullptr);
     }

@@ -135,9 +135,10 @@ class JournalQueriesTest : public QObject {
   }
 
   void statementsCarTheSortLine() {
-    QVERIFY(MonthSql(false, SortKind::Debt).endsWith("(OSOSTJANIE=:Name_param4) \norder by DOLG"));
-    QVERIFY(MonthSql(true, SortKind::Client).contains("(ZAUTO=:Name_param6) \norder by CLIENT"));
-    QVERIFY(MonthSql(true, SortKind::Client).contains("OSOSTJANIE,ZAUTO having"));
+    QVERIFY(MonthSql(false, SortKind::Debt).endsWith("OSOSTJANIE,ZAUTO\norder by DOLG"));
+    QVERIFY(MonthSql(false, SortKind::Debt).contains("(OSOSTJANIE=:Name_param4) group by"));
+    QVERIFY(MonthSql(true, SortKind::Client).contains("(ZAUTO=:Name_param6) group by"));
+    QVERIFY(MonthSql(true, SortKind::Client).contains("OSOSTJANIE,ZAUTO\norder by CLIENT"));
     QVERIFY(!ReloadSql(true, SortKind::Date).contains("ZAUTO"));
     QVERIFY(ReloadSql(false, SortKind::PaymentState).endsWith("order by OSOSTJANIE"));
     QCOMPARE(OrderByLine(SortKind::OrderState), QString("order by ZSOSTJANIE"));
