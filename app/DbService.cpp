@@ -14,6 +14,7 @@
 #include "app/Errors.h"
 #include "app/Formats.h"
 #include "app/Settings.h"
+#include "app/Startup.h"
 
 namespace dbservice {
 
@@ -303,8 +304,7 @@ QString ReplaceDatabase(DataModule& db, const QString& archive, const QDateTime&
 }
 
 void ClearUpgradeMarks() {
-  for (const char* key : {"ClientsAuto", "Complekt", "ColumnTypes"})
-    WriteSetting(QLatin1String(key), QString());
+  for (const QString& key : OneTimeScripts()) WriteSetting(key, QString());
 }
 
 QStringList ListArchives(const QString& folder) {

@@ -30,11 +30,16 @@ void ResolveDatabaseLocation() {
   }
 }
 
+const QStringList& OneTimeScripts() {
+  static const QStringList keys = {QStringLiteral("ClientsAuto"), QStringLiteral("Complekt"),
+                                   QStringLiteral("ColumnTypes"), QStringLiteral("JournalHeads")};
+  return keys;
+}
+
 void RunOneTimeScripts() {
   // A script is marked done only when it ran through: one that is missing,
   // fails, or finds no open database runs again at the next start.
-  for (const QString& key : {QStringLiteral("ClientsAuto"), QStringLiteral("Complekt"),
-                             QStringLiteral("ColumnTypes"), QStringLiteral("JournalHeads")}) {
+  for (const QString& key : OneTimeScripts()) {
     if (!ReadSetting(key).isEmpty()) continue;
     if (RunScriptFile(key + QStringLiteral(".sql"))) WriteSetting(key, QStringLiteral("1"));
   }

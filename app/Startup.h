@@ -2,6 +2,8 @@
 // window: the working folder, where the database is, the one-time scripts.
 #pragma once
 
+#include <QStringList>
+
 // Makes sure the folder "Archive" exists in the working folder and that
 // SortClients has a value.
 void PrepareWorkingFolder();
@@ -16,3 +18,6 @@ void ResolveDatabaseLocation();
 // JournalHeads.sql once each, in that order, as their settings of the same
 // names say.
 void RunOneTimeScripts();
+// Those scripts' names without ".sql", in the order they run; each is also
+// its setting's key.
+const QStringList& OneTimeScripts();

@@ -18,6 +18,7 @@
 #include "app/RestoreWindow.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
+#include "app/Startup.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -332,7 +333,7 @@ class DbServiceTest : public QObject {
     Shop shop;
     AddClient(shop.db(), "Старий");
     QFile::copy(TemplateArchive(), shop.folder.file("backup.zip"));
-    for (const char* key : {"ClientsAuto", "Complekt", "ColumnTypes"}) WriteSetting(key, "1");
+    for (const QString& key : OneTimeScripts()) WriteSetting(key, "1");
     DatabaseCommands commands(nullptr);
     bool ended = false;
     commands.SetEndProgram([&] { ended = true; });
@@ -351,8 +352,8 @@ class DbServiceTest : public QObject {
     QVERIFY(ended);
     QCOMPARE(Clients(shop.db()), QStringList());
     QCOMPARE(ClientsInArchive(dbservice::SafetyArchive(kNow)), QStringList{"Старий"});
-    for (const char* key : {"ClientsAuto", "Complekt", "ColumnTypes"})
-      QCOMPARE(ReadSetting(key), QString());
+    QVERIFY(OneTimeScripts().contains("JournalHeads"));
+    for (const QString& key : OneTimeScripts()) QCOMPARE(ReadSetting(key), QString());
   }
 
   // At the user level every service command refuses and changes nothing.
