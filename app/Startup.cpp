@@ -33,8 +33,8 @@ void ResolveDatabaseLocation() {
 void RunOneTimeScripts() {
   // A script is marked done only when it ran through: one that is missing,
   // fails, or finds no open database runs again at the next start.
-  for (const QString& key :
-       {QStringLiteral("ClientsAuto"), QStringLiteral("Complekt"), QStringLiteral("ColumnTypes")}) {
+  for (const QString& key : {QStringLiteral("ClientsAuto"), QStringLiteral("Complekt"),
+                             QStringLiteral("ColumnTypes"), QStringLiteral("CurrencyIndex")}) {
     if (!ReadSetting(key).isEmpty()) continue;
     if (RunScriptFile(key + QStringLiteral(".sql"))) WriteSetting(key, QStringLiteral("1"));
   }

@@ -12,6 +12,6 @@ void PrepareWorkingFolder();
 // leaves it as it is.
 void ResolveDatabaseLocation();
 
-// Runs the upgrade scripts ClientsAuto.sql, Complekt.sql and ColumnTypes.sql
-// once each, as their settings of the same names say.
+// Runs the upgrade scripts ClientsAuto.sql, Complekt.sql, ColumnTypes.sql and
+// CurrencyIndex.sql once each, as their settings of the same names say.
 void RunOneTimeScripts();

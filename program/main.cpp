@@ -10,6 +10,7 @@
 #include "journal/JournalWindow.h"
 #include "orders/OrderEditor.h"
 #include "statistics/ProfitWindow.h"
+#include "statistics/SalesWindow.h"
 
 namespace {
 
@@ -53,6 +54,10 @@ int main(int argc, char** argv) {
     // The profit statistics, modal over the journal.
     TForm15 profit(&journal);
     journal.SetProfitStatistics(&profit);
+
+    // The sales statistics, modal over the journal ("Перегляд" → "Статистика").
+    TForm28 sales(&journal);
+    journal.SetCommand("actStatistics", [&] { sales.OpenSalesStatistics(); });
 
     // The shared data module comes after the windows, before the loop.
     DataModule db;

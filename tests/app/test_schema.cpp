@@ -223,7 +223,8 @@ QString ReadSource(const QString& relative) {
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-const char* const kScripts[] = {"ClientsAuto.sql", "Complekt.sql", "ColumnTypes.sql"};
+const char* const kScripts[] = {"ClientsAuto.sql", "Complekt.sql", "ColumnTypes.sql",
+                                "CurrencyIndex.sql"};
 
 void CopyScripts(const TestFolder& folder) {
   for (const char* s : kScripts) {
@@ -326,9 +327,9 @@ class SchemaTest : public QObject {
              (QList<QStringList>{{"2"}}));
   }
 
-  // A database made before this version's column types gets them from
-  // ColumnTypes.sql: afterwards it is described exactly like the template,
-  // keeps its rows, and the script can run again.
+  // A database made before this version's column types and the statistics'
+  // index gets them from ColumnTypes.sql and CurrencyIndex.sql: afterwards it is described exactly
+  // like the template, keeps its rows, and the script can run again.
   void columnTypesUpgrade_data() {
     QTest::addColumn<bool>("older");
     QTest::newRow("database made from the older schema") << true;
@@ -363,10 +364,11 @@ class SchemaTest : public QObject {
     const QList<QStringList> before = Rows(db.IBQuery1, SelectColumns(lines));
 
     CopyScripts(folder);
-    QVERIFY(RunScriptFile("ColumnTypes.sql"));
-    QCOMPARE(Describe(db.IBQuery1), expected);
-    QVERIFY(RunScriptFile("ColumnTypes.sql"));
-    QCOMPARE(Describe(db.IBQuery1), expected);
+    for (int run = 0; run < 2; ++run) {
+      QVERIFY(RunScriptFile("ColumnTypes.sql"));
+      QVERIFY(RunScriptFile("CurrencyIndex.sql"));
+      QCOMPARE(Describe(db.IBQuery1), expected);
+    }
     QCOMPARE(Rows(db.IBQuery1, SelectColumns(lines)), before);
 
     // What did not fit before fits now.
@@ -393,7 +395,7 @@ class SchemaTest : public QObject {
       DataModule closed;
       SetDataModule(&closed);
       RunOneTimeScripts();
-      for (const char* s : {"ClientsAuto", "Complekt", "ColumnTypes"})
+      for (const char* s : {"ClientsAuto", "Complekt", "ColumnTypes", "CurrencyIndex"})
         QCOMPARE(ReadSetting(s), QString());
       SetDataModule(nullptr);
     }
