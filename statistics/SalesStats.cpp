@@ -135,12 +135,16 @@ QList<SalesRow> LoadSales(SalesView view, const QString& currency, const SalesPe
   return rows;
 }
 
+// Each step asks for the smallest currency from just above the last one
+// found: its text followed by the lowest character. A plain "greater than"
+// would walk every index entry of the last currency (most of the table for
+// the shop's own one), while this bound starts the walk past all of them.
 const QString kUsedCurrenciesSql = QStringLiteral(
     "with recursive USED (V) as ("
     "select min(EDOPLATI) from ZAKAZLIST "
     "union all "
-    "select (select min(EDOPLATI) from ZAKAZLIST where EDOPLATI > USED.V) from USED "
-    "where USED.V is not null) "
+    "select (select min(EDOPLATI) from ZAKAZLIST where EDOPLATI >= USED.V || ascii_char(1)) "
+    "from USED where USED.V is not null) "
     "select V from USED where V is not null "
     "union all "
     "select first 1 '' from ZAKAZLIST where EDOPLATI is null");

@@ -69,7 +69,9 @@ TForm28::TForm28(QWidget* parent, Loader loader) : QDialog(parent), loader_(std:
                              {"ComboBox3", "ComboBox4", "ListView2", "SpeedButton2"},
                              {"ComboBox6", "ComboBox5", "ListView3", "SpeedButton3"}};
   for (int i = 0; i < statistics::kSalesViewCount; ++i) {
-    tabs_.append(Tab{SalesView(i)});
+    Tab tab;
+    tab.view = SalesView(i);
+    tabs_.append(tab);
     QWidget* page = BuildTab(i, names[i][0], names[i][1], names[i][2], names[i][3]);
     page->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
     pages_->addTab(page, statistics::ViewTitle(SalesView(i)));

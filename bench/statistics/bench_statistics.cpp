@@ -207,13 +207,18 @@ int main(int argc, char** argv) {
       auto* monthBox = profit.findChild<QComboBox*>("ComboBox1");
 
       std::vector<Case> cases;
-      for (const char* currency : {"грн", "USD"})
+      // The shop's own currency (most lines) and its rarest one.
+      QStringList byLines;
+      db.IBQuery1.Select("select EDOPLATI from ZAKAZLIST group by 1 order by count(*) desc");
+      for (; !db.IBQuery1.Eof(); db.IBQuery1.Next()) byLines << db.IBQuery1.FieldText(0);
+      db.IBQuery1.Close();
+      for (const QString& currency : {byLines.first(), byLines.last()})
         for (int v = 0; v < kSalesViewCount; ++v)
           for (bool period : {false, true}) {
-            if (period && QString(currency) != "грн") continue;
+            if (period && currency != byLines.first()) continue;
             const SalesPeriod p = period ? lastYear : SalesPeriod{};
             cases.push_back(
-                {QString("%1 %2%3").arg(ViewTitle(SalesView(v)), currency, period ? ", рік" : ""),
+                {QString("%1, %2%3").arg(ViewTitle(SalesView(v)), currency, period ? ", рік" : ""),
                  [&, v, currency, period] {
                    periodBox->setCurrentIndex(period ? 1 : 0);
                    pages->setCurrentIndex(v);
@@ -290,9 +295,9 @@ int main(int argc, char** argv) {
           }
         }
         const double p = Median(program), b = Median(engine);
-        const QByteArray name = c.name.toUtf8();
+        const QByteArray name = c.name.leftJustified(44).toUtf8();
         std::printf(
-            "%-44s %7d %9.1f %9.1f %6.2f %11s%s\n", name.constData(), rows, p, b, p / b,
+            "%s %7d %9.1f %9.1f %6.2f %11s%s\n", name.constData(), rows, p, b, p / b,
             old.empty() ? "" : qPrintable(QString::number(Median(old), 'f', 1)),
             rows == bareRows || c.name.startsWith("список") ? "" : "  (row counts differ!)");
       }
