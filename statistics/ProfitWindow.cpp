@@ -6,6 +6,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -144,7 +145,6 @@ void TForm15::BuildChart() {
   chart_->setObjectName(QStringLiteral("Chart1"));
   chart_->setGeometry(8, 248, 431, 244);
   chart_->setRenderHint(QPainter::Antialiasing);
-  chart_->chart()->legend()->setAlignment(Qt::AlignBottom);
   // The chart follows the currency of the list's current line.
   connect(list_, &QTreeWidget::currentItemChanged, this, [this] { FillChart(); });
 
@@ -159,13 +159,13 @@ void TForm15::BuildChart() {
 }
 
 void TForm15::FillChart() {
-  QChart* chart = chart_->chart();
-  chart->removeAllSeries();
-  for (QAbstractAxis* axis : chart->axes()) {
-    chart->removeAxis(axis);
-    delete axis;
-  }
-  chart->setTitle(QString());
+  // A fresh chart each time: axes taken off a chart can stay drawn.
+  auto* chart = new QChart;
+  chart->legend()->setAlignment(Qt::AlignBottom);
+  chart->setMargins(QMargins(2, 2, 2, 2));
+  QChart* old = chart_->chart();
+  chart_->setChart(chart);
+  delete old;
   const QTreeWidgetItem* current = list_->currentItem();
   if (!current) return;
   const QString currency = current->text(kCurrency);
@@ -191,13 +191,17 @@ void TForm15::FillChart() {
   series->append(sale);
   series->append(profit);
   chart->addSeries(series);
+  QFont small = chart_->font();
+  small.setPointSize(7);
   auto* months = new QBarCategoryAxis;
+  months->setLabelsFont(small);
   for (const QString& name : statistics::MonthNames()) months->append(name.left(3));
   chart->addAxis(months, Qt::AlignBottom);
   series->attachAxis(months);
   auto* values = new QValueAxis;
   values->setRange(low, high > low ? high : low + 1);
   values->setLabelFormat(QStringLiteral("%.0f"));
+  values->setLabelsFont(small);
   chart->addAxis(values, Qt::AlignLeft);
   series->attachAxis(values);
 }
@@ -299,5 +303,6 @@ void TForm15::Refresh() {
     items.append(item);
   }
   list_->addTopLevelItems(items);
-  if (!items.isEmpty()) list_->setCurrentItem(items.first());
+  // The chart starts on the first line, which is not shown selected.
+  if (!items.isEmpty()) list_->setCurrentItem(items.first(), 0, QItemSelectionModel::NoUpdate);
 }

@@ -6,6 +6,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHorizontalBarSeries>
@@ -48,7 +49,7 @@ TForm28::TForm28(QWidget* parent, Loader loader) : QDialog(parent), loader_(std:
   setWindowTitle(QStringLiteral("Статистика"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::WindowMaximizeButtonHint);
-  resize(1240, 600);
+  resize(1360, 640);
   load_ = new statistics::BackgroundLoad(this, [this](bool working) { ShowWorking(working); });
 
   auto* layout = new QVBoxLayout(this);
@@ -175,13 +176,11 @@ QWidget* TForm28::BuildTab(int index, const char* sortName, const char* currency
   tab.chart = new QChartView(split);
   tab.chart->setObjectName(QStringLiteral("Chart%1").arg(index + 1));
   tab.chart->setRenderHint(QPainter::Antialiasing);
-  tab.chart->chart()->legend()->hide();
-  tab.chart->chart()->setTitle(QStringLiteral("Найбільші продажі (топ %1)").arg(kChartBars));
-  tab.chart->setMinimumWidth(300);
+  tab.chart->setMinimumWidth(420);
   split->addWidget(tab.list);
   split->addWidget(tab.chart);
-  split->setStretchFactor(0, 3);
-  split->setStretchFactor(1, 2);
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 1);
   layout->addWidget(split, 1);
   return page;
 }
@@ -304,12 +303,14 @@ void TForm28::FillList(Tab& tab) {
 }
 
 void TForm28::FillChart(Tab& tab) {
-  QChart* chart = tab.chart->chart();
-  chart->removeAllSeries();
-  for (QAbstractAxis* axis : chart->axes()) {
-    chart->removeAxis(axis);
-    delete axis;
-  }
+  // A fresh chart each time: axes taken off a chart can stay drawn.
+  auto* chart = new QChart;
+  chart->legend()->hide();
+  chart->setTitle(QStringLiteral("Найбільші продажі (топ %1)").arg(kChartBars));
+  chart->setMargins(QMargins(2, 2, 2, 2));
+  QChart* old = tab.chart->chart();
+  tab.chart->setChart(chart);
+  delete old;
   const QList<statistics::ChartBar> bars = statistics::TopBySale(tab.rows, tab.view, kChartBars);
   if (bars.isEmpty()) return;
   // Horizontal bars stack upwards: the largest goes last, so that it stands on top.
@@ -319,7 +320,7 @@ void TForm28::FillChart(Tab& tab) {
   for (auto it = bars.crbegin(); it != bars.crend(); ++it) {
     *set << it->value;
     QString label = it->label;
-    if (label.size() > 40) label = label.left(39) + QChar(0x2026);
+    if (label.size() > 32) label = label.left(31) + QChar(0x2026);
     // The axis needs labels that differ; a repeated name gets a mark.
     while (labels.contains(label)) label += QChar(0x00A0);
     labels << label;
@@ -329,13 +330,18 @@ void TForm28::FillChart(Tab& tab) {
   auto* series = new QHorizontalBarSeries;
   series->append(set);
   chart->addSeries(series);
+  QFont small = tab.chart->font();
+  small.setPointSize(7);
   auto* names = new QBarCategoryAxis;
+  names->setLabelsFont(small);
   names->append(labels);
   chart->addAxis(names, Qt::AlignLeft);
   series->attachAxis(names);
   auto* values = new QValueAxis;
   values->setRange(low, high > low ? high : low + 1);
   values->setLabelFormat(QStringLiteral("%.0f"));
+  values->setLabelsFont(small);
+  values->setTickCount(3);
   chart->addAxis(values, Qt::AlignBottom);
   series->attachAxis(values);
 }

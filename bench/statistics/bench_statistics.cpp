@@ -1,4 +1,4 @@
-// orvela_bench_statistics [DATABASE] [RUNS]: times the statistics windows on a
+// orvela_bench_statistics [DATABASE] [RUNS] [ONLY]: times the statistics windows on a
 // copy of a 1,000,000-line database in embedded mode, each view beside the
 // bare engine (Firebird's own API: prepare, open, fetch every row, nothing
 // converted) running the same statement, and the old form (the sales views'
@@ -10,10 +10,13 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
@@ -264,7 +267,9 @@ int main(int argc, char** argv) {
       std::printf("%d runs each, median ms; the bare engine runs the same statement\n", runs);
       std::printf("%-44s %7s %9s %9s %6s %11s\n", "view", "rows", "program", "bare", "ratio",
                   "old form");
+      const QString only = args.size() > 3 ? args[3] : QString();
       for (Case& c : cases) {
+        if (!only.isEmpty() && !c.name.contains(only)) continue;
         c.program();
         bare.Run(c.sql, c.values);
         std::vector<double> program, engine, old;
@@ -296,10 +301,30 @@ int main(int argc, char** argv) {
         }
         const double p = Median(program), b = Median(engine);
         const QByteArray name = c.name.leftJustified(44).toUtf8();
-        std::printf(
-            "%s %7d %9.1f %9.1f %6.2f %11s%s\n", name.constData(), rows, p, b, p / b,
-            old.empty() ? "" : qPrintable(QString::number(Median(old), 'f', 1)),
-            rows == bareRows || c.name.startsWith("список") ? "" : "  (row counts differ!)");
+        std::printf("%s %7d %9.1f %9.1f %6.2f %11s%s\n", name.constData(), rows, p, b, p / b,
+                    old.empty() ? "" : qPrintable(QString::number(Median(old), 'f', 1)),
+                    rows == bareRows || c.name.startsWith("список") || c.name.contains("вікно")
+                        ? ""
+                        : "  (row counts differ!)");
+      }
+
+      // Esc during the biggest view: how soon the window is free again.
+      {
+        periodBox->setCurrentIndex(0);
+        pages->setCurrentIndex(0);
+        sales.findChild<QComboBox*>(currencyBoxes[0])->setCurrentText(byLines.first());
+        auto* list = sales.findChild<QTreeWidget*>(lists[0]);
+        QElapsedTimer sinceEsc;
+        QTimer::singleShot(300, &sales, [&] {
+          sinceEsc.start();
+          QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+          QCoreApplication::sendEvent(list, &esc);
+        });
+        sales.LoadView(0);
+        const QByteArray note = sales.findChild<QLabel*>("NoteLabel")->text().toUtf8();
+        std::printf("Esc 0.3 s into \"%s\": the window free %.1f ms after it, %d rows, \"%s\"\n",
+                    qPrintable(cases.front().name), sinceEsc.nsecsElapsed() / 1e6,
+                    list->topLevelItemCount(), note.constData());
       }
       SetDataModule(nullptr);
     } catch (const OrvelaError& e) {

@@ -45,13 +45,14 @@ int main(int argc, char** argv) {
     TForm28 sales;
     sales.show();
     auto* currency = sales.findChild<QComboBox*>("ComboBox1");
-    currency->setCurrentText(QStringLiteral("грн"));
+    currency->setCurrentIndex(currency->count() - 1);  // the shop's own, last in order
     sales.LoadView(0);
     auto* sort = sales.findChild<QComboBox*>("ComboBox2");
     sort->setCurrentIndex(3);
     sales.SortView(0);
     Save(sales, folder, "sales-goods.png");
-    sales.findChild<QComboBox*>("ComboBox5")->setCurrentText(QStringLiteral("грн"));
+    sales.findChild<QComboBox*>("ComboBox5")->setCurrentText(currency->currentText());
+    sales.findChild<QComboBox*>("ComboBox4")->setCurrentText(currency->currentText());
     sales.findChild<QTabWidget*>("PageControl1")->setCurrentIndex(2);
     Save(sales, folder, "sales-clients.png");
     sales.findChild<QTabWidget*>("PageControl1")->setCurrentIndex(1);

@@ -186,9 +186,9 @@ class ProfitStatsTest : public QObject {
   }
 
   void windowChartFollowsTheCurrentLine() {
-    QChart* chart = Find<QChartView>(*w_, "Chart1")->chart();
+    const auto chart = [this] { return Find<QChartView>(*w_, "Chart1")->chart(); };
     const auto bars = [chart](int set) {
-      auto* series = qobject_cast<QBarSeries*>(chart->series().value(0));
+      auto* series = qobject_cast<QBarSeries*>(chart()->series().value(0));
       QList<double> values;
       if (!series) return values;
       QBarSet* s = series->barSets().value(set);
@@ -200,7 +200,7 @@ class ProfitStatsTest : public QObject {
     QCOMPARE(bars(0).size(), 12);
     QCOMPARE(bars(0)[2], 14.5);
     QCOMPARE(bars(1)[2], 3.5);
-    QVERIFY(chart->title().contains("USD"));
+    QVERIFY(chart()->title().contains("USD"));
     List()->setCurrentItem(List()->topLevelItem(1));
     QCOMPARE(bars(0)[2], 310.0);
     QCOMPARE(bars(1)[2], 10.0);
@@ -208,7 +208,7 @@ class ProfitStatsTest : public QObject {
     QCOMPARE(bars(0)[3], 2000.0);
     QCOMPARE(bars(0)[4], 4.0);
     Show("2026", 5);  // a month without lines
-    QVERIFY(chart->series().isEmpty());
+    QVERIFY(chart()->series().isEmpty());
   }
 
   void exportsTheMonth() {

@@ -392,7 +392,7 @@ class SalesStatsTest : public QObject {
     QCOMPARE(axis->categories().last(), QString("Фільтр масляний (Bosch)"));
     // A view without lines has no bars.
     Pick(Find<QComboBox>(w, "ComboBox1"), "PLN");
-    QVERIFY(chart->series().isEmpty());
+    QVERIFY(Find<QChartView>(w, "Chart1")->chart()->series().isEmpty());
   }
 
   void windowExportsTheView() {
