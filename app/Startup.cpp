@@ -32,7 +32,8 @@ void ResolveDatabaseLocation() {
 
 const QStringList& OneTimeScripts() {
   static const QStringList keys = {QStringLiteral("ClientsAuto"), QStringLiteral("Complekt"),
-                                   QStringLiteral("ColumnTypes"), QStringLiteral("JournalHeads")};
+                                   QStringLiteral("ColumnTypes"), QStringLiteral("CurrencyIndex"),
+                                   QStringLiteral("JournalHeads")};
   return keys;
 }
 

@@ -14,9 +14,9 @@ void PrepareWorkingFolder();
 // leaves it as it is.
 void ResolveDatabaseLocation();
 
-// Runs the upgrade scripts ClientsAuto.sql, Complekt.sql, ColumnTypes.sql and
-// JournalHeads.sql once each, in that order, as their settings of the same
-// names say.
+// Runs the upgrade scripts ClientsAuto.sql, Complekt.sql, ColumnTypes.sql,
+// CurrencyIndex.sql and JournalHeads.sql once each, in that order, as their
+// settings of the same names say.
 void RunOneTimeScripts();
 // Those scripts' names without ".sql", in the order they run; each is also
 // its setting's key.

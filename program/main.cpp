@@ -28,6 +28,7 @@
 #include "orders/MailWindow.h"
 #include "orders/OrderEditor.h"
 #include "statistics/ProfitWindow.h"
+#include "statistics/SalesWindow.h"
 
 namespace {
 
@@ -136,6 +137,10 @@ int main(int argc, char** argv) {
     journal.SetCommand("actNewDb", [&] { service.NewDatabase(); });
     TForm39 settings(&journal);
     journal.SetCommand("actSettings", [&] { settings.ShowSettings(); });
+
+    // The sales statistics, modal over the journal ("Перегляд" → "Статистика").
+    TForm28 sales(&journal);
+    journal.SetCommand("actStatistics", [&] { sales.OpenSalesStatistics(); });
 
     // The shared data module comes after the windows, before the loop.
     DataModule db;

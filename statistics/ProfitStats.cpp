@@ -49,4 +49,58 @@ QList<ProfitLine> LoadProfit(const QDate& first, const QDate& last, bool paidOnl
   return lines;
 }
 
+QList<YearProfit> LoadYearProfit(int year, bool paidOnly) {
+  QList<DbValue> values{QDate(year, 1, 1), QDate(year, 12, 31)};
+  if (paidOnly) values.append(kPaidState);
+  DbQuery& q = Db().IBQuery1;
+  q.Select(QStringLiteral("select coalesce(EDOPLATI, '') as EDOPLATI, extract(month from ZDATE), "
+                          "sum(PSUMMA) as PSUMMA, sum(SUMPRIB) as SUMPRIB from ZAKAZLIST "
+                          "where (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2)") +
+               (paidOnly ? QStringLiteral(" and (OSOSTJANIE=:Name_param3)") : QString()) +
+               QStringLiteral(" group by 1, 2 order by 1, 2"),
+           values);
+  QList<YearProfit> years;
+  for (; !q.Eof(); q.Next()) {
+    const QString currency = q.FieldText(0);
+    if (years.isEmpty() || years.last().currency != currency) years.append({currency});
+    const int month = q.FieldValue(1).toInt() - 1;
+    if (month < 0 || month > 11) continue;
+    years.last().sale[month] = Amount(q, 2);
+    years.last().profit[month] = Amount(q, 3);
+  }
+  q.Close();
+  return years;
+}
+
+sheet::Sheet ProfitSheet(const QString& month, const QString& year, const QString& filter,
+                         const QList<ProfitLine>& lines) {
+  sheet::Sheet s;
+  s.name = QStringLiteral("Прибуток %1 %2").arg(month, year);
+  s.columnWidths = {16, 16, 16, 12};
+  s.areas << sheet::Area{0, 0, 0, 3, {{}, 12.0, true, {}, {}, {}}};
+  s.areas << sheet::Area{2, 0, 2, 3, {{}, {}, true, sheet::kCyan, true, sheet::Align::Centre}};
+  if (!lines.isEmpty())
+    s.areas << sheet::Area{3, 0, 2 + int(lines.size()), 3, {{}, {}, {}, {}, true, {}}};
+  s.rowCount = 3 + int(lines.size());
+  const QString title =
+      QStringLiteral("Статистика по прибутку: %1 %2, %3").arg(month, year, filter.toLower());
+  s.row = [lines, title](int r) {
+    QList<sheet::Cell> cells;
+    if (r == 0) {
+      cells << sheet::Cell::MakeText(title);
+    } else if (r == 2) {
+      for (const char* h : {"Зак.сума", "Прод.сума", "Прибуток", "Валюта"})
+        cells << sheet::Cell::MakeText(QString::fromUtf8(h));
+    } else if (r > 2) {
+      const ProfitLine& l = lines[r - 3];
+      cells << sheet::Cell::MakeNumber(l.purchase, sheet::kAmountFormat)
+            << sheet::Cell::MakeNumber(l.sale, sheet::kAmountFormat)
+            << sheet::Cell::MakeNumber(l.profit, sheet::kAmountFormat)
+            << sheet::Cell::MakeText(l.currency);
+    }
+    return cells;
+  };
+  return s;
+}
+
 }  // namespace statistics

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "reports/Spreadsheet.h"
+
 namespace statistics {
 
 // "Січень" ... "Грудень"; index 0 is January.
@@ -32,5 +34,19 @@ struct ProfitLine {
 // The sums of the lines dated first..last (both included), of every order or
 // of the paid ones only, in the order of the currency texts.
 QList<ProfitLine> LoadProfit(const QDate& first, const QDate& last, bool paidOnly);
+
+// The sale and profit sums of each month of a year, per currency, for the
+// year's chart; in the order of the currency texts.
+struct YearProfit {
+  QString currency;
+  QList<double> sale = QList<double>(12, 0.0);    // index 0 is January
+  QList<double> profit = QList<double>(12, 0.0);  // losses keep their sign
+};
+QList<YearProfit> LoadYearProfit(int year, bool paidOnly);
+
+// The month's lines as a spreadsheet: title (month, year, filter), header,
+// one row per currency with its sums as numbers.
+sheet::Sheet ProfitSheet(const QString& month, const QString& year, const QString& filter,
+                         const QList<ProfitLine>& lines);
 
 }  // namespace statistics

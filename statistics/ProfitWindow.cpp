@@ -1,18 +1,28 @@
 #include "statistics/ProfitWindow.h"
 
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
+#include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLegend>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QValueAxis>
 
-#include "app/BusyCursor.h"
 #include "app/ErrorHandler.h"
 #include "app/Errors.h"
 #include "app/Formats.h"
 #include "app/Seams.h"
 #include "app/WindowPlacement.h"
+#include "reports/SpreadsheetExport.h"
+#include "statistics/BackgroundLoad.h"
 #include "statistics/ProfitStats.h"
 
 namespace {
@@ -52,9 +62,13 @@ TForm15::TForm15(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Статистика по прибутку"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  setFixedSize(447, 250);
+  setFixedSize(447, 530);
   BuildPeriodBoxes();
   BuildList();
+  BuildChart();
+  load_ = new statistics::BackgroundLoad(this, [this](bool working) {
+    if (working) note_->setText(QStringLiteral("Завантаження... (Esc — скасувати)"));
+  });
 }
 
 void TForm15::Guarded(void (TForm15::*action)()) {
@@ -126,6 +140,84 @@ void TForm15::BuildList() {
       "QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"));
 }
 
+void TForm15::BuildChart() {
+  chart_ = new QChartView(this);
+  chart_->setObjectName(QStringLiteral("Chart1"));
+  chart_->setGeometry(8, 248, 431, 244);
+  chart_->setRenderHint(QPainter::Antialiasing);
+  // The chart follows the currency of the list's current line.
+  connect(list_, &QTreeWidget::currentItemChanged, this, [this] { FillChart(); });
+
+  note_ = Named(new QLabel(this), "NoteLabel");
+  note_->setGeometry(8, 498, 320, 24);
+  exportButton_ = Named(new QToolButton(this), "ExportButton");
+  exportButton_->setAutoRaise(true);
+  exportButton_->setText(QStringLiteral("Експорт в Excel"));
+  exportButton_->setToolTip(QStringLiteral("Експорт в Excel"));
+  exportButton_->setGeometry(335, 496, 104, 28);
+  connect(exportButton_, &QToolButton::clicked, this, [this] { Guarded(&TForm15::ExportList); });
+}
+
+void TForm15::FillChart() {
+  // A fresh chart each time: axes taken off a chart can stay drawn.
+  auto* chart = new QChart;
+  chart->legend()->setAlignment(Qt::AlignBottom);
+  chart->setMargins(QMargins(2, 2, 2, 2));
+  QChart* old = chart_->chart();
+  chart_->setChart(chart);
+  delete old;
+  const QTreeWidgetItem* current = list_->currentItem();
+  if (!current) return;
+  const QString currency = current->text(kCurrency);
+  const statistics::YearProfit* year = nullptr;
+  for (const auto& y : yearProfit_)
+    if (y.currency == currency) year = &y;
+  if (!year) return;
+  chart->setTitle(QStringLiteral("%1 рік, %2")
+                      .arg(chartYear_)
+                      .arg(currency.isEmpty() ? QStringLiteral("без валюти") : currency));
+  auto* sale = new QBarSet(QStringLiteral("Прод.сума"));
+  auto* profit = new QBarSet(QStringLiteral("Прибуток"));
+  double low = 0, high = 0;
+  for (int m = 0; m < 12; ++m) {
+    *sale << year->sale[m];
+    *profit << year->profit[m];
+    for (double v : {year->sale[m], year->profit[m]}) {
+      low = std::min(low, v);
+      high = std::max(high, v);
+    }
+  }
+  auto* series = new QBarSeries;
+  series->append(sale);
+  series->append(profit);
+  chart->addSeries(series);
+  QFont small = chart_->font();
+  small.setPointSize(7);
+  auto* months = new QBarCategoryAxis;
+  months->setLabelsFont(small);
+  for (const QString& name : statistics::MonthNames()) months->append(name.left(3));
+  chart->addAxis(months, Qt::AlignBottom);
+  series->attachAxis(months);
+  auto* values = new QValueAxis;
+  values->setRange(low, high > low ? high : low + 1);
+  values->setLabelFormat(QStringLiteral("%.0f"));
+  values->setLabelsFont(small);
+  chart->addAxis(values, Qt::AlignLeft);
+  series->attachAxis(values);
+}
+
+void TForm15::ExportList() {
+  QList<statistics::ProfitLine> lines;
+  for (int i = 0; i < list_->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = list_->topLevelItem(i);
+    lines.append({item->text(kCurrency), ParseSignedNumber(item->text(kPurchase)),
+                  ParseSignedNumber(item->text(kSale)), ParseSignedNumber(item->text(kProfit))});
+  }
+  sheet::ShowSheet(
+      statistics::ProfitSheet(month_->currentText(), year_->text(), filter_->currentText(), lines),
+      this);
+}
+
 void TForm15::OpenProfitStatistics() {
   CenterOver(this, parentWidget());
   exec();
@@ -170,20 +262,47 @@ void TForm15::StepYear(int step) {
 }
 
 void TForm15::Refresh() {
+  if (load_->Running()) return;
   list_->clear();
+  yearProfit_.clear();
+  FillChart();
+  note_->clear();
   const int year = TypedYear();
   const statistics::MonthSpan span = statistics::MonthOf(month_->currentIndex(), year);
   if (!span.first.isValid())
     throw OrvelaError(QStringLiteral("'%1' не є правильною датою").arg(year_->text()));
-  BusyCursor busy;
-  const auto lines = statistics::LoadProfit(span.first, span.last, filter_->currentIndex() == 1);
+  const bool paidOnly = filter_->currentIndex() == 1;
+  QList<statistics::ProfitLine> lines;
+  QList<statistics::YearProfit> months;
+  statistics::BackgroundLoad::Result result;
+  try {
+    result = load_->Run([&] {
+      lines = statistics::LoadProfit(span.first, span.last, paidOnly);
+      months = statistics::LoadYearProfit(year, paidOnly);
+    });
+  } catch (...) {
+    note_->setText(QStringLiteral("Не вдалося завантажити статистику"));
+    throw;
+  }
+  if (result == statistics::BackgroundLoad::Cancelled) {
+    note_->setText(QStringLiteral("Завантаження скасовано"));
+    return;
+  }
+  note_->clear();
+  yearProfit_ = months;
+  chartYear_ = year;
+  QList<QTreeWidgetItem*> items;
   for (const statistics::ProfitLine& line : lines) {
-    auto* item = new QTreeWidgetItem(list_);
+    auto* item = new QTreeWidgetItem;
     item->setText(kPurchase, FormatNumber(line.purchase, 2));
     item->setText(kSale, FormatNumber(line.sale, 2));
     item->setText(kProfit, FormatNumber(line.profit, 2));
     item->setText(kCurrency, line.currency);
     item->setTextAlignment(kSale, Qt::AlignCenter);
     item->setTextAlignment(kCurrency, Qt::AlignCenter);
+    items.append(item);
   }
+  list_->addTopLevelItems(items);
+  // The chart starts on the first line, which is not shown selected.
+  if (!items.isEmpty()) list_->setCurrentItem(items.first(), 0, QItemSelectionModel::NoUpdate);
 }

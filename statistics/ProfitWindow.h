@@ -3,13 +3,21 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 
 #include "app/StatisticsLinks.h"
+#include "statistics/ProfitStats.h"
 
+class QChartView;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QToolButton;
 class QTreeWidget;
+
+namespace statistics {
+class BackgroundLoad;
+}
 
 class TForm15 : public QDialog, public ProfitStatisticsLauncher {
   Q_OBJECT
@@ -19,8 +27,11 @@ class TForm15 : public QDialog, public ProfitStatisticsLauncher {
   // ProfitStatisticsLauncher: shown modally over its parent.
   void OpenProfitStatistics() override;
 
-  // Refills the list for the chosen month, year and filter.
+  // Refills the list for the chosen month, year and filter, and the chart
+  // with the twelve months of that year.
   void Refresh();
+  // Writes the list to a spreadsheet and opens it.
+  void ExportList();
 
   static constexpr int kFirstSpinYear = 2010;
   static constexpr int kLastSpinYear = 2099;
@@ -32,6 +43,8 @@ class TForm15 : public QDialog, public ProfitStatisticsLauncher {
  private:
   void BuildPeriodBoxes();
   void BuildList();
+  void BuildChart();
+  void FillChart();  // the year of the list's current currency
   void Guarded(void (TForm15::*action)());
   void StepYear(int step);
   int TypedYear() const;  // throws when the year box holds no whole number
@@ -44,4 +57,10 @@ class TForm15 : public QDialog, public ProfitStatisticsLauncher {
   QComboBox* filter_ = nullptr;
   QToolButton* calculatorButton_ = nullptr;
   QTreeWidget* list_ = nullptr;
+  QChartView* chart_ = nullptr;
+  QLabel* note_ = nullptr;
+  QToolButton* exportButton_ = nullptr;
+  statistics::BackgroundLoad* load_ = nullptr;
+  QList<statistics::YearProfit> yearProfit_;
+  int chartYear_ = 0;
 };

@@ -224,7 +224,7 @@ QString ReadSource(const QString& relative) {
 }
 
 const char* const kScripts[] = {"ClientsAuto.sql", "Complekt.sql", "ColumnTypes.sql",
-                                "JournalHeads.sql"};
+                                "CurrencyIndex.sql", "JournalHeads.sql"};
 
 void CopyScripts(const TestFolder& folder) {
   for (const char* s : kScripts) {
@@ -327,9 +327,9 @@ class SchemaTest : public QObject {
              (QList<QStringList>{{"2"}}));
   }
 
-  // A database made before this version's column types gets them from
-  // ColumnTypes.sql: afterwards it is described exactly like the template,
-  // keeps its rows, and the script can run again.
+  // A database made before this version's column types and the statistics'
+  // index gets them from ColumnTypes.sql and CurrencyIndex.sql: afterwards it is described exactly
+  // like the template, keeps its rows, and the script can run again.
   void columnTypesUpgrade_data() {
     QTest::addColumn<bool>("older");
     QTest::newRow("database made from the older schema") << true;
@@ -367,6 +367,7 @@ class SchemaTest : public QObject {
     CopyScripts(folder);
     for (int run = 0; run < 2; ++run) {
       QVERIFY(RunScriptFile("ColumnTypes.sql"));
+      QVERIFY(RunScriptFile("CurrencyIndex.sql"));
       QVERIFY(RunScriptFile("JournalHeads.sql"));
       QCOMPARE(Describe(db.IBQuery1), expected);
     }
@@ -396,7 +397,8 @@ class SchemaTest : public QObject {
       DataModule closed;
       SetDataModule(&closed);
       RunOneTimeScripts();
-      for (const char* s : {"ClientsAuto", "Complekt", "ColumnTypes", "JournalHeads"})
+      for (const char* s :
+           {"ClientsAuto", "Complekt", "ColumnTypes", "CurrencyIndex", "JournalHeads"})
         QCOMPARE(ReadSetting(s), QString());
       SetDataModule(nullptr);
     }

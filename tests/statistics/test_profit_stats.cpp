@@ -1,5 +1,11 @@
 // The profit window against a real database, driven through its controls.
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
+#include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -10,6 +16,7 @@
 #include "statistics/ProfitWindow.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/XlsxReader.h"
 
 namespace {
 
@@ -159,6 +166,68 @@ class ProfitStatsTest : public QObject {
     QCOMPARE(Show("2026", 2).last(), QString("300,00|310,00|10,00|грн"));
   }
 
+  // The chart's data: the twelve months of the year, sale and profit of the
+  // list's current currency, losses with their sign.
+  void yearChart() {
+    const auto years = statistics::LoadYearProfit(2026, false);
+    QCOMPARE(years.size(), 2);
+    QCOMPARE(years[0].currency, QString("USD"));
+    QCOMPARE(years[1].currency, QString("грн"));
+    QList<double> sale(12, 0.0), profit(12, 0.0);
+    sale[2] = 310;
+    profit[2] = 10;
+    QCOMPARE(years[1].sale, sale);
+    QCOMPARE(years[1].profit, profit);
+    const auto paid = statistics::LoadYearProfit(2024, true);
+    QCOMPARE(paid.size(), 1);
+    QCOMPARE(paid[0].sale[0], 2.0);
+    QCOMPARE(paid[0].sale[1], 150.0);
+    QCOMPARE(paid[0].sale[2], 1500.0);
+  }
+
+  void windowChartFollowsTheCurrentLine() {
+    const auto chart = [this] { return Find<QChartView>(*w_, "Chart1")->chart(); };
+    const auto bars = [chart](int set) {
+      auto* series = qobject_cast<QBarSeries*>(chart()->series().value(0));
+      QList<double> values;
+      if (!series) return values;
+      QBarSet* s = series->barSets().value(set);
+      for (int m = 0; m < s->count(); ++m) values << s->at(m);
+      return values;
+    };
+    Show("2026", 2);
+    QCOMPARE(List()->currentItem()->text(3), QString("USD"));
+    QCOMPARE(bars(0).size(), 12);
+    QCOMPARE(bars(0)[2], 14.5);
+    QCOMPARE(bars(1)[2], 3.5);
+    QVERIFY(chart()->title().contains("USD"));
+    List()->setCurrentItem(List()->topLevelItem(1));
+    QCOMPARE(bars(0)[2], 310.0);
+    QCOMPARE(bars(1)[2], 10.0);
+    Show("2025", 3);
+    QCOMPARE(bars(0)[3], 2000.0);
+    QCOMPARE(bars(0)[4], 4.0);
+    Show("2026", 5);  // a month without lines
+    QVERIFY(chart()->series().isEmpty());
+  }
+
+  void exportsTheMonth() {
+    if (!HaveXlsxReader()) QSKIP("no xlsx reader");
+    qputenv("XDG_CACHE_HOME", folder_->path().toUtf8());
+    Show("2026", 2);
+    Find<QToolButton>(*w_, "ExportButton")->click();
+    QVERIFY(fake::TakeMessages().isEmpty());
+    const auto started = fake::TakeStarted();
+    QCOMPARE(started.size(), 1);
+    const QJsonObject cells = ReadXlsx(started[0].arguments.value(0))["cells"].toObject();
+    QCOMPARE(cells["A1"].toObject()["v"].toString(),
+             QString("Статистика по прибутку: Березень 2026, всі замовлення"));
+    QCOMPARE(cells["C3"].toObject()["v"].toString(), QString("Прибуток"));
+    QCOMPARE(cells["D5"].toObject()["v"].toString(), QString("грн"));
+    QCOMPARE(cells["B5"].toObject()["v"].toDouble(), 310.0);
+    QCOMPARE(cells["C4"].toObject()["v"].toDouble(), 3.5);
+  }
+
   void yearBoxTakesDigitsAndCommaOnly() {
     Year()->clear();
     Year()->setFocus();
@@ -263,11 +332,18 @@ class ProfitStatsTest : public QObject {
     w_->hide();
     fake::SetProgramsOnPath({"galculator"});
     QStringList shown;
-    QTimer::singleShot(0, w_.get(), [this, &shown] {
+    // The first load runs while the window shows, off this thread: act once
+    // its lines are there, that is in the window's own loop.
+    std::function<void()> act = [this, &shown, &act] {
+      if (List()->topLevelItemCount() == 0) {
+        QTimer::singleShot(1, w_.get(), act);
+        return;
+      }
       shown = Lines(List());
       Find<QToolButton>(*w_, "SpeedButton1")->click();
       w_->accept();
-    });
+    };
+    QTimer::singleShot(0, w_.get(), act);
     w_->OpenProfitStatistics();
     QCOMPARE(shown, (QStringList{"11,00|14,50|3,50|USD", "300,00|310,00|10,00|грн"}));
     const auto started = fake::TakeStarted();
