@@ -2,6 +2,7 @@
 // database: opening, typing and summing lines, the checks in their order,
 // saving a new and a stored document (or failing without losing anything),
 // a key that is taken, removing a line, closing, and what a printout gets.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -21,6 +22,7 @@
 #include "documents/InvoiceEditor.h"
 #include "documents/ReceiptEditor.h"
 #include "lookup/LookupPicker.h"
+#include "reports/PrintPreview.h"
 #include "tests/documents/DocumentFixture.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
@@ -136,7 +138,7 @@ class DocumentEditorsTest : public QObject {
     QVERIFY(grid->isColumnHidden(6));
     QCOMPARE(grid->horizontalHeaderItem(0)->text(), QString("Найменування"));
     QCOMPARE(grid->horizontalHeaderItem(5)->text(), QString("Сума"));
-    QVERIFY(!Find<QToolButton>(e, "SpeedButton6")->isEnabled());  // print
+    QVERIFY(Find<QToolButton>(e, "SpeedButton6")->isEnabled());  // print
     // Choosing a recipient fills the payer; a new date moves the pay-by date.
     Pick(recipients, "ТОВ Альфа");
     QCOMPARE(Find<QLineEdit>(e, "Edit9")->text(), QString("ТОВ Альфа"));
@@ -496,6 +498,48 @@ class DocumentEditorsTest : public QObject {
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(shown, listed);
     QCOMPARE(e.CellText(2, column), listed.section('|', 0, 0));
+  }
+
+  // Each editor's print button opens its printout's preview with the lines
+  // as the editor shows them, saved or not.
+  void printButtonOpensThePreview_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("maximised");
+    QTest::newRow("invoice") << int(DocumentKind::Invoice) << "SpeedButton6" << true;
+    QTest::newRow("delivery note") << int(DocumentKind::DeliveryNote) << "SpeedButton10" << true;
+    QTest::newRow("receipt") << int(DocumentKind::Receipt) << "SpeedButton5" << false;
+  }
+  void printButtonOpensThePreview() {
+    QFETCH(int, kind);
+    QFETCH(QString, button);
+    QFETCH(bool, maximised);
+    Fixture f;
+    const auto k = DocumentKind(kind);
+    DocumentEditor* editor = &f.Editor(k);
+    editor->PrepareNew();
+    f.Line(k, 0, "Фільтр", "2", "12,5");
+    QString caption;
+    int pages = 0;
+    bool shownMaximised = false;
+    auto* timer = new QTimer(editor);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, editor, [&, timer] {
+      auto* preview = qobject_cast<report::PrintPreviewWindow*>(QApplication::activeModalWidget());
+      if (!preview || !preview->isVisible()) return;
+      timer->stop();
+      caption = preview->windowTitle();
+      pages = preview->PageCount();
+      shownMaximised = preview->isMaximized();
+      preview->close();
+    });
+    timer->start();
+    Find<QToolButton>(*editor, qPrintable(button))->click();
+    delete timer;
+    QCOMPARE(caption, QString(" Предпросмотр печати"));
+    QCOMPARE(pages, 1);
+    QCOMPARE(shownMaximised, maximised);
+    QVERIFY(fake::TakeMessages().isEmpty());
   }
 
   void printData() {
