@@ -89,17 +89,28 @@ QString ViewTitle(SalesView view) {
   return QStringLiteral("По клієнтам");
 }
 
-QString SalesSql(SalesView view, bool emptyCurrency, bool period) {
+QString SalesSql(SalesView view, bool emptyCurrency, bool period, bool scan) {
   const ViewShape shape = ShapeOf(view);
   QString sql = QStringLiteral("select %1, %2 from ZAKAZLIST where ")
                     .arg(QLatin1String(shape.groupColumns), QLatin1String(shape.sums));
   sql += emptyCurrency ? QStringLiteral("(EDOPLATI = '' or EDOPLATI is null)")
+         : scan        ? QStringLiteral("(EDOPLATI || '') = :Name_param1")
                        : QStringLiteral("EDOPLATI = :Name_param1");
   if (period)
     sql += emptyCurrency ? QStringLiteral(" and ZDATE between :Name_param1 and :Name_param2")
                          : QStringLiteral(" and ZDATE between :Name_param2 and :Name_param3");
   sql += QStringLiteral(" group by %1").arg(QLatin1String(shape.groupColumns));
   return sql;
+}
+
+bool CurrencyHoldsMostLines(DbQuery& q, const QString& currency) {
+  q.Select(QStringLiteral("select coalesce(sum(iif(EDOPLATI = :Name_param1, LINES, 0)), 0), "
+                          "coalesce(sum(LINES), 0) from ZAKAZHEAD"),
+           {currency});
+  const qint64 mine = q.FieldValue(0).toLongLong();
+  const qint64 all = q.FieldValue(1).toLongLong();
+  q.Close();
+  return all > 0 && mine * 2 > all;
 }
 
 QList<QVariant> SalesValues(const QString& currency, const SalesPeriod& period) {
@@ -114,7 +125,12 @@ QList<SalesRow> LoadSales(SalesView view, const QString& currency, const SalesPe
   DbQuery& q = Db().IBQuery1;
   QList<SalesRow> rows;
   try {
-    q.Select(SalesSql(view, currency.isEmpty(), !period.AllTime()), SalesValues(currency, period));
+    // A period is read through the currency-and-date index; all time of the
+    // shop's main currency is most of the table, read straight through.
+    const bool scan =
+        period.AllTime() && !currency.isEmpty() && CurrencyHoldsMostLines(q, currency);
+    q.Select(SalesSql(view, currency.isEmpty(), !period.AllTime(), scan),
+             SalesValues(currency, period));
     const int n = q.FieldCount();
     for (; !q.Eof(); q.Next()) {
       SalesRow row;

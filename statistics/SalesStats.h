@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "app/Database.h"
 #include "reports/Spreadsheet.h"
 
 namespace statistics {
@@ -53,8 +54,13 @@ QList<SortEntry> SortEntriesOf(SalesView view);
 // WHERE, so that only its lines are read (through the index on the currency
 // and the date); the period's ends are :Name_param2 and :Name_param3 when it
 // has them. The empty currency stands for the lines without one, null or
-// empty, and then has no parameter.
-QString SalesSql(SalesView view, bool emptyCurrency, bool period);
+// empty, and then has no parameter. With `scan` the currency is compared
+// without its index: for a currency that holds most of the lines a plain
+// read of the table is cheaper than going through the index.
+QString SalesSql(SalesView view, bool emptyCurrency, bool period, bool scan = false);
+// Whether the currency holds most of the order lines, counted from the order
+// heads (a row per order, so this reads a tenth of what the lines would).
+bool CurrencyHoldsMostLines(DbQuery& q, const QString& currency);
 QList<QVariant> SalesValues(const QString& currency, const SalesPeriod& period);
 
 // The view's lines of the currency within the period, in the alphabetical
