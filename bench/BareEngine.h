@@ -80,6 +80,10 @@ class BareEngine {
         const quint16 len = quint16(b.size());
         std::memcpy(p, &len, 2);
         std::memcpy(p + 2, b.constData(), size_t(len));
+      } else if (type == SQL_TEXT) {
+        const QByteArray b = v.toString().toUtf8().left(int(length));
+        std::memset(p, ' ', length);
+        std::memcpy(p, b.constData(), size_t(b.size()));
       } else {
         std::fprintf(stderr, "unexpected parameter type %u\n", type);
       }
