@@ -1,5 +1,6 @@
 #include "journal/JournalWindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
@@ -14,11 +15,12 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 #include <stdexcept>
 
 #include "app/AboutWindow.h"
+#include "app/BackgroundLoad.h"
 #include "app/BusyCursor.h"
 #include "app/CalendarWindow.h"
 #include "app/Database.h"
@@ -34,6 +36,7 @@
 #include "app/Startup.h"
 #include "app/WindowPlacement.h"
 #include "journal/JournalIcons.h"
+#include "journal/JournalModel.h"
 #include "journal/JournalSheet.h"
 #include "journal/PeriodDialog.h"
 
@@ -106,19 +109,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 TForm1::~TForm1() = default;
 
 void TForm1::BuildList(QWidget* area) {
-  list_ = new QTreeWidget(area);
+  list_ = new QTreeView(area);
   list_->setObjectName(QStringLiteral("ListView1"));
-  list_->setColumnCount(kColumnCount);
-  list_->setHeaderLabels({QStringLiteral("Дата"), QStringLiteral("Клієнт"), QStringLiteral("Cума"),
-                          QStringLiteral("Борг"), QStringLiteral("Валюта"),
-                          QStringLiteral("Стан оплати"), QStringLiteral("Стан замовлення"),
-                          QStringLiteral("№ замовлення")});
+  model_ = new JournalModel(list_);
+  list_->setModel(model_);
   const int widths[kColumnCount] = {120, 210, 110, 110, 85, 120, 130, 110};
-  for (int c = 0; c < kColumnCount; ++c) {
-    list_->setColumnWidth(c, widths[c]);
-    list_->headerItem()->setTextAlignment(
-        c, (c >= kSum && c <= kOrderState ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter));
-  }
+  for (int c = 0; c < kColumnCount; ++c) list_->setColumnWidth(c, widths[c]);
   list_->setRootIsDecorated(false);
   list_->setUniformRowHeights(true);
   list_->setItemsExpandable(false);
@@ -140,9 +136,47 @@ void TForm1::BuildList(QWidget* area) {
                pal.color(QPalette::Active, QPalette::HighlightedText));
   list_->setPalette(pal);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] {
+  connect(list_, &QTreeView::doubleClicked, this, [this] {
     if (editor_) RunGuarded([this] { OrderCard(); });
   });
+
+  reader_ = [](const QString& sql, const QList<DbValue>& values) {
+    DbQuery& q = Db().IBQuery1;
+    q.Select(sql, values);
+    return ReadJournalRows(q);
+  };
+  load_ = new BackgroundLoad(this, [this](bool working) { ShowLoading(working); });
+}
+
+void TForm1::ShowLoading(bool working) {
+  if (working) {
+    statusBar()->showMessage(QStringLiteral("Завантаження... (Esc — скасувати)"));
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+    statusBar()->clearMessage();
+  }
+}
+
+std::optional<QList<JournalRow>> TForm1::LoadList(const QString& sql, const QList<DbValue>& values,
+                                                  bool sorted) {
+  QList<JournalRow> rows;
+  const SortKind kind = SortBoxKind();
+  const BackgroundLoad::Result result = load_->Run([&] {
+    try {
+      rows = reader_(sql, values);
+    } catch (...) {
+      Db().IBQuery1.Close();
+      throw;
+    }
+    if (sorted) SortRows(kind, rows);
+  });
+  if (result == BackgroundLoad::Cancelled) {
+    Db().IBQuery1.Close();
+    statusBar()->showMessage(QStringLiteral("Завантаження скасовано"), 5000);
+    return std::nullopt;
+  }
+  return rows;
 }
 
 void TForm1::BuildStatusBar() {
@@ -598,7 +632,6 @@ void TForm1::RefreshJournal() {
     values << orderState_->currentText() << paymentState_->currentText();
   DbQuery& q = Db().IBQuery1;
   q.Select(MonthSql(oneClient, SortBoxKind()), values);
-  list_->clear();
   FillList(ReadJournalRows(q));
 }
 
@@ -612,19 +645,12 @@ void TForm1::ReloadAfterOrderEdit() {
     values << orderState_->currentText() << paymentState_->currentText();
     DbQuery& q = Db().IBQuery1;
     q.Select(ReloadSql(oneClient, SortBoxKind()), values);
-    list_->clear();
     FillList(ReadJournalRows(q));
   });
 }
 
 void TForm1::FillList(const QList<JournalRow>& rows) {
-  list_->setUpdatesEnabled(false);
-  list_->clear();
-  QList<QTreeWidgetItem*> items;
-  items.reserve(rows.size());
-  for (const JournalRow& row : rows) items.append(new QTreeWidgetItem(row));
-  list_->addTopLevelItems(items);
-  list_->setUpdatesEnabled(true);
+  model_->SetRows(rows);
 }
 
 void TForm1::FillSorted(QList<JournalRow> rows) {
@@ -633,36 +659,23 @@ void TForm1::FillSorted(QList<JournalRow> rows) {
 }
 
 QList<JournalRow> TForm1::ListRows() const {
-  QList<JournalRow> rows;
-  const int n = list_->topLevelItemCount();
-  rows.reserve(n);
-  for (int i = 0; i < n; ++i) {
-    const QTreeWidgetItem* item = list_->topLevelItem(i);
-    JournalRow row;
-    for (int c = 0; c < kColumnCount; ++c) row.append(item->text(c));
-    rows.append(row);
-  }
-  return rows;
+  return model_->Rows();
 }
 
 void TForm1::SortList(SortKind kind) {
-  QTreeWidgetItem* selected = SelectedItem();
-  list_->setUpdatesEnabled(false);
-  QList<QTreeWidgetItem*> items = list_->invisibleRootItem()->takeChildren();
+  const int selected = SelectedRow();
+  const QList<JournalRow>& rows = model_->Rows();
   const QList<int> order =
-      SortOrder(kind, int(items.size()), [&](int i, int column) { return items[i]->text(column); });
-  QList<QTreeWidgetItem*> sorted;
-  sorted.reserve(items.size());
-  for (int i : order) sorted.append(items[i]);
-  list_->addTopLevelItems(sorted);
-  if (selected) list_->setCurrentItem(selected);
-  list_->setUpdatesEnabled(true);
+      SortOrder(kind, int(rows.size()), [&](int i, int column) { return rows[i][column]; });
+  model_->Reorder(order);
+  if (selected >= 0) SelectRow(int(order.indexOf(selected)));
 }
 
 // ------------------------------------------------------------ clients' windows
 
 std::optional<QString> TForm1::SelectedClient() const {
-  if (const QTreeWidgetItem* item = SelectedItem()) return item->text(kClient);
+  const int row = SelectedRow();
+  if (row >= 0) return model_->Row(row).value(kClient);
   return std::nullopt;
 }
 
@@ -677,9 +690,14 @@ void TForm1::RefillCarFilter() {
   RunGuarded([this] { FillCarFilter(); });
 }
 
-QTreeWidgetItem* TForm1::SelectedItem() const {
-  const QList<QTreeWidgetItem*> selected = list_->selectedItems();
-  return selected.isEmpty() ? nullptr : selected.first();
+int TForm1::SelectedRow() const {
+  const QModelIndexList selected = list_->selectionModel()->selectedRows();
+  return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void TForm1::SelectRow(int row) {
+  if (row < 0 || row >= model_->rowCount()) return;
+  list_->setCurrentIndex(model_->index(row, 0));
 }
 
 // ------------------------------------------------------------ commands
@@ -690,21 +708,16 @@ void TForm1::NewOrder() {
 
 void TForm1::OrderCard() {
   if (!editor_ || !CommandAllowed(QStringLiteral("actCard"))) return;
-  QTreeWidgetItem* item = SelectedItem();
-  if (!item) {
+  const int selected = SelectedRow();
+  if (selected < 0) {
     ShowWarning(QStringLiteral("Оберіть потрібне замовлення!"));
     return;
   }
-  JournalRow row;
-  for (int c = 0; c < kColumnCount; ++c) row.append(item->text(c));
-  editor_->OpenOrder(RowIdentity(row));
+  editor_->OpenOrder(RowIdentity(model_->Row(selected)));
 }
 
 void TForm1::RunGrouped(const QString& sql, const QList<DbValue>& values) {
-  DbQuery& q = Db().IBQuery1;
-  q.Select(sql, values);
-  list_->clear();
-  FillSorted(ReadJournalRows(q));
+  if (std::optional<QList<JournalRow>> rows = LoadList(sql, values, true)) FillList(*rows);
 }
 
 void TForm1::AllDebts() {
@@ -723,7 +736,6 @@ void TForm1::ClientDebts() {
 void TForm1::DueToday() {
   DbQuery& q = Db().IBQuery1;
   q.Select(kDueTodaySql, {Today()});
-  list_->clear();
   QList<JournalRow> rows = ReadJournalRows(q);
   FillList(rows);
   if (rows.isEmpty()) ShowInformation(QStringLiteral("Нема видачі"));
@@ -736,15 +748,14 @@ void TForm1::PeriodCommand() {
 }
 
 void TForm1::PeriodView() {
-  DbQuery& q = Db().IBQuery1;
   const int kind = period_->Kind();
-  if (kind == 0)
-    q.Select(kPeriodAllSql, {period_->From(), period_->To()});
-  else
-    q.Select(kPeriodStateSql,
-             {period_->From(), period_->To(), kind == 1 ? kPaidState : kDebtState});
-  QList<JournalRow> rows = ReadJournalRows(q);
-  SortRows(SortBoxKind(), rows);
+  const std::optional<QList<JournalRow>> loaded =
+      kind == 0
+          ? LoadList(kPeriodAllSql, {period_->From(), period_->To()}, true)
+          : LoadList(kPeriodStateSql,
+                     {period_->From(), period_->To(), kind == 1 ? kPaidState : kDebtState}, true);
+  if (!loaded) return;
+  const QList<JournalRow>& rows = *loaded;
   FillList(rows);
   period_->hide();
   if (rows.isEmpty()) ShowInformation(QStringLiteral("За обраний період замовлень нема"));
@@ -762,11 +773,7 @@ void TForm1::Search() {
     search_->setFocus();
     return;
   }
-  const BusyCursor busy;
-  list_->clear();
-  DbQuery& q = Db().IBQuery1;
-  q.Select(kSearchSql, {text});
-  FillSorted(ReadJournalRows(q));
+  if (std::optional<QList<JournalRow>> rows = LoadList(kSearchSql, {text}, true)) FillList(*rows);
 }
 
 void TForm1::ExportList() {
@@ -782,7 +789,7 @@ void TForm1::HiddenBackup() {
 
 void TForm1::ClearSearch() {
   search_->clear();
-  list_->clear();
+  model_->SetRows({});
   search_->setFocus();
 }
 
@@ -791,27 +798,25 @@ void TForm1::PasteSearch() {
 }
 
 void TForm1::FilterBy(int column) {
-  QTreeWidgetItem* selected = SelectedItem();
-  if (!selected) return;
-  const QString value = selected->text(column);
-  list_->setUpdatesEnabled(false);
-  QList<QTreeWidgetItem*> items = list_->invisibleRootItem()->takeChildren();
-  QList<QTreeWidgetItem*> kept;
-  for (QTreeWidgetItem* item : items) {
-    if (item->text(column) == value)
-      kept.append(item);
-    else
-      delete item;
+  const int selected = SelectedRow();
+  if (selected < 0) return;
+  const QList<JournalRow>& rows = model_->Rows();
+  const QString value = rows[selected].value(column);
+  QList<int> kept;
+  int selectedAt = -1;
+  for (int i = 0; i < rows.size(); ++i) {
+    if (rows[i].value(column) != value) continue;
+    if (i == selected) selectedAt = int(kept.size());
+    kept.append(i);
   }
-  list_->addTopLevelItems(kept);
-  list_->setCurrentItem(selected);
-  list_->setUpdatesEnabled(true);
+  model_->Reorder(kept);
+  SelectRow(selectedAt);
 }
 
 void TForm1::DeleteOrder() {
   if (!CommandAllowed(QStringLiteral("actDelete"))) return;
-  QTreeWidgetItem* item = SelectedItem();
-  if (!item) {
+  const int selected = SelectedRow();
+  if (selected < 0) {
     ShowMessage(QStringLiteral("Оберіть потрібне замовлення!"), QStringLiteral("Увага!"),
                 MsgIcon::Error);
     return;
@@ -819,25 +824,22 @@ void TForm1::DeleteOrder() {
   if (ShowMessage(QStringLiteral("Видалити замовлення?"), QStringLiteral("Видалення"),
                   MsgIcon::Question, MsgYes | MsgNo, MsgNo) != MsgYes)
     return;
-  JournalRow row;
-  for (int c = 0; c < kColumnCount; ++c) row.append(item->text(c));
-  ExecWrite(kDeleteOrderSql, IdentityValues(RowIdentity(row)), QStringLiteral("Помилка видалення"));
+  ExecWrite(kDeleteOrderSql, IdentityValues(RowIdentity(model_->Row(selected))),
+            QStringLiteral("Помилка видалення"));
   // The row leaves the list even after an error; the next filling shows the
   // order again if it is still stored.
-  delete item;
+  model_->RemoveRow(selected);
 }
 
 void TForm1::ToMailList() {
-  QTreeWidgetItem* item = SelectedItem();
-  if (!item) {
+  const int selected = SelectedRow();
+  if (selected < 0) {
     ShowMessage(QStringLiteral("Оберіть потрібне замовлення!"), QStringLiteral("Увага!"),
                 MsgIcon::Error);
     return;
   }
   if (!AskQuestion(QStringLiteral("Внести в перелік на відправку?"))) return;
-  JournalRow row;
-  for (int c = 0; c < kColumnCount; ++c) row.append(item->text(c));
-  mailLines_ += LoadMailLines(Db().IBQuery1, RowIdentity(row));
+  mailLines_ += LoadMailLines(Db().IBQuery1, RowIdentity(model_->Row(selected)));
 }
 
 void TForm1::ExitCommand() {

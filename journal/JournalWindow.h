@@ -13,14 +13,18 @@
 #include "app/StatisticsLinks.h"
 #include "journal/JournalQueries.h"
 
+namespace journal {
+class JournalModel;
+}
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QSpinBox;
 class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
+class BackgroundLoad;
 class TForm10;
 class TForm27;
 class TForm34;
@@ -81,6 +85,12 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
   journal::SortKind SortBoxKind() const;
   QList<journal::JournalRow> ListRows() const;
 
+  // Reads the rows of a list from its statement. The long lists run it off
+  // the window's thread (Esc cancels); tests give a slower reader.
+  using ListReader =
+      std::function<QList<journal::JournalRow>(const QString& sql, const QList<DbValue>& values)>;
+  void SetListReader(ListReader reader) { reader_ = std::move(reader); }
+
   // Commands.
   void NewOrder();
   void OrderCard();
@@ -132,7 +142,15 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
                        const QKeySequence& key = {});
   void FirstShowSteps();
   void RunGrouped(const QString& sql, const QList<DbValue>& values);
-  QTreeWidgetItem* SelectedItem() const;
+  // Reads a list through the reader off the window's thread and sorts it by
+  // the sort box when `sorted`; nullopt when the user cancelled it (the list
+  // is then left as it was).
+  std::optional<QList<journal::JournalRow>> LoadList(const QString& sql,
+                                                     const QList<DbValue>& values, bool sorted);
+  void ShowLoading(bool working);
+  // The selected row of the list, -1 when none is.
+  int SelectedRow() const;
+  void SelectRow(int row);
   void UpdateButtons();
   void Tick();
   // The administrator's commands are refused at the user level by every route.
@@ -140,7 +158,10 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
   bool CommandAllowed(const QString& actionName) const;
   void ApplyUserLevel();
 
-  QTreeWidget* list_ = nullptr;
+  QTreeView* list_ = nullptr;
+  journal::JournalModel* model_ = nullptr;
+  BackgroundLoad* load_ = nullptr;
+  ListReader reader_;
   JournalRowDelegate* delegate_ = nullptr;
   QComboBox* client_ = nullptr;
   QComboBox* car_ = nullptr;

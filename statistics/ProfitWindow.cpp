@@ -16,13 +16,13 @@
 #include <QTreeWidget>
 #include <QValueAxis>
 
+#include "app/BackgroundLoad.h"
 #include "app/ErrorHandler.h"
 #include "app/Errors.h"
 #include "app/Formats.h"
 #include "app/Seams.h"
 #include "app/WindowPlacement.h"
 #include "reports/SpreadsheetExport.h"
-#include "statistics/BackgroundLoad.h"
 #include "statistics/ProfitStats.h"
 
 namespace {
@@ -66,7 +66,7 @@ TForm15::TForm15(QWidget* parent) : QDialog(parent) {
   BuildPeriodBoxes();
   BuildList();
   BuildChart();
-  load_ = new statistics::BackgroundLoad(this, [this](bool working) {
+  load_ = new BackgroundLoad(this, [this](bool working) {
     if (working) note_->setText(QStringLiteral("Завантаження... (Esc — скасувати)"));
   });
 }
@@ -274,7 +274,7 @@ void TForm15::Refresh() {
   const bool paidOnly = filter_->currentIndex() == 1;
   QList<statistics::ProfitLine> lines;
   QList<statistics::YearProfit> months;
-  statistics::BackgroundLoad::Result result;
+  BackgroundLoad::Result result;
   try {
     result = load_->Run([&] {
       lines = statistics::LoadProfit(span.first, span.last, paidOnly);
@@ -284,7 +284,7 @@ void TForm15::Refresh() {
     note_->setText(QStringLiteral("Не вдалося завантажити статистику"));
     throw;
   }
-  if (result == statistics::BackgroundLoad::Cancelled) {
+  if (result == BackgroundLoad::Cancelled) {
     note_->setText(QStringLiteral("Завантаження скасовано"));
     return;
   }

@@ -15,9 +15,7 @@ class QLineEdit;
 class QToolButton;
 class QTreeWidget;
 
-namespace statistics {
 class BackgroundLoad;
-}
 
 class TForm15 : public QDialog, public ProfitStatisticsLauncher {
   Q_OBJECT
@@ -60,7 +58,7 @@ class TForm15 : public QDialog, public ProfitStatisticsLauncher {
   QChartView* chart_ = nullptr;
   QLabel* note_ = nullptr;
   QToolButton* exportButton_ = nullptr;
-  statistics::BackgroundLoad* load_ = nullptr;
+  BackgroundLoad* load_ = nullptr;
   QList<statistics::YearProfit> yearProfit_;
   int chartYear_ = 0;
 };

@@ -17,9 +17,7 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 
-namespace statistics {
 class BackgroundLoad;
-}
 
 class TForm28 : public QDialog {
   Q_OBJECT
@@ -69,7 +67,7 @@ class TForm28 : public QDialog {
   void SetNote(const QString& text);
 
   Loader loader_;
-  statistics::BackgroundLoad* load_ = nullptr;
+  BackgroundLoad* load_ = nullptr;
   QComboBox* period_ = nullptr;
   QDateEdit* from_ = nullptr;
   QDateEdit* to_ = nullptr;

@@ -15,7 +15,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
       state->setCurrentText("Видано");
       payment->setCurrentText("Оплачено");
       const Period period = MonthPeriod(month.month() - 1, month.year());
-      const auto count = [&] { return Find<QTreeWidget>(w, "ListView1")->topLevelItemCount(); };
+      const auto count = [&] { return Find<QTreeView>(w, "ListView1")->model()->rowCount(); };
 
       const auto run = [&](void (TForm1::*command)()) {
         (w.*command)();

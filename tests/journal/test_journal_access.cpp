@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "app/Database.h"
 #include "app/LoginWindow.h"
@@ -97,8 +97,7 @@ struct Session {
     });
     w->show();
     fake::TakeMessages();
-    Find<QTreeWidget>(*w, "ListView1")
-        ->setCurrentItem(Find<QTreeWidget>(*w, "ListView1")->topLevelItem(0));
+    SelectRowAt(Find<QTreeView>(*w, "ListView1"), 0);
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
   }
@@ -122,7 +121,7 @@ class JournalAccessTest : public QObject {
     TForm1& w = *s.w;
     QCOMPARE(AccessLevel, 2);
     QCOMPARE(Find<QLabel>(w, "StatusPanel1")->text(), QString("Доступ користувача"));
-    QVERIFY(Find<QTreeWidget>(w, "ListView1")->topLevelItemCount() == 1);
+    QVERIFY(RowCount(Find<QTreeView>(w, "ListView1")) == 1);
 
     // Buttons greyed, menu entries gone.
     for (const char* button : {"SpeedButton2", "SpeedButton5", "SpeedButton12"})
@@ -139,9 +138,8 @@ class JournalAccessTest : public QObject {
 
     // Keys, a double click, even a direct trigger: nothing runs.
     for (Qt::Key key : {Qt::Key_F3, Qt::Key_F8, Qt::Key_F11}) QTest::keyClick(&w, key);
-    auto* list = Find<QTreeWidget>(w, "ListView1");
-    QTreeWidgetItem* row = list->topLevelItem(0);
-    emit list->itemDoubleClicked(row, 0);
+    auto* list = Find<QTreeView>(w, "ListView1");
+    emit list->doubleClicked(list->model()->index(0, 0));
     for (const char* name : {"actCard", "actDelete", "actProfit"}) s.action(name)->trigger();
     for (const char* name : kAdminCommands) {
       s.action(name)->setEnabled(true);  // as a later wiring might
@@ -153,7 +151,7 @@ class JournalAccessTest : public QObject {
     QCOMPARE(s.editor.opened, 0);
     QCOMPARE(s.profit.opened, 0);
     QVERIFY(s.ran.isEmpty());
-    QCOMPARE(list->topLevelItemCount(), 1);  // not deleted
+    QCOMPARE(RowCount(list), 1);  // not deleted
     // The hidden backup is refused too.
     auto* search = Find<QLineEdit>(w, "Edit1");
     search->setText("zapkyt");

@@ -4,15 +4,15 @@
 #include <QAction>
 #include <QJsonArray>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "app/Seams.h"
 #include "journal/JournalSheet.h"
 #include "journal/JournalWindow.h"
 #include "reports/Spreadsheet.h"
-#include "tests/support/XlsxReader.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/XlsxReader.h"
 
 using namespace journal;
 
@@ -145,7 +145,7 @@ class JournalSheetTest : public QObject {
     QStringList sheetClients;
     for (const char* c : {"B3", "B4", "B5"}) sheetClients << At(book, c)["v"].toString();
     QCOMPARE(sheetClients, (QStringList{"A", "B", "C"}));
-    QCOMPARE(ListTexts(Find<QTreeWidget>(w, "ListView1"), 1), (QStringList{"C", "A", "B"}));
+    QCOMPARE(ListTexts(Find<QTreeView>(w, "ListView1"), 1), (QStringList{"C", "A", "B"}));
   }
 
   void menuEntryShowsTheFailure() {

@@ -4,15 +4,17 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "app/BusyCursor.h"
 #include "app/Database.h"
@@ -155,7 +157,7 @@ QStringList Sorted(QStringList l) {
 }
 
 void Select(TForm1& w, const QString& number) {
-  QVERIFY2(SelectRow(Find<QTreeWidget>(w, "ListView1"), kNumber, number), "row not found");
+  QVERIFY2(SelectRow(Find<QTreeView>(w, "ListView1"), kNumber, number), "row not found");
 }
 
 struct FakeEditor : OrderEditorLauncher {
@@ -248,7 +250,7 @@ class JournalWindowTest : public QObject {
     QCOMPARE(shown[0].caption, QString("Помилка підключення"));
     QCOMPARE(shown[0].icon, MsgIcon::Error);
     QCOMPARE(shown[1].caption, QString("Orvela"));
-    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->topLevelItemCount(), 0);
+    QCOMPARE(RowCount(Find<QTreeView>(w, "ListView1")), 0);
     // Without a database the scripts did not run and are not marked done.
     QCOMPARE(ReadSetting("ClientsAuto"), QString());
   }
@@ -365,19 +367,19 @@ class JournalWindowTest : public QObject {
     Pick(Find<QComboBox>(w, "ComboBox4"), "Видано");
     Pick(Find<QComboBox>(w, "ComboBox2"), "Оплачено");
     w.AllDebts();
-    QVERIFY(Find<QTreeWidget>(w, "ListView1")->topLevelItemCount() > 0);
+    QVERIFY(RowCount(Find<QTreeView>(w, "ListView1")) > 0);
     auto colour = [&](int row) {
       QStyleOptionViewItem option;
-      static_cast<JournalRowDelegate*>(Find<QTreeWidget>(w, "ListView1")->itemDelegate())
-          ->Style(&option, Find<QTreeWidget>(w, "ListView1")->model()->index(row, kClient));
+      static_cast<JournalRowDelegate*>(Find<QTreeView>(w, "ListView1")->itemDelegate())
+          ->Style(&option, Find<QTreeView>(w, "ListView1")->model()->index(row, kClient));
       return option.palette.color(QPalette::Text);
     };
     QCOMPARE(colour(0), QColor(Qt::red));
     w.PaidOrders();
     QVERIFY(colour(0) != QColor(Qt::red));
     QStyleOptionViewItem option;
-    static_cast<JournalRowDelegate*>(Find<QTreeWidget>(w, "ListView1")->itemDelegate())
-        ->Style(&option, Find<QTreeWidget>(w, "ListView1")->model()->index(0, kSum));
+    static_cast<JournalRowDelegate*>(Find<QTreeView>(w, "ListView1")->itemDelegate())
+        ->Style(&option, Find<QTreeView>(w, "ListView1")->model()->index(0, kSum));
     QCOMPARE(option.displayAlignment, Qt::Alignment(Qt::AlignCenter));
   }
 
@@ -435,9 +437,9 @@ class JournalWindowTest : public QObject {
     TForm1& w = *s.w;
     Find<QAction>(w, "actFilterClient")->trigger();  // nothing selected: nothing happens
     Find<QAction>(w, "actAllOrders")->trigger();
-    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->topLevelItemCount(), 5);
+    QCOMPARE(RowCount(Find<QTreeView>(w, "ListView1")), 5);
     Find<QAction>(w, "actFilterClient")->trigger();
-    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->topLevelItemCount(), 5);
+    QCOMPARE(RowCount(Find<QTreeView>(w, "ListView1")), 5);
     Select(w, "1");
     Find<QAction>(w, "actFilterPaymentState")->trigger();  // Борг: 1, 3, 4, 5
     QCOMPARE(Sorted(Numbers(w)), (QStringList{"1", "3", "4", "5"}));
@@ -473,12 +475,12 @@ class JournalWindowTest : public QObject {
     QCOMPARE(Numbers(w), QStringList{"2"});
     edit->setText("омега");  // supplier
     Find<QToolButton>(w, "SpeedButton6")->click();
-    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->topLevelItemCount(), 7);
+    QCOMPARE(RowCount(Find<QTreeView>(w, "ListView1")), 7);
     QVERIFY(fake::TakeMessages().isEmpty());
 
     Find<QToolButton>(w, "SpeedButton17")->click();  // clear
     QCOMPARE(edit->text(), QString());
-    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->topLevelItemCount(), 0);
+    QCOMPARE(RowCount(Find<QTreeView>(w, "ListView1")), 0);
     QTest::keyClick(edit, Qt::Key_Return);
     auto shown = fake::TakeMessages();
     QCOMPARE(shown.size(), 1);
@@ -495,26 +497,26 @@ class JournalWindowTest : public QObject {
   void zapkytMakesTheBackupInsteadOfSearching() {
     Started s;
     TForm1& w = *s.w;
-    const int before = Find<QTreeWidget>(w, "ListView1")->topLevelItemCount();
+    const int before = RowCount(Find<QTreeView>(w, "ListView1"));
     auto* edit = Find<QLineEdit>(w, "Edit1");
     edit->setText("zapkyt");
     QVERIFY(!QFile::exists("backup.zip"));
     Find<QToolButton>(w, "SpeedButton6")->click();
     QVERIFY(QFile::exists("backup.zip"));
-    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->topLevelItemCount(), before);
+    QCOMPARE(RowCount(Find<QTreeView>(w, "ListView1")), before);
     const auto shown = fake::TakeMessages();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, QString("Backup complete"));
     // The link is open again.
     Find<QAction>(w, "actAllOrders")->trigger();
-    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->topLevelItemCount(), 5);
+    QCOMPARE(RowCount(Find<QTreeView>(w, "ListView1")), 5);
   }
 
   void deleteConfirmedDeclinedAndRefused() {
     Started s;
     TForm1& w = *s.w;
     Find<QAction>(w, "actAllOrders")->trigger();
-    Find<QTreeWidget>(w, "ListView1")->clearSelection();
+    Find<QTreeView>(w, "ListView1")->clearSelection();
     Find<QAction>(w, "actDelete")->trigger();
     auto shown = fake::TakeMessages();
     QCOMPARE(shown.size(), 1);
@@ -528,11 +530,11 @@ class JournalWindowTest : public QObject {
     QCOMPARE(shown[0].text, QString("Видалити замовлення?"));
     QCOMPARE(shown[0].caption, QString("Видалення"));
     QCOMPARE(shown[0].defaultButton, int(MsgNo));
-    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->topLevelItemCount(), 5);
+    QCOMPARE(RowCount(Find<QTreeView>(w, "ListView1")), 5);
 
     fake::QueueAnswer(MsgYes);
     Find<QToolButton>(w, "SpeedButton5")->click();
-    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->topLevelItemCount(), 4);
+    QCOMPARE(RowCount(Find<QTreeView>(w, "ListView1")), 4);
     QCOMPARE(
         Rows(s.database.db().IBQuery1, "select count(*) from ZAKAZLIST where NUMZAKAZ=1")[0][0],
         QString("0"));
@@ -551,7 +553,7 @@ class JournalWindowTest : public QObject {
     QCOMPARE(shown[1].caption, QString("Помилка видалення"));
     QVERIFY(shown[1].text.contains("Замовлення не можна видаляти"));
     QCOMPARE(shown[1].icon, MsgIcon::Error);
-    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->topLevelItemCount(), 3);
+    QCOMPARE(RowCount(Find<QTreeView>(w, "ListView1")), 3);
     Find<QAction>(w, "actAllOrders")->trigger();
     QVERIFY(Numbers(w).contains("2"));
   }
@@ -615,7 +617,7 @@ class JournalWindowTest : public QObject {
     QVERIFY(card->isEnabled());
     create->click();
     QCOMPARE(editor.created, 1);
-    Find<QTreeWidget>(w, "ListView1")->clearSelection();
+    Find<QTreeView>(w, "ListView1")->clearSelection();
     card->click();
     auto shown = fake::TakeMessages();
     QCOMPARE(shown.size(), 1);
@@ -652,8 +654,8 @@ class JournalWindowTest : public QObject {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     QCOMPARE(editor.created, 1);
     Select(w, "5");
-    Find<QTreeWidget>(w, "ListView1")->setFocus();
-    QTest::keyClick(Find<QTreeWidget>(w, "ListView1"), Qt::Key_F3);
+    Find<QTreeView>(w, "ListView1")->setFocus();
+    QTest::keyClick(Find<QTreeView>(w, "ListView1"), Qt::Key_F3);
     QCOMPARE(editor.opened.size(), 1);
   }
 
@@ -661,7 +663,7 @@ class JournalWindowTest : public QObject {
     Started s;
     TForm1& w = *s.w;
     Find<QAction>(w, "actAllOrders")->trigger();
-    Find<QTreeWidget>(w, "ListView1")->clearSelection();
+    Find<QTreeView>(w, "ListView1")->clearSelection();
     Find<QAction>(w, "actToMail")->trigger();
     QCOMPARE(fake::TakeMessages()[0].icon, MsgIcon::Error);
     Select(w, "1");
@@ -704,15 +706,16 @@ class JournalWindowTest : public QObject {
   void layoutAndResize() {
     Started s;
     TForm1& w = *s.w;
-    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->width(), 1024 - 25);
-    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->height(), 597 - 178);
+    QCOMPARE(Find<QTreeView>(w, "ListView1")->width(), 1024 - 25);
+    QCOMPARE(Find<QTreeView>(w, "ListView1")->height(), 597 - 178);
     w.resize(1200, 700);
-    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->size(), QSize(1175, 522));
+    QCOMPARE(Find<QTreeView>(w, "ListView1")->size(), QSize(1175, 522));
     w.resize(800, 300);
     QCOMPARE(w.size(), QSize(1024, 372));
-    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->columnCount(), 8);
-    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->headerItem()->text(2), QString("Cума"));
-    QCOMPARE(Find<QTreeWidget>(w, "ListView1")->columnWidth(1), 210);
+    QCOMPARE(Find<QTreeView>(w, "ListView1")->model()->columnCount(), 8);
+    QCOMPARE(Find<QTreeView>(w, "ListView1")->model()->headerData(2, Qt::Horizontal).toString(),
+             QString("Cума"));
+    QCOMPARE(Find<QTreeView>(w, "ListView1")->columnWidth(1), 210);
     QCOMPARE(Find<QToolButton>(w, "SpeedButton9")->width(), 79);
     QCOMPARE(Find<QToolButton>(w, "SpeedButton1")->toolTip(), QString("Створити замовлення - F2"));
     QCOMPARE(Find<QAction>(w, "actDueToday")->shortcut(), QKeySequence(Qt::Key_F6));
@@ -831,6 +834,64 @@ class JournalWindowTest : public QObject {
   }
 
   // A search that fails (the link is gone) leaves no hourglass behind.
+  // The long lists are read off the window's thread: the status bar says so
+  // and Esc cancels the statement in the engine, leaving the list as it was;
+  // the next reading works as before.
+  void longListsCancelWithEscape_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("all orders") << "actAllOrders" << 5;
+    QTest::newRow("all debts") << "actAllDebts" << 4;
+    QTest::newRow("paid") << "actPaid" << 1;
+    QTest::newRow("search") << "search" << 7;
+  }
+  void longListsCancelWithEscape() {
+    QFETCH(QString, command);
+    QFETCH(int, rows);
+    Started s;
+    TForm1& w = *s.w;
+    auto* list = Find<QTreeView>(w, "ListView1");
+    const QList<JournalRow> before = w.ListRows();
+    QVERIFY(!before.isEmpty() && before.size() != rows);
+    Find<QLineEdit>(w, "Edit1")->setText("омега");
+    const auto run = [&] {
+      if (command == "search")
+        Find<QToolButton>(w, "SpeedButton6")->click();
+      else
+        Find<QAction>(w, qPrintable(command))->trigger();
+    };
+    bool slow = true;
+    w.SetListReader([&slow](const QString& sql, const QList<DbValue>& values) {
+      DbQuery& q = Db().IBQuery1;
+      if (slow) {
+        // A statement that runs for far longer than any test.
+        q.Select("select count(*) from RDB$FIELDS a, RDB$FIELDS b, RDB$FIELDS c, RDB$FIELDS d");
+        q.Close();
+      }
+      q.Select(sql, values);
+      return ReadJournalRows(q);
+    });
+    QString working;
+    QTimer::singleShot(600, &w, [&] {
+      working = w.statusBar()->currentMessage();
+      QTest::keyClick(list, Qt::Key_Escape);
+    });
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    QVERIFY(timer.elapsed() < 10000);
+    QCOMPARE(working, QString("Завантаження... (Esc — скасувати)"));
+    QCOMPARE(w.statusBar()->currentMessage(), QString("Завантаження скасовано"));
+    QCOMPARE(w.ListRows(), before);
+    QVERIFY(fake::TakeMessages().isEmpty());
+    QVERIFY(!QGuiApplication::overrideCursor());
+
+    slow = false;
+    run();
+    QCOMPARE(RowCount(list), rows);
+    QVERIFY(fake::TakeMessages().isEmpty());
+  }
+
   void failingSearchRestoresTheCursor() {
     Started s;
     TForm1& w = *s.w;

@@ -87,13 +87,13 @@ class ClientWindowsTest : public QObject {
     QCOMPARE(carFilter->currentText(), QString("Mazda,3,,,,,,,,,,,"));
 
     // F7: a row first; then the card of its client.
-    auto* list = Find<QTreeWidget>(journal, "ListView1");
+    auto* list = Find<QTreeView>(journal, "ListView1");
     Pick(clientFilter, "Всі клієнти");
     list->clearSelection();
     action("actAboutClient")->trigger();
     QCOMPARE(ShownTexts(), QStringList{"Оберіть клієнта з переліку!"});
-    QVERIFY(list->topLevelItemCount() > 0);
-    list->setCurrentItem(list->topLevelItem(0));
+    QVERIFY(RowCount(list) > 0);
+    SelectRowAt(list, 0);
     QString shownClient;
     WhenOpens(card, [&] {
       shownClient = Find<QTreeWidget>(card, "ListView1")->topLevelItem(0)->text(1);

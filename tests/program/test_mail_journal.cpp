@@ -10,7 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "app/Seams.h"
 #include "app/Settings.h"
@@ -105,8 +105,8 @@ class MailJournalTest : public QObject {
     journal.show();
     QVERIFY(journal.FirstShown());
     fake::TakeMessages();
-    auto* list = Find<QTreeWidget>(journal, "ListView1");
-    QCOMPARE(list->topLevelItemCount(), 2);
+    auto* list = Find<QTreeView>(journal, "ListView1");
+    QCOMPARE(RowCount(list), 2);
 
     // "На відправку" for both orders, answered Yes.
     for (const char* client : {"Іван Петренко", "Олена Коваль"}) {

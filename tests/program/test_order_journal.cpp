@@ -4,7 +4,7 @@
 #include <QComboBox>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "app/Formats.h"
 #include "app/Seams.h"
@@ -70,7 +70,7 @@ class OrderJournalTest : public QObject {
     journal.show();
     QVERIFY(journal.FirstShown());
     fake::TakeMessages();
-    QCOMPARE(Find<QTreeWidget>(journal, "ListView1")->topLevelItemCount(), 0);
+    QCOMPARE(RowCount(Find<QTreeView>(journal, "ListView1")), 0);
 
     // "Замовити": a new order of two lines, saved with Yes.
     bool sawNew = false;
@@ -89,14 +89,14 @@ class OrderJournalTest : public QObject {
     QCOMPARE(shown.last().text, QString("Замовлення збережено"));
 
     // One journal row for the order, with the sum of its lines.
-    QCOMPARE(Find<QTreeWidget>(journal, "ListView1")->topLevelItemCount(), 1);
-    QTreeWidgetItem* row = Find<QTreeWidget>(journal, "ListView1")->topLevelItem(0);
-    QCOMPARE(row->text(journal::kClient), QString("Ганна Їжакевич"));
-    QCOMPARE(ParseNumber(row->text(journal::kSum)), 1301.0);
-    QCOMPARE(row->text(journal::kDate), FormatDate(kToday));
+    QCOMPARE(RowCount(Find<QTreeView>(journal, "ListView1")), 1);
+    QTreeView* list = Find<QTreeView>(journal, "ListView1");
+    QCOMPARE(RowText(list, 0, journal::kClient), QString("Ганна Їжакевич"));
+    QCOMPARE(ParseNumber(RowText(list, 0, journal::kSum)), 1301.0);
+    QCOMPARE(RowText(list, 0, journal::kDate), FormatDate(kToday));
 
     // "Картка": the order comes back; one more filter bought, saved again.
-    Find<QTreeWidget>(journal, "ListView1")->setCurrentItem(row);
+    SelectRowAt(list, 0);
     bool sawLines = false;
     WhenEditorOpens(editor, [&] {
       sawLines = editor.Mode() == EditorMode::ChangeOrder &&
@@ -108,10 +108,8 @@ class OrderJournalTest : public QObject {
     });
     journal.findChild<QToolButton*>("SpeedButton2")->click();
     QVERIFY(sawLines);
-    QCOMPARE(Find<QTreeWidget>(journal, "ListView1")->topLevelItemCount(), 1);
-    QCOMPARE(
-        ParseNumber(Find<QTreeWidget>(journal, "ListView1")->topLevelItem(0)->text(journal::kSum)),
-        1451.5);
+    QCOMPARE(RowCount(Find<QTreeView>(journal, "ListView1")), 1);
+    QCOMPARE(ParseNumber(RowText(Find<QTreeView>(journal, "ListView1"), 0, journal::kSum)), 1451.5);
     QCOMPARE(Rows(t.db().IBQuery1, "select count(*) from ZAKAZLIST"), (QList<QStringList>{{"2"}}));
   }
 };

@@ -17,16 +17,28 @@ void Pick(QComboBox* box, const QString& text) {
   emit box->activated(i);
 }
 
-QStringList ListTexts(const QTreeWidget* list, int column) {
+int RowCount(const QAbstractItemView* list) {
+  return list->model()->rowCount();
+}
+
+QString RowText(const QAbstractItemView* list, int row, int column) {
+  return list->model()->index(row, column).data().toString();
+}
+
+void SelectRowAt(QAbstractItemView* list, int row) {
+  list->setCurrentIndex(list->model()->index(row, 0));
+}
+
+QStringList ListTexts(const QAbstractItemView* list, int column) {
   QStringList out;
-  for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(column);
+  for (int i = 0; i < RowCount(list); ++i) out << RowText(list, i, column);
   return out;
 }
 
-bool SelectRow(QTreeWidget* list, int column, const QString& text) {
-  for (int i = 0; i < list->topLevelItemCount(); ++i)
-    if (list->topLevelItem(i)->text(column) == text) {
-      list->setCurrentItem(list->topLevelItem(i));
+bool SelectRow(QAbstractItemView* list, int column, const QString& text) {
+  for (int i = 0; i < RowCount(list); ++i)
+    if (RowText(list, i, column) == text) {
+      SelectRowAt(list, i);
       return true;
     }
   return false;

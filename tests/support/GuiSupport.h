@@ -28,10 +28,15 @@ void TypeText(QWidget* to, const QString& text);
 // Chooses the entry of a combo box as the user does (the activated signal).
 void Pick(QComboBox* box, const QString& text);
 
+// Lists read through their models, whether item widgets or model views.
 // Column `column` of every row of a list, in list order.
-QStringList ListTexts(const QTreeWidget* list, int column = 0);
+QStringList ListTexts(const QAbstractItemView* list, int column = 0);
 // Selects the first row whose column holds `text`; false when there is none.
-bool SelectRow(QTreeWidget* list, int column, const QString& text);
+bool SelectRow(QAbstractItemView* list, int column, const QString& text);
+int RowCount(const QAbstractItemView* list);
+QString RowText(const QAbstractItemView* list, int row, int column);
+// Makes row `row` the current and selected one, as a click does.
+void SelectRowAt(QAbstractItemView* list, int row);
 
 QString GridText(const QTableWidget* grid, int row, int column);
 

@@ -9,8 +9,6 @@
 
 class QWidget;
 
-namespace statistics {
-
 class BackgroundLoad : public QObject {
   Q_OBJECT
  public:
@@ -43,5 +41,3 @@ class BackgroundLoad : public QObject {
   bool running_ = false;
   std::atomic<bool> cancelled_{false};
 };
-
-}  // namespace statistics

@@ -1,4 +1,4 @@
-#include "statistics/BackgroundLoad.h"
+#include "app/BackgroundLoad.h"
 
 #include <firebird/Interface.h>
 
@@ -13,8 +13,6 @@
 #include <thread>
 
 #include "app/Database.h"
-
-namespace statistics {
 
 BackgroundLoad::BackgroundLoad(QWidget* window, std::function<void(bool)> working,
                                int noticeAfterMs)
@@ -104,5 +102,3 @@ bool BackgroundLoad::eventFilter(QObject* watched, QEvent* event) {
       return false;
   }
 }
-
-}  // namespace statistics
