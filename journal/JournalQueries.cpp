@@ -313,6 +313,38 @@ QList<int> SortKeys(SortKind kind, const QList<SortKey>& keys) {
   return order;
 }
 
+QList<int> SortByValues(SortKind kind, const QStringList& values, const QList<int>& ids) {
+  const int n = int(ids.size());
+  QList<SortKey> keys;
+  keys.reserve(values.size());
+  bool emptyDate = false;
+  for (const QString& value : values) {
+    keys.append(MakeKey(kind, value));
+    emptyDate = emptyDate || (kind == SortKind::Date && keys.last().date.isNull());
+  }
+  if (emptyDate) {
+    // An empty date equals every other one, so its rows cannot be ranked
+    // apart from the rest: the rows are merged one by one.
+    QList<SortKey> rowKeys;
+    rowKeys.reserve(n);
+    for (int id : ids) rowKeys.append(keys[id]);
+    return SortKeys(kind, rowKeys);
+  }
+  const QList<int> byValue = SortKeys(kind, keys);
+  QList<int> rank(values.size());
+  for (int j = 0; j < byValue.size(); ++j)
+    rank[byValue[j]] = j > 0 && CompareKeys(kind, keys[byValue[j - 1]], keys[byValue[j]]) == 0
+                           ? rank[byValue[j - 1]]
+                           : j;
+  // Rows by the rank of their value, each rank's rows in their old order.
+  QList<int> start(values.size() + 1, 0);
+  for (int id : ids) ++start[rank[id] + 1];
+  for (int r = 0; r < values.size(); ++r) start[r + 1] += start[r];
+  QList<int> order(n);
+  for (int i = 0; i < n; ++i) order[start[rank[ids[i]]]++] = i;
+  return order;
+}
+
 void SortRows(SortKind kind, QList<JournalRow>& rows) {
   const QList<int> order =
       SortOrder(kind, int(rows.size()), [&](int i, int column) { return rows[i].value(column); });

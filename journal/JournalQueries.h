@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -102,13 +103,29 @@ SortKey MakeKey(SortKind kind, const QString& text);
 int CompareKeys(SortKind kind, const SortKey& a, const SortKey& b);
 QList<int> SortKeys(SortKind kind, const QList<SortKey>& keys);
 
+// The order of rows whose column holds the value numbered ids[i] (0 to
+// values.size() - 1): each distinct value is keyed once, and the rows follow
+// the rank of their value, equal ones in their old order.
+QList<int> SortByValues(SortKind kind, const QStringList& values, const QList<int>& ids);
+
 template <typename TextOf>
 QList<int> SortOrder(SortKind kind, int count, TextOf text) {
-  QList<SortKey> keys;
-  keys.reserve(count);
+  // A list holds few distinct values in a column (states, clients, dates), so
+  // they are found first.
   const int column = SortColumn(kind);
-  for (int i = 0; i < count; ++i) keys.append(MakeKey(kind, text(i, column)));
-  return SortKeys(kind, keys);
+  QHash<QString, int> numbers;
+  QStringList values;
+  QList<int> ids(count);
+  for (int i = 0; i < count; ++i) {
+    const QString value = text(i, column);
+    auto it = numbers.constFind(value);
+    if (it == numbers.cend()) {
+      it = numbers.insert(value, int(values.size()));
+      values.append(value);
+    }
+    ids[i] = *it;
+  }
+  return SortByValues(kind, values, ids);
 }
 
 // Sorts rows in place by one comparison.

@@ -156,6 +156,12 @@ class FormatsTest : public QObject {
   void dates() {
     QCOMPARE(FormatDate(QDate(2026, 3, 7)), QString("07.03.2026"));
     QCOMPARE(FormatDate(QDate()), QString());
+    // Every day of ten years reads back, and the edges of the four-digit years.
+    for (QDate d(2017, 1, 1); d < QDate(2027, 1, 1); d = d.addDays(1))
+      QCOMPARE(ParseDate(FormatDate(d)), d);
+    QCOMPARE(FormatDate(QDate(1000, 1, 1)), QString("01.01.1000"));
+    QCOMPARE(FormatDate(QDate(9999, 12, 31)), QString("31.12.9999"));
+    QCOMPARE(FormatDate(QDate(999, 10, 5)), QString("05.10.0999"));
     QCOMPARE(ParseDate("7.3.2026"), QDate(2026, 3, 7));
     QCOMPARE(ParseDate("07.03.2026"), QDate(2026, 3, 7));
     QVERIFY(!ParseDate("31.02.2026").isValid());

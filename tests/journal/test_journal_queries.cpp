@@ -1,4 +1,5 @@
 // The journal's plain functions: sort comparisons, periods, statements, mail lines.
+#include <QRandomGenerator>
 #include <QTest>
 
 #include "journal/JournalQueries.h"
@@ -104,6 +105,35 @@ class JournalQueriesTest : public QObject {
     QStringList debts;
     for (const JournalRow& r : rows) debts << r[kDebt];
     QCOMPARE(debts, (QStringList{"-700,00", "0,00", "300,00"}));
+  }
+
+  // The rows of a list share few values; sorting them by the rank of their
+  // value gives the order that merging the rows' own keys gives.
+  void sortByValuesEqualsMergingRows_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("payment state") << int(SortKind::PaymentState);
+    QTest::newRow("order state") << int(SortKind::OrderState);
+    QTest::newRow("debt") << int(SortKind::Debt);
+    QTest::newRow("client") << int(SortKind::Client);
+    QTest::newRow("date") << int(SortKind::Date);
+  }
+  void sortByValuesEqualsMergingRows() {
+    QFETCH(int, kind);
+    const SortKind k = SortKind(kind);
+    QRandomGenerator random(kind + 7);
+    const QStringList clients{"Іван", "іван", "Анна", "Єва", "ґанок", "Zorro", "zorro", ""};
+    const QStringList debts{"0", "0,00", "-5", "1 200,50", "12", "x", ""};
+    QList<JournalRow> rows;
+    for (int i = 0; i < 3000; ++i)
+      rows << Row(QDate(2025, 1, 1).addDays(random.bounded(400)).toString("dd.MM.yyyy"),
+                  clients[random.bounded(clients.size())], debts[random.bounded(debts.size())],
+                  PaymentStates()[random.bounded(2)], OrderStates()[random.bounded(4)]);
+    QList<SortKey> keys;
+    for (const JournalRow& r : rows) keys << MakeKey(k, r[SortColumn(k)]);
+    const QList<int> expected = SortKeys(k, keys);
+    const QList<int> order =
+        SortOrder(k, int(rows.size()), [&](int i, int column) { return rows[i][column]; });
+    QCOMPARE(order, expected);
   }
 
   void sortWithEmptyDatesTerminates() {
