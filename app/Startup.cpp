@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include <malloc.h>
 #include <QDir>
 
 #include "app/Database.h"
@@ -44,4 +45,8 @@ void RunOneTimeScripts() {
     if (!ReadSetting(key).isEmpty()) continue;
     if (RunScriptFile(key + QStringLiteral(".sql"))) WriteSetting(key, QStringLiteral("1"));
   }
+}
+
+void KeepFreedMemory() {
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
 }

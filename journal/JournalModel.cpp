@@ -1,5 +1,8 @@
 #include "journal/JournalModel.h"
 
+#include <thread>
+#include <utility>
+
 namespace journal {
 
 namespace {
@@ -42,8 +45,11 @@ QVariant JournalModel::headerData(int section, Qt::Orientation orientation, int 
 
 void JournalModel::SetRows(QList<JournalRow> rows) {
   beginResetModel();
-  rows_ = std::move(rows);
+  QList<JournalRow> old = std::exchange(rows_, std::move(rows));
   endResetModel();
+  // Freeing a hundred thousand rows takes longer than showing the new ones:
+  // a big list goes on a thread of its own, and the window does not wait.
+  if (old.size() > 10000 && old.isDetached()) std::thread([old = std::move(old)] {}).detach();
 }
 
 void JournalModel::Reorder(const QList<int>& order) {
