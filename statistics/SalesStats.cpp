@@ -1,7 +1,9 @@
 #include "statistics/SalesStats.h"
 
 #include <algorithm>
+#include <mutex>
 #include <numeric>
+#include <optional>
 
 #include "app/Database.h"
 #include "app/Formats.h"
@@ -113,6 +115,35 @@ bool CurrencyHoldsMostLines(DbQuery& q, const QString& currency) {
   return all > 0 && mine * 2 > all;
 }
 
+namespace {
+// Loads run off the window's thread: the kept currency is shared between threads.
+std::mutex mainCurrencyMutex;
+std::optional<QString> mainCurrency;
+}  // namespace
+
+QString MainCurrency() {
+  const std::lock_guard lock(mainCurrencyMutex);
+  if (!mainCurrency) {
+    DbQuery& q = Db().IBQuery1;
+    q.Select(
+        QStringLiteral("select EDOPLATI, sum(LINES) from ZAKAZHEAD where EDOPLATI is not "
+                       "null group by 1 order by 2 desc rows 1"));
+    const QString top = q.Eof() ? QString() : q.FieldText(0);
+    const qint64 topLines = q.Eof() ? 0 : q.FieldValue(1).toLongLong();
+    q.Close();
+    q.Select(QStringLiteral("select coalesce(sum(LINES), 0) from ZAKAZHEAD"));
+    const qint64 all = q.FieldValue(0).toLongLong();
+    q.Close();
+    mainCurrency = topLines * 2 > all ? top : QString();
+  }
+  return *mainCurrency;
+}
+
+void ForgetMainCurrency() {
+  const std::lock_guard lock(mainCurrencyMutex);
+  mainCurrency.reset();
+}
+
 QList<QVariant> SalesValues(const QString& currency, const SalesPeriod& period) {
   QList<QVariant> values;
   if (!currency.isEmpty()) values << currency;
@@ -127,8 +158,7 @@ QList<SalesRow> LoadSales(SalesView view, const QString& currency, const SalesPe
   try {
     // A period is read through the currency-and-date index; all time of the
     // shop's main currency is most of the table, read straight through.
-    const bool scan =
-        period.AllTime() && !currency.isEmpty() && CurrencyHoldsMostLines(q, currency);
+    const bool scan = period.AllTime() && !currency.isEmpty() && currency == MainCurrency();
     q.Select(SalesSql(view, currency.isEmpty(), !period.AllTime(), scan),
              SalesValues(currency, period));
     const int n = q.FieldCount();

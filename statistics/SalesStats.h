@@ -61,6 +61,11 @@ QString SalesSql(SalesView view, bool emptyCurrency, bool period, bool scan = fa
 // Whether the currency holds most of the order lines, counted from the order
 // heads (a row per order, so this reads a tenth of what the lines would).
 bool CurrencyHoldsMostLines(DbQuery& q, const QString& currency);
+// The currency that holds most of the order lines, or "" when none does. It
+// only chooses how all time is read, so it is counted once and kept until
+// ForgetMainCurrency() (every showing of the statistics counts it afresh).
+QString MainCurrency();
+void ForgetMainCurrency();
 QList<QVariant> SalesValues(const QString& currency, const SalesPeriod& period);
 
 // The view's lines of the currency within the period, in the alphabetical

@@ -252,6 +252,8 @@ class SalesStatsTest : public QObject {
     QVERIFY(CurrencyHoldsMostLines(q, "грн"));
     QVERIFY(!CurrencyHoldsMostLines(q, "USD"));
     QVERIFY(!CurrencyHoldsMostLines(q, "PLN"));
+    ForgetMainCurrency();
+    QCOMPARE(MainCurrency(), QString("грн"));
     for (int v = 0; v < kSalesViewCount; ++v) {
       const QString scan = SalesSql(SalesView(v), false, false, true);
       QVERIFY(scan.contains("(EDOPLATI || '') = :Name_param1"));
