@@ -1,6 +1,5 @@
 #include "app/Startup.h"
 
-#include <malloc.h>
 #include <QDir>
 
 #include "app/Database.h"
@@ -45,8 +44,4 @@ void RunOneTimeScripts() {
     if (!ReadSetting(key).isEmpty()) continue;
     if (RunScriptFile(key + QStringLiteral(".sql"))) WriteSetting(key, QStringLiteral("1"));
   }
-}
-
-void KeepFreedMemory() {
-  mallopt(M_TRIM_THRESHOLD, 128 << 20);
 }

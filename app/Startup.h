@@ -8,12 +8,6 @@
 // SortClients has a value.
 void PrepareWorkingFolder();
 
-// Keeps up to 128 MB of freed memory in the process instead of handing it
-// back at once: the journal's lists of a hundred thousand rows are read on a
-// thread of their own, and giving that memory back after every list made the
-// next one fault it in again.
-void KeepFreedMemory();
-
 // Sets Path from the network mode: "Client" copies it from client.ini, "Server"
 // points it at the working folder's bd.fdb and writes client.ini for the other
 // workstations (this computer's name and that same bd.fdb); any other mode

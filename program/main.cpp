@@ -9,7 +9,6 @@
 #include "app/SettingsWindow.h"
 #include "app/Signals.h"
 #include "app/SplashWindow.h"
-#include "app/Startup.h"
 #include "directories/CarPickerWindow.h"
 #include "directories/CarsWindow.h"
 #include "directories/ClientInfoWindow.h"
@@ -44,7 +43,6 @@ QString ProgramPath(const char* argv0) {
 
 int main(int argc, char** argv) {
   BlockTerminationSignals();
-  KeepFreedMemory();
   // 1. One running copy per program file; a later one ends here with 1.
   try {
     GuardFirstInstance(ProgramPath(argv[0]));

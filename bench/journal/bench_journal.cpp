@@ -24,7 +24,6 @@
 #include "app/Archive.h"
 #include "app/Database.h"
 #include "app/Seams.h"
-#include "app/Startup.h"
 #include "bench/BareEngine.h"
 #include "bench/DataGenerator.h"
 #include "journal/JournalQueries.h"
@@ -60,7 +59,6 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   int rc = 0;
   {
-    KeepFreedMemory();  // as the program does
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int runs = args.size() > 2 ? args[2].toInt() : 7;
