@@ -643,6 +643,129 @@ class OrderEditorTest : public QObject {
     QVERIFY(f.Lines().isEmpty());
   }
 
+  // Another workstation stored an order under the number this new order was
+  // shown: the order goes under the next free number and the user is told it.
+  void numberTakenWhileTyping() {
+    Fixture f;
+    f.editor.PrepareNew();
+    QCOMPARE(f.Edit2->text(), QString("1"));
+    OrderData other;
+    other.header = {"Коваль Олена",     "Борг",     "0", "0", "Грн.", QDate(2026, 5, 14),
+                    QDate(2026, 5, 14), "Прийняте", "0", "1"};
+    other.rows << OrderRow{"Z9", "Чуже", "Bosch", "", "1", "1", "2", "1", "2", "1", "Омега", " "};
+    QString error;
+    QVERIFY2(SaveOrder(other, std::nullopt, &error), qPrintable(error));
+
+    f.ComboBox5->setEditText("Петренко Іван");
+    f.Line(0, "A1", "Фільтр", "2", "100", "150");
+    fake::QueueAnswer(MsgYes);
+    f.SpeedButton2->click();
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[1].text,
+             QString("Номер 1 вже зайняв інший користувач. Замовлення збережено під номером 2."));
+    QCOMPARE(shown[1].caption, QString("Інформація"));
+    QVERIFY(f.editor.Saved());
+    QCOMPARE(f.Edit2->text(), QString("2"));
+    QCOMPARE(Rows(f.t.db().IBQuery1, "select CLIENT, NUMZAKAZ from ZAKAZLIST order by NUMZAKAZ"),
+             (QList<QStringList>{{"Коваль Олена", "1"}, {"Петренко Іван", "2"}}));
+  }
+
+  // The opened order's lines changed at another workstation before the save:
+  // the user chooses to reload it (confirmed or not), to save over, or to go
+  // back to editing; nothing is overwritten unseen.
+  void orderChangedElsewhere_data() {
+    QTest::addColumn<QList<int>>("answers");  // after "Зберегти замовлення?"
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("gridCount");     // A1's count in the grid afterwards
+    QTest::addColumn<QString>("storedCounts");  // A1 and B2 in the database afterwards
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("reload") << QList<int>{MsgYes, MsgYes} << false << "2"
+                            << "2 5" << 3;
+    QTest::newRow("reload declined") << QList<int>{MsgYes, MsgNo} << false << "9"
+                                     << "2 5" << 3;
+    QTest::newRow("save over") << QList<int>{MsgNo} << true << "9"
+                               << "9 1" << 3;
+    QTest::newRow("back to editing") << QList<int>{MsgCancel} << false << "9"
+                                     << "2 5" << 2;
+  }
+  void orderChangedElsewhere() {
+    QFETCH(QList<int>, answers);
+    QFETCH(bool, saved);
+    QFETCH(QString, gridCount);
+    QFETCH(QString, storedCounts);
+    QFETCH(int, boxes);
+    Fixture f;
+    f.editor.PrepareNew();
+    f.ComboBox5->setEditText("Петренко Іван");
+    f.Line(0, "A1", "Фільтр", "2", "100", "150");
+    f.Line(1, "B2", "Свічка", "1", "10", "20");
+    fake::QueueAnswer(MsgYes);
+    f.SpeedButton2->click();
+    QVERIFY(f.editor.Saved());
+    const OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
+    QVERIFY(f.editor.PrepareExisting(id));
+    fake::TakeMessages();
+    f.journal.reloads = 0;
+    QCOMPARE(f.Cell(1, kColCode), QString("A1"));  // Свічка, Фільтр
+    f.editor.SetCellText(1, kColCount, "9");
+
+    Execute(f.t.db(), "update ZAKAZLIST set COUNTS = 5 where ZCODE = 'B2'");
+    fake::QueueAnswer(MsgYes);
+    for (int a : answers) fake::QueueAnswer(a);
+    f.SpeedButton2->click();
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), boxes);
+    QVERIFY2(shown[1].text.startsWith("Замовлення змінено на іншому робочому місці після того, "
+                                      "як ви його відкрили."),
+             qPrintable(shown[1].text));
+    QCOMPARE(shown[1].caption, QString("Увага!"));
+    QCOMPARE(shown[1].buttons, MsgYes | MsgNo | MsgCancel);
+    QCOMPARE(shown[1].defaultButton, int(MsgCancel));
+    if (answers.first() == MsgYes) QCOMPARE(shown[2].icon, MsgIcon::Question);
+    if (saved) QCOMPARE(shown.last().text, QString("Замовлення збережено"));
+    QCOMPARE(f.editor.Saved(), saved);
+    QCOMPARE(f.Cell(1, kColCount), gridCount);
+    QCOMPARE(Rows(f.t.db().IBQuery1,
+                  "select list(cast(COUNTS as integer), ' ') from (select COUNTS from "
+                  "ZAKAZLIST order by ZCODE)"),
+             (QList<QStringList>{{storedCounts}}));
+
+    if (!saved) {
+      // Reloaded or not, the next save goes on from what the user now sees.
+      fake::QueueAnswer(MsgYes);
+      fake::QueueAnswer(MsgNo);  // save over, if asked again
+      f.SpeedButton2->click();
+      QVERIFY(f.editor.Saved());
+    }
+  }
+
+  // The order was deleted elsewhere and the user chose to reload it: the
+  // editor says so and closes, as when it is opened from a stale list.
+  void orderDeletedElsewhereWhileOpen() {
+    Fixture f;
+    f.editor.PrepareNew();
+    f.ComboBox5->setEditText("Петренко Іван");
+    f.Line(0, "A1", "Фільтр", "2", "100", "150");
+    fake::QueueAnswer(MsgYes);
+    f.SpeedButton2->click();
+    const OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
+    f.Show();
+    QVERIFY(f.editor.PrepareExisting(id));
+    fake::TakeMessages();
+    f.journal.reloads = 0;
+    Execute(f.t.db(), "delete from ZAKAZLIST");
+    for (int a : {MsgYes, MsgYes, MsgYes}) fake::QueueAnswer(a);
+    f.SpeedButton2->click();
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 4);
+    QVERIFY(shown[3].text.startsWith("Замовлення не знайдено"));
+    QVERIFY(!f.editor.isVisible());
+    QVERIFY(!f.editor.Saved());
+    QCOMPARE(f.journal.reloads, 1);
+    QVERIFY(f.Lines().isEmpty());
+  }
+
   // Two orders that share one identity can hold more lines than the grid: the
   // editor says so and refuses to save, so that no line is lost.
   void orderOfMoreThanTheGridHolds() {
