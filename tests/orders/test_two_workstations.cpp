@@ -81,14 +81,13 @@ int RunWorkstation(int workstation, const QString& database) {
       renumbered += saved.number != order.header.number;
       Tell({"order", ClientOf(workstation), saved.number, tag + "L1", tag + "L2"});
 
-      // Every second step, a change of one of the newest orders of either
-      // workstation: load, add a line, save with what was loaded; when the
-      // order changed meanwhile, load it again and redo the change.
-      if (k % 2) continue;
+      // Then a change of one of the newest orders of either workstation:
+      // load, add a line, save with what was loaded; when the order changed
+      // meanwhile, load it again and redo the change.
       DbQuery& q = Db().IBQuery1;
       QList<OrderIdentity> newest;
       q.Select(
-          QStringLiteral("select first 6 ZDATE, CLIENT, ZSOSTJANIE, OSOSTJANIE, NUMZAKAZ "
+          QStringLiteral("select first 3 ZDATE, CLIENT, ZSOSTJANIE, OSOSTJANIE, NUMZAKAZ "
                          "from ZAKAZHEAD order by NUMZAKAZ desc"));
       for (; !q.Eof(); q.Next())
         newest.append({q.FieldValue(0).toDate(), q.FieldText(1), q.FieldText(2), q.FieldText(3),
