@@ -114,7 +114,7 @@ QString NextOrderNumber() {
 
 QByteArray LinesFingerprint(DbQuery& q, const OrderIdentity& identity) {
   QList<QByteArray> rows;
-  q.Select(kOrderLinesSql, IdentityValues(identity));
+  q.Select(kOrderLinesUnsortedSql, IdentityValues(identity));
   for (; !q.Eof(); q.Next()) rows << RowText(q);
   q.Close();
   return Digest(rows);
