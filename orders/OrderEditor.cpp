@@ -885,24 +885,22 @@ void TForm3::SaveClicked() {
 }
 
 bool TForm3::ResolveChangedElsewhere(const OrderData& order, SaveOutcome* outcome) {
-  const int answer = ShowMessage(
-      QStringLiteral("Замовлення змінено на іншому робочому місці після того, як ви його "
-                     "відкрили.\n\n"
-                     "«Так» — завантажити замовлення заново (ваші зміни буде втрачено);\n"
-                     "«Ні» — зберегти ваші зміни замість змін іншого робочого місця;\n"
-                     "«Скасувати» — повернутися до редагування."),
-      QStringLiteral("Увага!"), MsgIcon::Warning, MsgYes | MsgNo | MsgCancel, MsgCancel);
-  if (answer == MsgYes) {
-    if (!AskQuestion(QStringLiteral("Ваші зміни в цьому замовленні буде втрачено. "
-                                    "Завантажити замовлення заново?")))
-      return false;
+  // Two questions rather than one box of three buttons, so that Escape or a
+  // hasty Enter (No is the default of both) only ever goes back to editing;
+  // each choice that drops something says what.
+  if (ShowMessage(QStringLiteral("Замовлення змінено на іншому робочому місці після того, як ви "
+                                 "його відкрили.\n\nЗавантажити замовлення заново? Ваші зміни "
+                                 "буде втрачено."),
+                  QStringLiteral("Увага!"), MsgIcon::Warning, MsgYes | MsgNo, MsgNo) == MsgYes) {
     const OrderIdentity identity = *opened_;
     // An order deleted meanwhile leaves nothing to edit: PrepareExisting has
     // said so and refilled the journal.
     if (!PrepareExisting(identity)) done(QDialog::Rejected);
     return false;
   }
-  if (answer != MsgNo) return false;
+  if (!AskQuestion(QStringLiteral("Зберегти ваші зміни замість змін, зроблених на іншому "
+                                  "робочому місці?")))
+    return false;
   SaveChecks checks;
   checks.uniqueNumber = true;
   const BusyCursor busy;

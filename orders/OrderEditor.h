@@ -116,8 +116,8 @@ class TForm3 : public QDialog,
   void RemoveLine();
   void SaveClicked();
   // Another workstation changed the opened order since it was loaded: reload
-  // it, save over it, or go back to editing. True when `outcome` now holds
-  // the save over's result.
+  // it, save over it, or go back to editing, as the user answers. True when
+  // `outcome` now holds the save over's result.
   bool ResolveChangedElsewhere(const OrderData& order, SaveOutcome* outcome);
   void ExportClicked();
   void PrintClicked();

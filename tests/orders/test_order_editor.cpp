@@ -672,29 +672,27 @@ class OrderEditorTest : public QObject {
   }
 
   // The opened order's lines changed at another workstation before the save:
-  // the user chooses to reload it (confirmed or not), to save over, or to go
-  // back to editing; nothing is overwritten unseen.
+  // the user reloads it, saves over it, or goes back to editing (Escape or
+  // Enter on either question); nothing is overwritten unseen.
   void orderChangedElsewhere_data() {
     QTest::addColumn<QList<int>>("answers");  // after "Зберегти замовлення?"
     QTest::addColumn<bool>("saved");
     QTest::addColumn<QString>("gridCount");     // A1's count in the grid afterwards
     QTest::addColumn<QString>("storedCounts");  // A1 and B2 in the database afterwards
-    QTest::addColumn<int>("boxes");
-    QTest::newRow("reload") << QList<int>{MsgYes, MsgYes} << false << "2"
-                            << "2 5" << 3;
-    QTest::newRow("reload declined") << QList<int>{MsgYes, MsgNo} << false << "9"
-                                     << "2 5" << 3;
-    QTest::newRow("save over") << QList<int>{MsgNo} << true << "9"
-                               << "9 1" << 3;
-    QTest::newRow("back to editing") << QList<int>{MsgCancel} << false << "9"
-                                     << "2 5" << 2;
+    QTest::newRow("reload") << QList<int>{MsgYes} << false << "2"
+                            << "2 5";
+    QTest::newRow("save over") << QList<int>{MsgNo, MsgYes} << true << "9"
+                               << "9 1";
+    QTest::newRow("back to editing") << QList<int>{MsgNo, MsgNo} << false << "9"
+                                     << "2 5";
+    QTest::newRow("defaults") << QList<int>{} << false << "9"
+                              << "2 5";
   }
   void orderChangedElsewhere() {
     QFETCH(QList<int>, answers);
     QFETCH(bool, saved);
     QFETCH(QString, gridCount);
     QFETCH(QString, storedCounts);
-    QFETCH(int, boxes);
     Fixture f;
     f.editor.PrepareNew();
     f.ComboBox5->setEditText("Петренко Іван");
@@ -715,14 +713,18 @@ class OrderEditorTest : public QObject {
     for (int a : answers) fake::QueueAnswer(a);
     f.SpeedButton2->click();
     const auto shown = fake::TakeMessages();
-    QCOMPARE(shown.size(), boxes);
-    QVERIFY2(shown[1].text.startsWith("Замовлення змінено на іншому робочому місці після того, "
-                                      "як ви його відкрили."),
-             qPrintable(shown[1].text));
+    QCOMPARE(shown[1].text, QString("Замовлення змінено на іншому робочому місці після того, як "
+                                    "ви його відкрили.\n\nЗавантажити замовлення заново? Ваші "
+                                    "зміни буде втрачено."));
     QCOMPARE(shown[1].caption, QString("Увага!"));
-    QCOMPARE(shown[1].buttons, MsgYes | MsgNo | MsgCancel);
-    QCOMPARE(shown[1].defaultButton, int(MsgCancel));
-    if (answers.first() == MsgYes) QCOMPARE(shown[2].icon, MsgIcon::Question);
+    QCOMPARE(shown[1].buttons, MsgYes | MsgNo);
+    QCOMPARE(shown[1].defaultButton, int(MsgNo));
+    if (answers.value(0, MsgNo) == MsgNo) {
+      QCOMPARE(shown[2].text, QString("Зберегти ваші зміни замість змін, зроблених на іншому "
+                                      "робочому місці?"));
+      QCOMPARE(shown[2].defaultButton, int(MsgNo));
+    }
+    QCOMPARE(shown.size(), saved ? 4 : answers.value(0, MsgNo) == MsgYes ? 2 : 3);
     if (saved) QCOMPARE(shown.last().text, QString("Замовлення збережено"));
     QCOMPARE(f.editor.Saved(), saved);
     QCOMPARE(f.Cell(1, kColCount), gridCount);
@@ -732,11 +734,17 @@ class OrderEditorTest : public QObject {
              (QList<QStringList>{{storedCounts}}));
 
     if (!saved) {
-      // Reloaded or not, the next save goes on from what the user now sees.
-      fake::QueueAnswer(MsgYes);
-      fake::QueueAnswer(MsgNo);  // save over, if asked again
+      // Reloaded, the next save goes through; kept, the next save asks again.
+      const bool reloaded = answers.value(0) == MsgYes;
+      for (int a : reloaded ? QList<int>{MsgYes} : QList<int>{MsgYes, MsgNo, MsgYes})
+        fake::QueueAnswer(a);
       f.SpeedButton2->click();
       QVERIFY(f.editor.Saved());
+      QCOMPARE(fake::TakeMessages().size(), reloaded ? 2 : 4);
+      QCOMPARE(Rows(f.t.db().IBQuery1,
+                    "select list(cast(COUNTS as integer), ' ') from (select COUNTS from "
+                    "ZAKAZLIST order by ZCODE)"),
+               (QList<QStringList>{{reloaded ? "2 5" : "9 1"}}));
     }
   }
 
@@ -755,11 +763,11 @@ class OrderEditorTest : public QObject {
     fake::TakeMessages();
     f.journal.reloads = 0;
     Execute(f.t.db(), "delete from ZAKAZLIST");
-    for (int a : {MsgYes, MsgYes, MsgYes}) fake::QueueAnswer(a);
+    for (int a : {MsgYes, MsgYes}) fake::QueueAnswer(a);
     f.SpeedButton2->click();
     const auto shown = fake::TakeMessages();
-    QCOMPARE(shown.size(), 4);
-    QVERIFY(shown[3].text.startsWith("Замовлення не знайдено"));
+    QCOMPARE(shown.size(), 3);
+    QVERIFY(shown[2].text.startsWith("Замовлення не знайдено"));
     QVERIFY(!f.editor.isVisible());
     QVERIFY(!f.editor.Saved());
     QCOMPARE(f.journal.reloads, 1);
