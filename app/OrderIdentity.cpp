@@ -10,6 +10,8 @@ const QString kIdentityCondition = QStringLiteral(
 
 const QString kOrderLinesSql = QStringLiteral("select * from ZAKAZLIST where ") +
                                kIdentityCondition + QStringLiteral(" order by ZNAMES");
+const QString kOrderLinesUnsortedSql =
+    QStringLiteral("select * from ZAKAZLIST where ") + kIdentityCondition;
 const QString kDeleteOrderSql = QStringLiteral("delete from ZAKAZLIST where ") + kIdentityCondition;
 
 qint64 OrderNumberValue(const QString& text) {

@@ -34,5 +34,7 @@ const QStringList& PaymentStates();
 
 // Every line of one order, sorted by goods name.
 extern const QString kOrderLinesSql;
+// The same lines in no particular order (no sort of wide rows).
+extern const QString kOrderLinesUnsortedSql;
 // Deletes every line of one order.
 extern const QString kDeleteOrderSql;

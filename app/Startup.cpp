@@ -31,9 +31,9 @@ void ResolveDatabaseLocation() {
 }
 
 const QStringList& OneTimeScripts() {
-  static const QStringList keys = {QStringLiteral("ClientsAuto"), QStringLiteral("Complekt"),
-                                   QStringLiteral("ColumnTypes"), QStringLiteral("CurrencyIndex"),
-                                   QStringLiteral("JournalHeads")};
+  static const QStringList keys = {QStringLiteral("ClientsAuto"),  QStringLiteral("Complekt"),
+                                   QStringLiteral("ColumnTypes"),  QStringLiteral("CurrencyIndex"),
+                                   QStringLiteral("JournalHeads"), QStringLiteral("OrderNumbers")};
   return keys;
 }
 

@@ -333,6 +333,7 @@ void TForm3::ConnectControls() {
 void TForm3::Reset(EditorMode mode) {
   mode_ = mode;
   opened_.reset();
+  openedLines_.clear();
   storedLines_ = 0;
   saved_ = false;
   lookupButton_->hide();
@@ -408,6 +409,7 @@ bool TForm3::PrepareExisting(const OrderIdentity& identity) {
     if (journal_) journal_->ReloadAfterOrderEdit();
     return false;
   }
+  openedLines_ = order.fingerprint;
   ShowOrder(order);
   return true;
 }
@@ -855,19 +857,55 @@ void TForm3::SaveClicked() {
   }
   if (!AskQuestion(QStringLiteral("Зберегти замовлення?"))) return;
 
-  QString error;
-  bool stored;
+  const bool changing = mode_ == EditorMode::ChangeOrder;
+  SaveChecks checks;
+  checks.uniqueNumber = true;
+  if (changing && opened_) checks.expectedLines = openedLines_;
+  SaveOutcome outcome;
   {
     const BusyCursor busy;
-    stored = SaveOrder(order, mode_ == EditorMode::ChangeOrder ? opened_ : std::nullopt, &error);
+    outcome = StoreOrder(order, changing ? opened_ : std::nullopt, checks);
   }
-  if (!stored) {
-    ShowError(error, QStringLiteral("Помилка"));
+  if (outcome.status == SaveStatus::LinesChanged && !ResolveChangedElsewhere(order, &outcome))
+    return;
+  if (outcome.status != SaveStatus::Saved) {
+    ShowError(outcome.error, QStringLiteral("Помилка"));
     return;
   }
+  const QString typed = order.header.number;
+  number_->setText(outcome.number);
   saved_ = true;
   close();
-  ShowInformation(QStringLiteral("Замовлення збережено"));
+  if (OrderNumberValue(outcome.number) != OrderNumberValue(typed))
+    ShowInformation(QStringLiteral("Номер %1 вже зайняв інший користувач. Замовлення збережено "
+                                   "під номером %2.")
+                        .arg(typed, outcome.number));
+  else
+    ShowInformation(QStringLiteral("Замовлення збережено"));
+}
+
+bool TForm3::ResolveChangedElsewhere(const OrderData& order, SaveOutcome* outcome) {
+  // Two questions rather than one box of three buttons, so that Escape or a
+  // hasty Enter (No is the default of both) only ever goes back to editing;
+  // each choice that drops something says what.
+  if (ShowMessage(QStringLiteral("Замовлення змінено на іншому робочому місці після того, як ви "
+                                 "його відкрили.\n\nЗавантажити замовлення заново? Ваші зміни "
+                                 "буде втрачено."),
+                  QStringLiteral("Увага!"), MsgIcon::Warning, MsgYes | MsgNo, MsgNo) == MsgYes) {
+    const OrderIdentity identity = *opened_;
+    // An order deleted meanwhile leaves nothing to edit: PrepareExisting has
+    // said so and refilled the journal.
+    if (!PrepareExisting(identity)) done(QDialog::Rejected);
+    return false;
+  }
+  if (!AskQuestion(QStringLiteral("Зберегти ваші зміни замість змін, зроблених на іншому "
+                                  "робочому місці?")))
+    return false;
+  SaveChecks checks;
+  checks.uniqueNumber = true;
+  const BusyCursor busy;
+  *outcome = StoreOrder(order, opened_, checks);
+  return true;
 }
 
 // ---- closing ---------------------------------------------------------------

@@ -115,6 +115,10 @@ class TForm3 : public QDialog,
   void ReloadClients();
   void RemoveLine();
   void SaveClicked();
+  // Another workstation changed the opened order since it was loaded: reload
+  // it, save over it, or go back to editing, as the user answers. True when
+  // `outcome` now holds the save over's result.
+  bool ResolveChangedElsewhere(const OrderData& order, SaveOutcome* outcome);
   void ExportClicked();
   void PrintClicked();
   void OpenLookup();
@@ -165,6 +169,7 @@ class TForm3 : public QDialog,
   bool saved_ = false;
   int storedLines_ = 0;  // lines of the opened order in the database
   std::optional<OrderIdentity> opened_;
+  QByteArray openedLines_;  // fingerprint of the opened order's lines as loaded
 
   friend class OrderGridDelegate;
 };

@@ -1,7 +1,13 @@
 #include "orders/OrderStore.h"
 
+#include <ibase.h>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSet>
+#include <QThread>
+#include <algorithm>
 #include <limits>
 
 #include "app/Formats.h"
@@ -51,13 +57,67 @@ QString OrderLineColumn(int gridColumn) {
                                                        : QString();
 }
 
-QString NextOrderNumber() {
-  DbQuery& q = Db().IBQuery1;
-  q.Select(QStringLiteral("SELECT MAX(NUMZAKAZ) as NUMZAKAZ FROM ZAKAZLIST"));
+namespace {
+
+// The order heads hold every number that any line holds, and their index by
+// number gives the highest at once.
+QString NextNumber(DbQuery& q) {
+  q.Select(QStringLiteral("SELECT MAX(NUMZAKAZ) as NUMZAKAZ FROM ZAKAZHEAD"));
   const QString max = q.FieldText(QStringLiteral("NUMZAKAZ"));
   q.Close();
   if (max.isEmpty()) return QStringLiteral("1");
   return QString::number(OrderNumberValue(max) + 1);
+}
+
+// Every column of the current row, each with its kind, so that no two
+// different rows give one text.
+QByteArray RowText(const DbQuery& q) {
+  QByteArray text;
+  for (int i = 0; i < q.FieldCount(); ++i) {
+    const DbValue v = q.FieldValue(i);
+    if (v.isNull()) {
+      text += "N\x1f";
+      continue;
+    }
+    switch (v.typeId()) {
+      case QMetaType::Double:
+        text += 'D' + QByteArray::number(v.toDouble(), 'g', 17);
+        break;
+      case QMetaType::QDate:
+        text += 'T' + v.toDate().toString(Qt::ISODate).toLatin1();
+        break;
+      default:
+        text += 'S' + v.toString().toUtf8();
+    }
+    text += '\x1f';
+  }
+  return text;
+}
+
+QByteArray Digest(QList<QByteArray> rows) {
+  std::sort(rows.begin(), rows.end());
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  hash.addData(QByteArrayView("lines"));
+  for (const QByteArray& row : rows) {
+    hash.addData(QByteArray::number(row.size()));
+    hash.addData(QByteArrayView(":"));
+    hash.addData(row);
+  }
+  return hash.result();
+}
+
+}  // namespace
+
+QString NextOrderNumber() {
+  return NextNumber(Db().IBQuery1);
+}
+
+QByteArray LinesFingerprint(DbQuery& q, const OrderIdentity& identity) {
+  QList<QByteArray> rows;
+  q.Select(kOrderLinesUnsortedSql, IdentityValues(identity));
+  for (; !q.Eof(); q.Next()) rows << RowText(q);
+  q.Close();
+  return Digest(rows);
 }
 
 OrderData LoadOrder(const OrderIdentity& identity) {
@@ -67,7 +127,9 @@ OrderData LoadOrder(const OrderIdentity& identity) {
   int lineFields[kOrderColumns];
   for (int c = 0; c < kOrderColumns; ++c)
     lineFields[c] = q.FieldIndex(QString::fromLatin1(kLineFields[c]));
+  QList<QByteArray> texts;
   for (; !q.Eof(); q.Next()) {
+    texts << RowText(q);
     OrderHeader& h = order.header;
     h.client = q.FieldText(QStringLiteral("CLIENT"));
     h.paymentState = q.FieldText(QStringLiteral("OSOSTJANIE"));
@@ -85,6 +147,7 @@ OrderData LoadOrder(const OrderIdentity& identity) {
     order.rows << row;
   }
   q.Close();
+  order.fingerprint = Digest(texts);
   return order;
 }
 
@@ -232,31 +295,124 @@ QList<DbValue> OrderLineValues(const OrderHeader& h, const OrderRow& row) {
           Cell(row, kColNote)};
 }
 
+const QString kSaveBusyText = QStringLiteral(
+    "Замовлення не збережено: інші робочі місця зараз зберігають свої замовлення. "
+    "Спробуйте зберегти ще раз.");
+
+namespace {
+
+// Every order save updates this one row first and holds it until its commit,
+// so saves from several workstations take turns.
+const QString kTakeTurnSql = QStringLiteral(
+    "update or insert into ORDERSAVELOCK (ID, SAVES) values (1, "
+    "coalesce((select SAVES from ORDERSAVELOCK where ID = 1), 0) + 1) matching (ID)");
+
+// The lock and update conflicts of a transaction that found a row held by
+// another one: worth trying again once the other has finished.
+bool IsConflict(const DatabaseError& e) {
+  return e.Has(isc_lock_conflict) || e.Has(isc_update_conflict) || e.Has(isc_deadlock) ||
+         e.Has(isc_concurrent_transaction);
+}
+
+// How long a save waits for other workstations' saves before giving up.
+constexpr qint64 kTurnWaitMs = 5000;
+
+// Raised inside the transaction to roll it back when the lines differ.
+class LinesChangedError : public OrvelaError {
+ public:
+  LinesChangedError() : OrvelaError(QStringLiteral("lines changed")) {}
+};
+
+void WriteLines(DbQuery& q, const OrderHeader& header, const QList<OrderRow>& rows) {
+  GrowingList names{QStringLiteral("SELECT ZNAMES FROM NAMEZ WHERE upper(ZNAMES) = "
+                                   ":Name_param1"),
+                    QStringLiteral("execute procedure PROCNAMEZ(-1,:Name_param1)"),
+                    {}};
+  GrowingList brands{QStringLiteral("SELECT NAMEBRAND FROM BRAND WHERE upper(NAMEBRAND) = "
+                                    ":Name_param1"),
+                     QStringLiteral("execute procedure PROCBRAND(-1,:Name_param1)"),
+                     {}};
+  GrowingList cars{QStringLiteral("SELECT NAMEAUTO FROM AUTOLIST WHERE upper(NAMEAUTO) = "
+                                  ":Name_param1"),
+                   QStringLiteral("execute procedure PROCAUTOLIST(-1,:Name_param1)"),
+                   {}};
+  const int lines = StoredLines(rows);
+  for (int i = 0; i < lines; ++i) {
+    const OrderRow& row = rows.at(i);
+    q.Exec(kInsertOrderLineSql, OrderLineValues(header, row));
+    names.Add(q, Cell(row, kColName));
+    brands.Add(q, Cell(row, kColBrand));
+    cars.Add(q, Cell(row, kColCar));
+  }
+}
+
+}  // namespace
+
+SaveOutcome StoreOrder(const OrderData& order, const std::optional<OrderIdentity>& replaced,
+                       const SaveChecks& checks) {
+  SaveOutcome out;
+  QElapsedTimer waited;
+  waited.start();
+  for (int attempt = 1;; ++attempt) {
+    bool conflict = false;
+    bool changed = false;
+    OrderHeader header = order.header;
+    QString error;
+    const bool stored = RunInTransaction(
+        [&](DbQuery& q) {
+          try {
+            q.Exec(kTakeTurnSql);
+            if (replaced && checks.expectedLines &&
+                LinesFingerprint(q, *replaced) != *checks.expectedLines) {
+              changed = true;
+              throw LinesChangedError();
+            }
+            if (replaced) q.Exec(kDeleteOrderSql, IdentityValues(*replaced));
+            const qint64 number = OrderNumberValue(header.number);
+            if (checks.uniqueNumber &&
+                (!replaced || number != OrderNumberValue(replaced->number))) {
+              q.Select(QStringLiteral("select first 1 1 from ZAKAZHEAD where NUMZAKAZ = :Number"),
+                       {number});
+              const bool taken = !q.Eof();
+              q.Close();
+              if (taken) header.number = NextNumber(q);
+            }
+            WriteLines(q, header, order.rows);
+          } catch (const DatabaseError& e) {
+            conflict = IsConflict(e);
+            throw;
+          }
+        },
+        &error);
+    out.attempts = attempt;
+    if (stored) {
+      out.status = SaveStatus::Saved;
+      out.number = header.number;
+      return out;
+    }
+    if (changed) {
+      out.status = SaveStatus::LinesChanged;
+      return out;
+    }
+    out.status = SaveStatus::Failed;
+    if (!conflict) {
+      out.error = error;
+      return out;
+    }
+    if (waited.elapsed() >= kTurnWaitMs) {
+      out.error = kSaveBusyText + u'\n' + error;
+      return out;
+    }
+    // Another workstation's save holds the turn: wait a little, longer each
+    // time, at random so that two waiting workstations do not keep meeting.
+    const int step = std::min(5 << std::min(attempt - 1, 5), 100);
+    QThread::msleep(step / 2 + QRandomGenerator::global()->bounded(step));
+  }
+}
+
 bool SaveOrder(const OrderData& order, const std::optional<OrderIdentity>& replaced,
                QString* error) {
-  const int lines = StoredLines(order.rows);
-  return RunInTransaction(
-      [&](DbQuery& q) {
-        if (replaced) q.Exec(kDeleteOrderSql, IdentityValues(*replaced));
-        GrowingList names{QStringLiteral("SELECT ZNAMES FROM NAMEZ WHERE upper(ZNAMES) = "
-                                         ":Name_param1"),
-                          QStringLiteral("execute procedure PROCNAMEZ(-1,:Name_param1)"),
-                          {}};
-        GrowingList brands{QStringLiteral("SELECT NAMEBRAND FROM BRAND WHERE upper(NAMEBRAND) = "
-                                          ":Name_param1"),
-                           QStringLiteral("execute procedure PROCBRAND(-1,:Name_param1)"),
-                           {}};
-        GrowingList cars{QStringLiteral("SELECT NAMEAUTO FROM AUTOLIST WHERE upper(NAMEAUTO) = "
-                                        ":Name_param1"),
-                         QStringLiteral("execute procedure PROCAUTOLIST(-1,:Name_param1)"),
-                         {}};
-        for (int i = 0; i < lines; ++i) {
-          const OrderRow& row = order.rows.at(i);
-          q.Exec(kInsertOrderLineSql, OrderLineValues(order.header, row));
-          names.Add(q, Cell(row, kColName));
-          brands.Add(q, Cell(row, kColBrand));
-          cars.Add(q, Cell(row, kColCar));
-        }
-      },
-      error);
+  const SaveOutcome out = StoreOrder(order, replaced, {});
+  if (out.status != SaveStatus::Saved && error) *error = out.error;
+  return out.status == SaveStatus::Saved;
 }

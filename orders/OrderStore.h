@@ -30,6 +30,8 @@ struct OrderHeader {
 struct OrderData {
   OrderHeader header;
   QList<OrderRow> rows;  // grid rows from the first line down; each kOrderColumns texts
+  // LoadOrder's fingerprint of the stored lines it read (see LinesFingerprint).
+  QByteArray fingerprint;
 };
 
 // The ZAKAZLIST column behind a grid column.
@@ -39,8 +41,14 @@ QString OrderLineColumn(int gridColumn);
 QString NextOrderNumber();
 
 // The lines of one order sorted by goods name, numbers as their plain text;
-// the header comes from the rows (the last row's values stay).
+// the header comes from the rows (the last row's values stay). The
+// fingerprint of the lines read comes with them.
 OrderData LoadOrder(const OrderIdentity& identity);
+
+// A digest of every column of every stored line of one order, the line's ID
+// included, whatever their order: equal digests mean the very same lines.
+// An order without lines has a digest too (not an empty one).
+QByteArray LinesFingerprint(DbQuery& q, const OrderIdentity& identity);
 
 // A check that stopped the save: its box and, for a line, the cell to show.
 struct CheckFailure {
@@ -74,9 +82,43 @@ QList<DbValue> OrderLineValues(const OrderHeader& header, const OrderRow& row);
 
 extern const QString kInsertOrderLineSql;
 
-// Stores the order in one transaction: the old lines of `replaced` (when
-// given) are deleted, every line is written, and the goods names, makers and
-// cars new to their lists are added. All of it or nothing; false with the
-// database's text in *error.
+// What a save checks beyond the order itself, for the workstations that share
+// the database.
+struct SaveChecks {
+  // A new order, or a changed one whose number differs from the replaced
+  // one's, is stored under the next free number when another order already
+  // holds its number.
+  bool uniqueNumber = false;
+  // The fingerprint of the replaced order's lines as the user got them: when
+  // the stored lines differ now, nothing is written.
+  std::optional<QByteArray> expectedLines;
+};
+
+enum class SaveStatus {
+  Saved,
+  LinesChanged,  // the replaced lines differ from expectedLines; nothing written
+  Failed,        // the database refused; nothing written, error says why
+};
+
+struct SaveOutcome {
+  SaveStatus status = SaveStatus::Failed;
+  QString error;
+  QString number;    // the number the order was stored under
+  int attempts = 0;  // 1, or more when another workstation's save was waited for
+};
+
+// Stores the order in one transaction: every order save takes turns with the
+// others on the database (a save held up by another workstation's is tried
+// again for a few seconds), the checks are made, the old lines of `replaced`
+// (when given) are deleted, every line is written, and the goods names,
+// makers and cars new to their lists are added. All of it or nothing.
+SaveOutcome StoreOrder(const OrderData& order, const std::optional<OrderIdentity>& replaced,
+                       const SaveChecks& checks);
+
+// StoreOrder without checks: false with the database's text in *error.
 bool SaveOrder(const OrderData& order, const std::optional<OrderIdentity>& replaced,
                QString* error);
+
+// The text the user is shown when another workstation's saves kept this one
+// waiting too long.
+extern const QString kSaveBusyText;

@@ -1,6 +1,8 @@
 // Saving and loading a 999-line order on a copy of a large database, in one
-// transaction and, for comparison, with a commit after every statement; then
-// saving with the order heads' trigger on and off.
+// transaction and, for comparison, with a commit after every statement; the
+// next order number, and the save with its turn taken and its checks made
+// beside the same save without them; then saving with the order heads'
+// trigger on and off.
 //
 //   bench_order_save [database]   (default: the generated 1,000,000-line shop,
 //                                  made first when it is not there)
@@ -99,6 +101,44 @@ bool SaveStatementByStatement(const OrderData& order,
   return ok;
 }
 
+// The save as one transaction without taking a turn and without checks: the
+// old lines deleted, every line written, the lists topped up.
+bool SaveWithoutTurn(const OrderData& order, const std::optional<OrderIdentity>& replaced,
+                     QString* error) {
+  struct List {
+    const char* lookup;
+    const char* insert;
+    int column;
+  };
+  const List lists[] = {{"SELECT ZNAMES FROM NAMEZ WHERE upper(ZNAMES) = :Name_param1",
+                         "execute procedure PROCNAMEZ(-1,:Name_param1)", kColName},
+                        {"SELECT NAMEBRAND FROM BRAND WHERE upper(NAMEBRAND) = :Name_param1",
+                         "execute procedure PROCBRAND(-1,:Name_param1)", kColBrand},
+                        {"SELECT NAMEAUTO FROM AUTOLIST WHERE upper(NAMEAUTO) = :Name_param1",
+                         "execute procedure PROCAUTOLIST(-1,:Name_param1)", kColCar}};
+  return RunInTransaction(
+      [&](DbQuery& q) {
+        if (replaced) q.Exec(kDeleteOrderSql, IdentityValues(*replaced));
+        QSet<QString> known[3];
+        const int n = StoredLines(order.rows);
+        for (int i = 0; i < n; ++i) {
+          const OrderRow& row = order.rows[i];
+          q.Exec(kInsertOrderLineSql, OrderLineValues(order.header, row));
+          for (int l = 0; l < 3; ++l) {
+            const QString upper = UpperText(row[lists[l].column]);
+            if (upper.isEmpty() || known[l].contains(upper)) continue;
+            q.Select(QString::fromUtf8(lists[l].lookup), {upper});
+            const QString found = q.Eof() ? QString() : q.FieldText(0);
+            q.Close();
+            if (UpperText(found) != upper)
+              q.Exec(QString::fromUtf8(lists[l].insert), {row[lists[l].column]});
+            known[l].insert(upper);
+          }
+        }
+      },
+      error);
+}
+
 double Ms(QElapsedTimer& t) {
   return t.nsecsElapsed() / 1e6;
 }
@@ -131,6 +171,15 @@ int main(int argc, char** argv) {
     DataModule module;
     OpenEmbedded(module.IBDatabase1, work);
     SetDataModule(&module);
+    {
+      // The copy gets the order numbers' index and turn row, as at start-up.
+      QFile script(QStringLiteral(ORVELA_ORDER_NUMBERS_SQL));
+      if (!script.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", ORVELA_ORDER_NUMBERS_SQL);
+        return 1;
+      }
+      module.IBScript1.Run(QString::fromUtf8(script.readAll()));
+    }
     {
       DbQuery& q = module.IBQuery1;
       q.Select(QStringLiteral("select count(*) from ZAKAZLIST"));
@@ -204,9 +253,79 @@ int main(int argc, char** argv) {
     }
     std::printf("key release in the grid of a 999-line order: %.2f ms\n", keyRelease);
 
+    // The next number: the highest of the order heads' index beside the
+    // highest of every line, the way it used to be read.
+    std::vector<double> heads, lines;
+    QString fromHeads, fromLines;
+    for (int run = 0; run < 5 && rc == 0; ++run) {
+      QElapsedTimer t;
+      t.start();
+      fromHeads = NextOrderNumber();
+      heads.push_back(Ms(t));
+      DbQuery& q = module.IBQuery1;
+      t.start();
+      q.Select(QStringLiteral("SELECT MAX(NUMZAKAZ) as NUMZAKAZ FROM ZAKAZLIST"));
+      fromLines = QString::number(q.FieldText(0).toLongLong() + 1);
+      q.Close();
+      lines.push_back(Ms(t));
+    }
+    std::printf(
+        "\nnext order number %s (from the lines: %s): order heads %.2f ms, every line "
+        "%.1f ms, %.0fx faster\n",
+        qPrintable(fromHeads), qPrintable(fromLines), Median(heads), Median(lines),
+        Median(lines) / Median(heads));
+    if (fromHeads != fromLines) rc = 1;
+
+    // The save taking its turn and checking the number (new) or the lines it
+    // replaces (changed), beside the same transaction without either.
+    std::printf("\n%-22s %14s %14s\n", "turn and checks", "save new", "save changed");
+    std::vector<double> with[2], without[2];
+    for (int round = 0; round < 6 && rc == 0; ++round) {
+      const bool checked = round % 2 == 0;
+      OrderData order = MakeOrder(QStringLiteral("C%1").arg(round), NextOrderNumber().toInt());
+      QString error;
+      QElapsedTimer t;
+      bool ok = true;
+      t.start();
+      if (checked) {
+        SaveChecks unique;
+        unique.uniqueNumber = true;
+        const SaveOutcome out = StoreOrder(order, std::nullopt, unique);
+        ok = out.status == SaveStatus::Saved;
+        error = out.error;
+      } else {
+        ok = SaveWithoutTurn(order, std::nullopt, &error);
+      }
+      const double saveNew = Ms(t);
+      OrderData changed = LoadOrder(IdentityOf(order.header));
+      changed.header.orderState = QStringLiteral("В роботі");
+      t.start();
+      if (checked) {
+        SaveChecks same;
+        same.expectedLines = changed.fingerprint;
+        const SaveOutcome out = StoreOrder(changed, IdentityOf(order.header), same);
+        ok = ok && out.status == SaveStatus::Saved;
+        if (out.status != SaveStatus::Saved) error = out.error;
+      } else {
+        ok = ok && SaveWithoutTurn(changed, IdentityOf(order.header), &error);
+      }
+      const double saveChanged = Ms(t);
+      if (!ok) {
+        std::fprintf(stderr, "save failed: %s\n", qPrintable(error));
+        rc = 1;
+      }
+      (checked ? with : without)[0].push_back(saveNew);
+      (checked ? with : without)[1].push_back(saveChanged);
+      std::printf("%-22s %11.1f ms %11.1f ms\n", checked ? "with" : "without", saveNew,
+                  saveChanged);
+    }
+    if (rc == 0)
+      std::printf("%-22s %13.2fx %13.2fx\n\n", "median with / without",
+                  Median(with[0]) / Median(without[0]), Median(with[1]) / Median(without[1]));
     // The order heads' trigger: the same saves with it switched on and off,
     // in turns, on the same database.
-    std::printf("\n%-22s %14s %14s\n", "order heads' trigger", "save new", "save changed");
+    // (Saves with the trigger off leave the heads behind the lines: last.)
+    std::printf("%-22s %14s %14s\n", "order heads' trigger", "save new", "save changed");
     std::vector<double> on[2], off[2];
     for (int round = 0; round < 6 && rc == 0; ++round) {
       const bool active = round % 2 == 0;
@@ -235,6 +354,7 @@ int main(int argc, char** argv) {
     if (rc == 0)
       std::printf("%-22s %13.2fx %13.2fx\n", "median on / off", Median(on[0]) / Median(off[0]),
                   Median(on[1]) / Median(off[1]));
+
     SetDataModule(nullptr);
   }
   ShutdownDatabaseEngine();

@@ -223,8 +223,8 @@ QString ReadSource(const QString& relative) {
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-const char* const kScripts[] = {"ClientsAuto.sql", "Complekt.sql", "ColumnTypes.sql",
-                                "CurrencyIndex.sql", "JournalHeads.sql"};
+const char* const kScripts[] = {"ClientsAuto.sql",   "Complekt.sql",     "ColumnTypes.sql",
+                                "CurrencyIndex.sql", "JournalHeads.sql", "OrderNumbers.sql"};
 
 void CopyScripts(const TestFolder& folder) {
   for (const char* s : kScripts) {
@@ -363,12 +363,13 @@ class SchemaTest : public QObject {
     Execute(db, Call(cars, "-1"), Values(cars, 1));
     const QList<QStringList> before = Rows(db.IBQuery1, SelectColumns(lines));
 
-    // The order heads' script follows, as at start-up.
+    // The order heads' and order numbers' scripts follow, as at start-up.
     CopyScripts(folder);
     for (int run = 0; run < 2; ++run) {
       QVERIFY(RunScriptFile("ColumnTypes.sql"));
       QVERIFY(RunScriptFile("CurrencyIndex.sql"));
       QVERIFY(RunScriptFile("JournalHeads.sql"));
+      QVERIFY(RunScriptFile("OrderNumbers.sql"));
       QCOMPARE(Describe(db.IBQuery1), expected);
     }
     QCOMPARE(Rows(db.IBQuery1, SelectColumns(lines)), before);
@@ -397,8 +398,8 @@ class SchemaTest : public QObject {
       DataModule closed;
       SetDataModule(&closed);
       RunOneTimeScripts();
-      for (const char* s :
-           {"ClientsAuto", "Complekt", "ColumnTypes", "CurrencyIndex", "JournalHeads"})
+      for (const char* s : {"ClientsAuto", "Complekt", "ColumnTypes", "CurrencyIndex",
+                            "JournalHeads", "OrderNumbers"})
         QCOMPARE(ReadSetting(s), QString());
       SetDataModule(nullptr);
     }
@@ -426,6 +427,32 @@ class SchemaTest : public QObject {
     RunOneTimeScripts();
     QCOMPARE(ReadSetting("Complekt"), QString());
     QCOMPARE(ReadSetting("ClientsAuto"), QString("1"));
+  }
+
+  // The order numbers' script gives a database without them the heads' index
+  // by number and the one row that order saves take turns on; run again it
+  // keeps both as they are.
+  void orderNumbersScriptRunsTwice() {
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    DataModule& db = t.db();
+    Execute(db, "drop index ZAKAZHEAD_NUMZAKAZ");
+    Execute(db, "drop table ORDERSAVELOCK");
+    const Table& lines = FindTable("ZAKAZLIST");
+    Execute(db, Call(lines, "-1"), Values(lines, 1));
+    QVERIFY(QFile::copy(SourceFile("db/OrderNumbers.sql"), folder.file("OrderNumbers.sql")));
+    for (int run = 0; run < 2; ++run) {
+      QVERIFY(RunScriptFile("OrderNumbers.sql"));
+      QCOMPARE(Rows(db.IBQuery1,
+                    "select trim(RDB$RELATION_NAME), RDB$INDEX_TYPE, RDB$UNIQUE_FLAG from "
+                    "RDB$INDICES where RDB$INDEX_NAME = 'ZAKAZHEAD_NUMZAKAZ'"),
+               (QList<QStringList>{{"ZAKAZHEAD", "1", "0"}}));
+      QCOMPARE(Rows(db.IBQuery1, "select ID from ORDERSAVELOCK"), (QList<QStringList>{{"1"}}));
+      Execute(db, "update ORDERSAVELOCK set SAVES = SAVES + 5");
+    }
+    // The count of saves survives a second run.
+    QCOMPARE(Rows(db.IBQuery1, "select SAVES from ORDERSAVELOCK"), (QList<QStringList>{{"10"}}));
+    QCOMPARE(Rows(db.IBQuery1, "select count(*) from ZAKAZLIST"), (QList<QStringList>{{"1"}}));
   }
 
   // The widths the windows limit their fields to come from the database itself.

@@ -643,6 +643,137 @@ class OrderEditorTest : public QObject {
     QVERIFY(f.Lines().isEmpty());
   }
 
+  // Another workstation stored an order under the number this new order was
+  // shown: the order goes under the next free number and the user is told it.
+  void numberTakenWhileTyping() {
+    Fixture f;
+    f.editor.PrepareNew();
+    QCOMPARE(f.Edit2->text(), QString("1"));
+    OrderData other;
+    other.header = {"Коваль Олена",     "Борг",     "0", "0", "Грн.", QDate(2026, 5, 14),
+                    QDate(2026, 5, 14), "Прийняте", "0", "1"};
+    other.rows << OrderRow{"Z9", "Чуже", "Bosch", "", "1", "1", "2", "1", "2", "1", "Омега", " "};
+    QString error;
+    QVERIFY2(SaveOrder(other, std::nullopt, &error), qPrintable(error));
+
+    f.ComboBox5->setEditText("Петренко Іван");
+    f.Line(0, "A1", "Фільтр", "2", "100", "150");
+    fake::QueueAnswer(MsgYes);
+    f.SpeedButton2->click();
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[1].text,
+             QString("Номер 1 вже зайняв інший користувач. Замовлення збережено під номером 2."));
+    QCOMPARE(shown[1].caption, QString("Інформація"));
+    QVERIFY(f.editor.Saved());
+    QCOMPARE(f.Edit2->text(), QString("2"));
+    QCOMPARE(Rows(f.t.db().IBQuery1, "select CLIENT, NUMZAKAZ from ZAKAZLIST order by NUMZAKAZ"),
+             (QList<QStringList>{{"Коваль Олена", "1"}, {"Петренко Іван", "2"}}));
+  }
+
+  // The opened order's lines changed at another workstation before the save:
+  // the user reloads it, saves over it, or goes back to editing (Escape or
+  // Enter on either question); nothing is overwritten unseen.
+  void orderChangedElsewhere_data() {
+    QTest::addColumn<QList<int>>("answers");  // after "Зберегти замовлення?"
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("gridCount");     // A1's count in the grid afterwards
+    QTest::addColumn<QString>("storedCounts");  // A1 and B2 in the database afterwards
+    QTest::newRow("reload") << QList<int>{MsgYes} << false << "2"
+                            << "2 5";
+    QTest::newRow("save over") << QList<int>{MsgNo, MsgYes} << true << "9"
+                               << "9 1";
+    QTest::newRow("back to editing") << QList<int>{MsgNo, MsgNo} << false << "9"
+                                     << "2 5";
+    QTest::newRow("defaults") << QList<int>{} << false << "9"
+                              << "2 5";
+  }
+  void orderChangedElsewhere() {
+    QFETCH(QList<int>, answers);
+    QFETCH(bool, saved);
+    QFETCH(QString, gridCount);
+    QFETCH(QString, storedCounts);
+    Fixture f;
+    f.editor.PrepareNew();
+    f.ComboBox5->setEditText("Петренко Іван");
+    f.Line(0, "A1", "Фільтр", "2", "100", "150");
+    f.Line(1, "B2", "Свічка", "1", "10", "20");
+    fake::QueueAnswer(MsgYes);
+    f.SpeedButton2->click();
+    QVERIFY(f.editor.Saved());
+    const OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
+    QVERIFY(f.editor.PrepareExisting(id));
+    fake::TakeMessages();
+    f.journal.reloads = 0;
+    QCOMPARE(f.Cell(1, kColCode), QString("A1"));  // Свічка, Фільтр
+    f.editor.SetCellText(1, kColCount, "9");
+
+    Execute(f.t.db(), "update ZAKAZLIST set COUNTS = 5 where ZCODE = 'B2'");
+    fake::QueueAnswer(MsgYes);
+    for (int a : answers) fake::QueueAnswer(a);
+    f.SpeedButton2->click();
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown[1].text, QString("Замовлення змінено на іншому робочому місці після того, як "
+                                    "ви його відкрили.\n\nЗавантажити замовлення заново? Ваші "
+                                    "зміни буде втрачено."));
+    QCOMPARE(shown[1].caption, QString("Увага!"));
+    QCOMPARE(shown[1].buttons, MsgYes | MsgNo);
+    QCOMPARE(shown[1].defaultButton, int(MsgNo));
+    if (answers.value(0, MsgNo) == MsgNo) {
+      QCOMPARE(shown[2].text, QString("Зберегти ваші зміни замість змін, зроблених на іншому "
+                                      "робочому місці?"));
+      QCOMPARE(shown[2].defaultButton, int(MsgNo));
+    }
+    QCOMPARE(shown.size(), saved ? 4 : answers.value(0, MsgNo) == MsgYes ? 2 : 3);
+    if (saved) QCOMPARE(shown.last().text, QString("Замовлення збережено"));
+    QCOMPARE(f.editor.Saved(), saved);
+    QCOMPARE(f.Cell(1, kColCount), gridCount);
+    QCOMPARE(Rows(f.t.db().IBQuery1,
+                  "select list(cast(COUNTS as integer), ' ') from (select COUNTS from "
+                  "ZAKAZLIST order by ZCODE)"),
+             (QList<QStringList>{{storedCounts}}));
+
+    if (!saved) {
+      // Reloaded, the next save goes through; kept, the next save asks again.
+      const bool reloaded = answers.value(0) == MsgYes;
+      for (int a : reloaded ? QList<int>{MsgYes} : QList<int>{MsgYes, MsgNo, MsgYes})
+        fake::QueueAnswer(a);
+      f.SpeedButton2->click();
+      QVERIFY(f.editor.Saved());
+      QCOMPARE(fake::TakeMessages().size(), reloaded ? 2 : 4);
+      QCOMPARE(Rows(f.t.db().IBQuery1,
+                    "select list(cast(COUNTS as integer), ' ') from (select COUNTS from "
+                    "ZAKAZLIST order by ZCODE)"),
+               (QList<QStringList>{{reloaded ? "2 5" : "9 1"}}));
+    }
+  }
+
+  // The order was deleted elsewhere and the user chose to reload it: the
+  // editor says so and closes, as when it is opened from a stale list.
+  void orderDeletedElsewhereWhileOpen() {
+    Fixture f;
+    f.editor.PrepareNew();
+    f.ComboBox5->setEditText("Петренко Іван");
+    f.Line(0, "A1", "Фільтр", "2", "100", "150");
+    fake::QueueAnswer(MsgYes);
+    f.SpeedButton2->click();
+    const OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
+    f.Show();
+    QVERIFY(f.editor.PrepareExisting(id));
+    fake::TakeMessages();
+    f.journal.reloads = 0;
+    Execute(f.t.db(), "delete from ZAKAZLIST");
+    for (int a : {MsgYes, MsgYes}) fake::QueueAnswer(a);
+    f.SpeedButton2->click();
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 3);
+    QVERIFY(shown[2].text.startsWith("Замовлення не знайдено"));
+    QVERIFY(!f.editor.isVisible());
+    QVERIFY(!f.editor.Saved());
+    QCOMPARE(f.journal.reloads, 1);
+    QVERIFY(f.Lines().isEmpty());
+  }
+
   // Two orders that share one identity can hold more lines than the grid: the
   // editor says so and refuses to save, so that no line is lost.
   void orderOfMoreThanTheGridHolds() {

@@ -1,6 +1,7 @@
 // Orders in a real embedded database: numbering, loading, the checks before a
 // save, and saving all or nothing.
 #include <QTest>
+#include <thread>
 
 #include "app/Database.h"
 #include "app/Formats.h"
@@ -75,6 +76,13 @@ class OrderStoreTest : public QObject {
       Save(o);
     }
     QCOMPARE(NextOrderNumber(), QString("42"));
+    // Read from the order heads: the same as the highest number of any line.
+    Execute(t.db(), "delete from ZAKAZLIST where NUMZAKAZ = 41");
+    QCOMPARE(NextOrderNumber(), QString("18"));
+    QCOMPARE(Rows(t.db().IBQuery1, "select max(NUMZAKAZ) + 1 from ZAKAZLIST"),
+             (QList<QStringList>{{"18"}}));
+    Execute(t.db(), "delete from ZAKAZLIST");
+    QCOMPARE(NextOrderNumber(), QString("1"));
   }
 
   void loadSortedByNameWithPlainNumbers() {
@@ -360,6 +368,171 @@ class OrderStoreTest : public QObject {
     order.rows[499][kColCode] = "K500";
     QVERIFY2(SaveOrder(order, std::nullopt, &error), qPrintable(error));
     QCOMPARE(LoadOrder(IdentityOf(order.header)).rows.size(), 999 + 2);
+  }
+
+  // The number shown when the order was opened may be taken by the time it is
+  // saved: a new order, or one whose number the user changed, then goes under
+  // the next free number; a changed order that keeps its number keeps it.
+  void numberTakenMeanwhile_data() {
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("new, number free") << false << "12"
+                                      << "12";
+    QTest::newRow("new, number taken") << false << "7"
+                                       << "11";
+    QTest::newRow("changed, number kept though shared") << true << "3"
+                                                        << "3";
+    QTest::newRow("changed to a taken number") << true << "10"
+                                               << "11";
+    QTest::newRow("changed to a free number") << true << "5"
+                                              << "5";
+  }
+  void numberTakenMeanwhile() {
+    QFETCH(bool, change);
+    QFETCH(QString, number);
+    QFETCH(QString, stored);
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    // Numbers 3 (twice, as an older database may have it), 7 and 10.
+    for (const auto& [n, client] :
+         {std::pair{"3", "Олена Коваль"}, std::pair{"3", "Іван Петренко"},
+          std::pair{"7", "Петро Іваненко"}, std::pair{"10", "ТОВ Ремонт"}}) {
+      OrderData o = Order({Line("A" + QString(n), "Фільтр")}, client);
+      o.header.number = n;
+      Save(o);
+    }
+    OrderData order = Order({Line("N1", "Свічка"), Line("N2", "Колодки")});
+    std::optional<OrderIdentity> replaced;
+    if (change) {
+      OrderData old = Order({}, "Іван Петренко");
+      old.header.number = "3";
+      replaced = IdentityOf(old.header);
+      order = LoadOrder(*replaced);
+      order.rows << Line("N1", "Свічка");
+    }
+    order.header.number = number;
+    SaveChecks checks;
+    checks.uniqueNumber = true;
+    const SaveOutcome out = StoreOrder(order, replaced, checks);
+    QCOMPARE(out.status, SaveStatus::Saved);
+    QCOMPARE(out.number, stored);
+    QCOMPARE(out.attempts, 1);
+    order.header.number = stored;
+    QCOMPARE(LoadOrder(IdentityOf(order.header)).rows.size(), 2);
+    // Nobody else's order gained or lost a line.
+    QCOMPARE(
+        Rows(t.db().IBQuery1,
+             "select NUMZAKAZ, CLIENT, count(*) from ZAKAZLIST where CLIENT <> 'Іван "
+             "Петренко' group by 1, 2 order by 1, 2"),
+        (QList<QStringList>{
+            {"3", "Олена Коваль", "1"}, {"7", "Петро Іваненко", "1"}, {"10", "ТОВ Ремонт", "1"}}));
+    QCOMPARE(Rows(t.db().IBQuery1, "select count(*) from ZAKAZLIST"),
+             (QList<QStringList>{{change ? "5" : "6"}}));
+  }
+
+  // Between loading an order and saving it, another workstation changes its
+  // lines: the save with the fingerprint from the load writes nothing; without
+  // the check (the user's "save over") it replaces them.
+  void linesChangedElsewhere_data() {
+    QTest::addColumn<QStringList>("elsewhere");
+    QTest::addColumn<bool>("detected");
+    QTest::newRow("nothing changed") << QStringList() << false;
+    QTest::newRow("count of a line")
+        << QStringList{"update ZAKAZLIST set COUNTS = 5 where ZCODE = 'B2'"} << true;
+    QTest::newRow("note of a line")
+        << QStringList{"update ZAKAZLIST set PRIMECHANIE = 'терміново' where ZCODE = 'A1'"} << true;
+    QTest::newRow("same value again")
+        << QStringList{"update ZAKAZLIST set COUNTS = COUNTS"} << false;
+    QTest::newRow("debt of the order") << QStringList{"update ZAKAZLIST set DOLG = 10"} << true;
+    QTest::newRow("line deleted") << QStringList{"delete from ZAKAZLIST where ZCODE = 'A1'"}
+                                  << true;
+    QTest::newRow("whole order deleted")
+        << QStringList{"delete from ZAKAZLIST where NUMZAKAZ = 7"} << true;
+    QTest::newRow("line added")
+        << QStringList{"insert into ZAKAZLIST (CLIENT, OSOSTJANIE, ZDATE, ZSOSTJANIE, NUMZAKAZ, "
+                       "ZCODE, ZNAMES) select first 1 CLIENT, OSOSTJANIE, ZDATE, ZSOSTJANIE, "
+                       "NUMZAKAZ, 'C3', 'Колодки' from ZAKAZLIST"}
+        << true;
+    QTest::newRow("line stored again as it was")
+        << QStringList{"insert into ZAKAZLIST select (select max(ID) from ZAKAZLIST) + 1000, CLIENT, "
+                       "OSOSTJANIE, PREDOPLATA, DOLG, EDOPLATI, ZDATE, VDATA, ZSOSTJANIE, SKIDKA, "
+                       "NUMZAKAZ, ZCODE, ZNAMES, ZBRAND, ZAUTO, COUNTS, ZAKCENA, PRODCENA, ZSUMMA, "
+                       "PSUMMA, SUMPRIB, ZPOSTAVKA, PRIMECHANIE from ZAKAZLIST where ZCODE = 'A1'",
+                       "delete from ZAKAZLIST where ZCODE = 'A1' and ID < (select max(ID) from "
+                       "ZAKAZLIST)"}
+        << true;
+    QTest::newRow("moved to another state")
+        << QStringList{"update ZAKAZLIST set ZSOSTJANIE = 'В роботі'"} << true;
+  }
+  void linesChangedElsewhere() {
+    QFETCH(QStringList, elsewhere);
+    QFETCH(bool, detected);
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    const OrderData first = Order({Line("A1", "Фільтр"), Line("B2", "Свічка")});
+    Save(first);
+    const OrderIdentity id = IdentityOf(first.header);
+    const OrderData loaded = LoadOrder(id);
+    QCOMPARE(loaded.fingerprint, LinesFingerprint(t.db().IBQuery1, id));
+    QVERIFY(!loaded.fingerprint.isEmpty());
+
+    for (const QString& sql : elsewhere) Execute(t.db(), sql);
+    QCOMPARE(LinesFingerprint(t.db().IBQuery1, id) != loaded.fingerprint, detected);
+    const QList<QStringList> before = Snapshot(t.db());
+
+    OrderData mine = loaded;
+    QCOMPARE(mine.rows[0][kColCode], QString("B2"));  // sorted by name
+    mine.rows[0][kColCount] = "9";                    // the user's own edit
+    SaveChecks checks;
+    checks.expectedLines = loaded.fingerprint;
+    SaveOutcome out = StoreOrder(mine, id, checks);
+    QCOMPARE(out.status, detected ? SaveStatus::LinesChanged : SaveStatus::Saved);
+    if (detected) {
+      QCOMPARE(Snapshot(t.db()), before);
+      // Saved over: exactly the user's lines stand.
+      out = StoreOrder(mine, id, SaveChecks{});
+      QCOMPARE(out.status, SaveStatus::Saved);
+    }
+    QCOMPARE(
+        Rows(t.db().IBQuery1,
+             "select ZCODE, COUNTS from ZAKAZLIST where ZSOSTJANIE = 'Прийняте' order by ZCODE"),
+        (QList<QStringList>{{"A1", "2"}, {"B2", "9"}}));
+  }
+
+  // A save finds the turn held by another workstation's save: it waits for
+  // it and then goes through; held too long, it gives up with a clear text.
+  void saveWaitsForAnotherWorkstation_data() {
+    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("short save elsewhere") << 300 << true;
+    QTest::newRow("turn never released") << 6000 << false;
+  }
+  void saveWaitsForAnotherWorkstation() {
+    QFETCH(int, holdMs);
+    QFETCH(bool, saved);
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    DataModule other;
+    OpenEmbedded(other.IBDatabase1, t.path());
+    other.IBTransaction1.Start();
+    other.IBTransaction1.SetHeld(true);
+    other.IBQuery1.Exec("update ORDERSAVELOCK set SAVES = SAVES + 1");
+    std::thread elsewhere([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+      other.IBTransaction1.SetHeld(false);
+      other.IBTransaction1.Commit();
+    });
+    OrderData order = Order({Line("A1", "Фільтр")});
+    QVERIFY(!CheckOrder(order).failure);
+    const SaveOutcome out = StoreOrder(order, std::nullopt, SaveChecks{});
+    elsewhere.join();
+    QCOMPARE(out.status, saved ? SaveStatus::Saved : SaveStatus::Failed);
+    QVERIFY2(out.attempts > 1, qPrintable(QString::number(out.attempts)));
+    if (!saved) QVERIFY2(out.error.startsWith(kSaveBusyText), qPrintable(out.error));
+    QCOMPARE(Rows(t.db().IBQuery1, "select count(*) from ZAKAZLIST"),
+             (QList<QStringList>{{saved ? "1" : "0"}}));
+    other.IBDatabase1.Close();
   }
 };
 

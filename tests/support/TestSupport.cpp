@@ -4,6 +4,8 @@
 #include "app/Seams.h"
 #include "app/Settings.h"
 
+#include <algorithm>
+
 TestFolder::TestFolder() : oldCurrent_(QDir::currentPath()) {
   SetProgramFolder(dir_.path());
   QDir::setCurrent(dir_.path());
@@ -46,6 +48,44 @@ QList<QStringList> Rows(DbQuery& q, const QString& sql, const QList<DbValue>& va
   }
   q.Close();
   return rows;
+}
+
+namespace {
+
+QString FirstDifference(const QString& what, QList<QStringList> heads, QList<QStringList> lines) {
+  std::sort(heads.begin(), heads.end());
+  std::sort(lines.begin(), lines.end());
+  if (heads == lines) return QString();
+  for (qsizetype i = 0; i < std::min(heads.size(), lines.size()); ++i)
+    if (heads[i] != lines[i])
+      return QStringLiteral("%1: head %2, lines %3")
+          .arg(what, heads[i].join(u'|'), lines[i].join(u'|'));
+  return QStringLiteral("%1: %2 heads, %3 groups of lines")
+      .arg(what)
+      .arg(heads.size())
+      .arg(lines.size());
+}
+
+}  // namespace
+
+QString HeadsDifferFromLines(DbQuery& q) {
+  const QString group =
+      QStringLiteral("ZDATE, NUMZAKAZ, CLIENT, ZSOSTJANIE, OSOSTJANIE, EDOPLATI, DOLG");
+  QString d = FirstDifference(
+      QStringLiteral("ZAKAZHEAD"),
+      Rows(q, QStringLiteral("select %1, LINES, PSUMMA, PSUMMAS from ZAKAZHEAD").arg(group)),
+      Rows(q, QStringLiteral("select %1, count(*), coalesce(sum(PSUMMA), 0), count(PSUMMA) from "
+                             "ZAKAZLIST group by %1")
+                  .arg(group)));
+  if (!d.isEmpty()) return d;
+  return FirstDifference(
+      QStringLiteral("ZAKAZHEADAUTO"),
+      Rows(
+          q,
+          QStringLiteral("select %1, ZAUTO, LINES, PSUMMA, PSUMMAS from ZAKAZHEADAUTO").arg(group)),
+      Rows(q, QStringLiteral("select %1, ZAUTO, count(*), coalesce(sum(PSUMMA), 0), "
+                             "count(PSUMMA) from ZAKAZLIST group by %1, ZAUTO")
+                  .arg(group)));
 }
 
 void Execute(DataModule& db, const QString& sql, const QList<DbValue>& values) {

@@ -46,6 +46,11 @@ QString ProcedureCall(const QString& procedure, int arguments, const QString& id
 
 // Runs one query on `q` and returns its rows as texts, columns in select order.
 QList<QStringList> Rows(DbQuery& q, const QString& sql, const QList<DbValue>& values = {});
+// The order heads (ZAKAZHEAD, ZAKAZHEADAUTO) against the same groups counted
+// from the order lines: "" when every group, line count and sum agrees,
+// otherwise the first difference found.
+QString HeadsDifferFromLines(DbQuery& q);
+
 // Runs a statement in its own committed transaction on the given module.
 void Execute(DataModule& db, const QString& sql, const QList<DbValue>& values = {});
 
