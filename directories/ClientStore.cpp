@@ -5,6 +5,7 @@
 
 #include "app/Database.h"
 #include "app/Formats.h"
+#include "app/OrderTurn.h"
 #include "app/Settings.h"
 #include "app/TextOrder.h"
 
@@ -121,32 +122,35 @@ NameUses CountNameUses(DbQuery& q, const QString& name) {
 }
 
 bool SaveClient(qint64 id, const QStringList& values, const QString& carryFrom, QString* error) {
-  return RunInTransaction(
-      [&](DbQuery& q) {
-        QStringList params;
-        for (int i = 1; i <= 14; ++i) params << QStringLiteral(":Name_param%1").arg(i);
-        q.SetSql(QStringLiteral("execute procedure PROCCLIENTS(:Name_id,") + params.join(u',') +
-                 u')');
-        q.SetParam(QStringLiteral("Name_id"), id);
-        for (int f = kClient; f < kDiscount; ++f)
-          q.SetParam(QStringLiteral("Name_param%1").arg(f + 1), values.value(f));
-        q.SetParam(QStringLiteral("Name_param14"), ParseNumber(values.value(kDiscount)));
-        q.ExecSql();
-        const QString newName = values.value(kClient);
-        if (carryFrom.isEmpty() || carryFrom == newName) return;
-        const QList<DbValue> names{newName, carryFrom};
-        q.Exec(QStringLiteral("update ZAKAZLIST set CLIENT=:Name_param1 where CLIENT=:Name_param2"),
+  const auto save = [&](DbQuery& q) {
+    QStringList params;
+    for (int i = 1; i <= 14; ++i) params << QStringLiteral(":Name_param%1").arg(i);
+    q.SetSql(QStringLiteral("execute procedure PROCCLIENTS(:Name_id,") + params.join(u',') + u')');
+    q.SetParam(QStringLiteral("Name_id"), id);
+    for (int f = kClient; f < kDiscount; ++f)
+      q.SetParam(QStringLiteral("Name_param%1").arg(f + 1), values.value(f));
+    q.SetParam(QStringLiteral("Name_param14"), ParseNumber(values.value(kDiscount)));
+    q.ExecSql();
+    const QString newName = values.value(kClient);
+    if (carryFrom.isEmpty() || carryFrom == newName) return;
+    const QList<DbValue> names{newName, carryFrom};
+    q.Exec(QStringLiteral("update ZAKAZLIST set CLIENT=:Name_param1 where CLIENT=:Name_param2"),
+           names);
+    q.Exec(QStringLiteral("update CLIENTSAUTO set CLIENT=:Name_param1 where CLIENT=:Name_param2"),
+           names);
+    for (const char* table : {"LISTRAHUNKI", "LISTNAKLADNI"})
+      for (const char* column : {"OTRIMUVACH", "PLATNIK"})
+        q.Exec(QStringLiteral("update %1 set %2=:Name_param1 where %2=:Name_param2")
+                   .arg(QLatin1String(table), QLatin1String(column)),
                names);
-        q.Exec(
-            QStringLiteral("update CLIENTSAUTO set CLIENT=:Name_param1 where CLIENT=:Name_param2"),
-            names);
-        for (const char* table : {"LISTRAHUNKI", "LISTNAKLADNI"})
-          for (const char* column : {"OTRIMUVACH", "PLATNIK"})
-            q.Exec(QStringLiteral("update %1 set %2=:Name_param1 where %2=:Name_param2")
-                       .arg(QLatin1String(table), QLatin1String(column)),
-                   names);
-      },
-      error);
+  };
+  // A new name carried into the orders changes their lines: it takes its turn
+  // with the order saves of other workstations.
+  if (!carryFrom.isEmpty() && carryFrom != values.value(kClient))
+    return RunInOrderTurn(save, error,
+                          QStringLiteral("Клієнта не збережено: інші робочі місця зараз "
+                                         "зберігають свої замовлення. Спробуйте ще раз."));
+  return RunInTransaction(save, error);
 }
 
 qint64 NewestClientId(const QString& name) {

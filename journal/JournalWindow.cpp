@@ -28,6 +28,7 @@
 #include "app/ErrorHandler.h"
 #include "app/Formats.h"
 #include "app/LoginWindow.h"
+#include "app/OrderTurn.h"
 #include "app/RateWindow.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
@@ -824,8 +825,14 @@ void TForm1::DeleteOrder() {
   if (ShowMessage(QStringLiteral("Видалити замовлення?"), QStringLiteral("Видалення"),
                   MsgIcon::Question, MsgYes | MsgNo, MsgNo) != MsgYes)
     return;
-  ExecWrite(kDeleteOrderSql, IdentityValues(RowIdentity(model_->Row(selected))),
-            QStringLiteral("Помилка видалення"));
+  // The delete takes its turn with the order saves of other workstations, so
+  // that a save that checked the order's lines cannot write them back after it.
+  const QList<DbValue> identity = IdentityValues(RowIdentity(model_->Row(selected)));
+  QString error;
+  if (!RunInOrderTurn([&identity](DbQuery& q) { q.Exec(kDeleteOrderSql, identity); }, &error,
+                      QStringLiteral("Замовлення не видалено: інші робочі місця зараз зберігають "
+                                     "свої замовлення. Спробуйте ще раз.")))
+    ShowError(error, QStringLiteral("Помилка видалення"));
   // The row leaves the list even after an error; the next filling shows the
   // order again if it is still stored.
   model_->RemoveRow(selected);

@@ -1,16 +1,13 @@
 #include "orders/OrderStore.h"
 
-#include <ibase.h>
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QHash>
-#include <QRandomGenerator>
 #include <QSet>
-#include <QThread>
 #include <algorithm>
 #include <limits>
 
 #include "app/Formats.h"
+#include "app/OrderTurn.h"
 
 const QString kInsertOrderLineSql = QStringLiteral(
     "execute procedure PROCZAKAZLIST(-1,:Name_param1,:Name_param2,:Name_param3,:Name_param4,"
@@ -301,22 +298,6 @@ const QString kSaveBusyText = QStringLiteral(
 
 namespace {
 
-// Every order save updates this one row first and holds it until its commit,
-// so saves from several workstations take turns.
-const QString kTakeTurnSql = QStringLiteral(
-    "update or insert into ORDERSAVELOCK (ID, SAVES) values (1, "
-    "coalesce((select SAVES from ORDERSAVELOCK where ID = 1), 0) + 1) matching (ID)");
-
-// The lock and update conflicts of a transaction that found a row held by
-// another one: worth trying again once the other has finished.
-bool IsConflict(const DatabaseError& e) {
-  return e.Has(isc_lock_conflict) || e.Has(isc_update_conflict) || e.Has(isc_deadlock) ||
-         e.Has(isc_concurrent_transaction);
-}
-
-// How long a save waits for other workstations' saves before giving up.
-constexpr qint64 kTurnWaitMs = 5000;
-
 // Raised inside the transaction to roll it back when the lines differ.
 class LinesChangedError : public OrvelaError {
  public:
@@ -351,63 +332,39 @@ void WriteLines(DbQuery& q, const OrderHeader& header, const QList<OrderRow>& ro
 SaveOutcome StoreOrder(const OrderData& order, const std::optional<OrderIdentity>& replaced,
                        const SaveChecks& checks) {
   SaveOutcome out;
-  QElapsedTimer waited;
-  waited.start();
-  for (int attempt = 1;; ++attempt) {
-    bool conflict = false;
-    bool changed = false;
-    OrderHeader header = order.header;
-    QString error;
-    const bool stored = RunInTransaction(
-        [&](DbQuery& q) {
-          try {
-            q.Exec(kTakeTurnSql);
-            if (replaced && checks.expectedLines &&
-                LinesFingerprint(q, *replaced) != *checks.expectedLines) {
-              changed = true;
-              throw LinesChangedError();
-            }
-            if (replaced) q.Exec(kDeleteOrderSql, IdentityValues(*replaced));
-            const qint64 number = OrderNumberValue(header.number);
-            if (checks.uniqueNumber &&
-                (!replaced || number != OrderNumberValue(replaced->number))) {
-              q.Select(QStringLiteral("select first 1 1 from ZAKAZHEAD where NUMZAKAZ = :Number"),
-                       {number});
-              const bool taken = !q.Eof();
-              q.Close();
-              if (taken) header.number = NextNumber(q);
-            }
-            WriteLines(q, header, order.rows);
-          } catch (const DatabaseError& e) {
-            conflict = IsConflict(e);
-            throw;
-          }
-        },
-        &error);
-    out.attempts = attempt;
-    if (stored) {
-      out.status = SaveStatus::Saved;
-      out.number = header.number;
-      return out;
-    }
-    if (changed) {
-      out.status = SaveStatus::LinesChanged;
-      return out;
-    }
+  bool changed = false;
+  OrderHeader header;
+  const bool stored = RunInOrderTurn(
+      [&](DbQuery& q) {
+        header = order.header;
+        changed = false;
+        if (replaced && checks.expectedLines &&
+            LinesFingerprint(q, *replaced) != *checks.expectedLines) {
+          changed = true;
+          throw LinesChangedError();
+        }
+        if (replaced) q.Exec(kDeleteOrderSql, IdentityValues(*replaced));
+        const qint64 number = OrderNumberValue(header.number);
+        if (checks.uniqueNumber && (!replaced || number != OrderNumberValue(replaced->number))) {
+          q.Select(QStringLiteral("select first 1 1 from ZAKAZHEAD where NUMZAKAZ = :Number"),
+                   {number});
+          const bool taken = !q.Eof();
+          q.Close();
+          if (taken) header.number = NextNumber(q);
+        }
+        WriteLines(q, header, order.rows);
+      },
+      &out.error, kSaveBusyText, &out.attempts);
+  if (stored) {
+    out.status = SaveStatus::Saved;
+    out.number = header.number;
+  } else if (changed) {
+    out.status = SaveStatus::LinesChanged;
+    out.error.clear();
+  } else {
     out.status = SaveStatus::Failed;
-    if (!conflict) {
-      out.error = error;
-      return out;
-    }
-    if (waited.elapsed() >= kTurnWaitMs) {
-      out.error = kSaveBusyText + u'\n' + error;
-      return out;
-    }
-    // Another workstation's save holds the turn: wait a little, longer each
-    // time, at random so that two waiting workstations do not keep meeting.
-    const int step = std::min(5 << std::min(attempt - 1, 5), 100);
-    QThread::msleep(step / 2 + QRandomGenerator::global()->bounded(step));
   }
+  return out;
 }
 
 bool SaveOrder(const OrderData& order, const std::optional<OrderIdentity>& replaced,

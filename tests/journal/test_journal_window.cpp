@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <thread>
+
 #include "app/BusyCursor.h"
 #include "app/Database.h"
 #include "app/ErrorHandler.h"
@@ -540,6 +542,33 @@ class JournalWindowTest : public QObject {
         QString("0"));
     fake::TakeMessages();
 
+    // Another workstation is saving an order: the delete waits for its turn.
+    {
+      DataModule other;
+      OpenEmbedded(other.IBDatabase1, s.database.path());
+      other.IBTransaction1.Start();
+      other.IBTransaction1.SetHeld(true);
+      other.IBQuery1.Exec("update ORDERSAVELOCK set SAVES = SAVES + 1");
+      std::thread elsewhere([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.IBTransaction1.SetHeld(false);
+        other.IBTransaction1.Commit();
+      });
+      Select(w, "3");
+      fake::QueueAnswer(MsgYes);
+      QElapsedTimer waited;
+      waited.start();
+      Find<QToolButton>(w, "SpeedButton5")->click();
+      QVERIFY(waited.elapsed() >= 250);  // not before the other save ended
+      elsewhere.join();
+      QCOMPARE(fake::TakeMessages().size(), 1);  // the question only
+      QCOMPARE(
+          Rows(s.database.db().IBQuery1, "select count(*) from ZAKAZLIST where NUMZAKAZ=3")[0][0],
+          QString("0"));
+      QCOMPARE(RowCount(Find<QTreeView>(w, "ListView1")), 3);
+      other.IBDatabase1.Close();
+    }
+
     // The database refuses: the error is shown and the row still leaves the list.
     Execute(s.database.db(), "create exception E_KEEP 'Замовлення не можна видаляти'");
     Execute(
@@ -553,7 +582,7 @@ class JournalWindowTest : public QObject {
     QCOMPARE(shown[1].caption, QString("Помилка видалення"));
     QVERIFY(shown[1].text.contains("Замовлення не можна видаляти"));
     QCOMPARE(shown[1].icon, MsgIcon::Error);
-    QCOMPARE(RowCount(Find<QTreeView>(w, "ListView1")), 3);
+    QCOMPARE(RowCount(Find<QTreeView>(w, "ListView1")), 2);
     Find<QAction>(w, "actAllOrders")->trigger();
     QVERIFY(Numbers(w).contains("2"));
   }
