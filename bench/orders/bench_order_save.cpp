@@ -67,6 +67,19 @@ OrderIdentity IdentityOf(const OrderHeader& h) {
   return {h.orderDate, h.client, h.orderState, h.paymentState, h.number};
 }
 
+// The lists a save tops up: the lookup, the insert and the grid column.
+struct List {
+  const char* lookup;
+  const char* insert;
+  int column;
+};
+const List lists[] = {{"SELECT ZNAMES FROM NAMEZ WHERE upper(ZNAMES) = :Name_param1",
+                       "execute procedure PROCNAMEZ(-1,:Name_param1)", kColName},
+                      {"SELECT NAMEBRAND FROM BRAND WHERE upper(NAMEBRAND) = :Name_param1",
+                       "execute procedure PROCBRAND(-1,:Name_param1)", kColBrand},
+                      {"SELECT NAMEAUTO FROM AUTOLIST WHERE upper(NAMEAUTO) = :Name_param1",
+                       "execute procedure PROCAUTOLIST(-1,:Name_param1)", kColCar}};
+
 // The same statements with a commit after each one, as a save used to run.
 bool SaveStatementByStatement(const OrderData& order,
                               const std::optional<OrderIdentity>& replaced) {
@@ -74,17 +87,6 @@ bool SaveStatementByStatement(const OrderData& order,
   if (replaced)
     ExecWrite(kDeleteOrderSql, {replaced->date, replaced->client, replaced->orderState,
                                 replaced->paymentState, qint64(replaced->number.toLongLong())});
-  struct List {
-    const char* lookup;
-    const char* insert;
-    int column;
-  };
-  const List lists[] = {{"SELECT ZNAMES FROM NAMEZ WHERE upper(ZNAMES) = :Name_param1",
-                         "execute procedure PROCNAMEZ(-1,:Name_param1)", kColName},
-                        {"SELECT NAMEBRAND FROM BRAND WHERE upper(NAMEBRAND) = :Name_param1",
-                         "execute procedure PROCBRAND(-1,:Name_param1)", kColBrand},
-                        {"SELECT NAMEAUTO FROM AUTOLIST WHERE upper(NAMEAUTO) = :Name_param1",
-                         "execute procedure PROCAUTOLIST(-1,:Name_param1)", kColCar}};
   bool ok = true;
   const int n = StoredLines(order.rows);
   for (int i = 0; i < n; ++i) {
@@ -105,17 +107,6 @@ bool SaveStatementByStatement(const OrderData& order,
 // old lines deleted, every line written, the lists topped up.
 bool SaveWithoutTurn(const OrderData& order, const std::optional<OrderIdentity>& replaced,
                      QString* error) {
-  struct List {
-    const char* lookup;
-    const char* insert;
-    int column;
-  };
-  const List lists[] = {{"SELECT ZNAMES FROM NAMEZ WHERE upper(ZNAMES) = :Name_param1",
-                         "execute procedure PROCNAMEZ(-1,:Name_param1)", kColName},
-                        {"SELECT NAMEBRAND FROM BRAND WHERE upper(NAMEBRAND) = :Name_param1",
-                         "execute procedure PROCBRAND(-1,:Name_param1)", kColBrand},
-                        {"SELECT NAMEAUTO FROM AUTOLIST WHERE upper(NAMEAUTO) = :Name_param1",
-                         "execute procedure PROCAUTOLIST(-1,:Name_param1)", kColCar}};
   return RunInTransaction(
       [&](DbQuery& q) {
         if (replaced) q.Exec(kDeleteOrderSql, IdentityValues(*replaced));
