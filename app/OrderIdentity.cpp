@@ -13,6 +13,10 @@ const QString kOrderLinesSql = QStringLiteral("select * from ZAKAZLIST where ") 
 const QString kOrderLinesUnsortedSql =
     QStringLiteral("select * from ZAKAZLIST where ") + kIdentityCondition;
 const QString kDeleteOrderSql = QStringLiteral("delete from ZAKAZLIST where ") + kIdentityCondition;
+const QString kDeleteOrderHeadsSql =
+    QStringLiteral("delete from ZAKAZHEAD where ") + kIdentityCondition;
+const QString kDeleteOrderHeadsAutoSql =
+    QStringLiteral("delete from ZAKAZHEADAUTO where ") + kIdentityCondition;
 
 qint64 OrderNumberValue(const QString& text) {
   bool ok = false;

@@ -38,3 +38,7 @@ extern const QString kOrderLinesSql;
 extern const QString kOrderLinesUnsortedSql;
 // Deletes every line of one order.
 extern const QString kDeleteOrderSql;
+// Delete the order heads (ZAKAZHEAD, ZAKAZHEADAUTO) of one order; the same
+// five parameters.
+extern const QString kDeleteOrderHeadsSql;
+extern const QString kDeleteOrderHeadsAutoSql;

@@ -304,6 +304,24 @@ class LinesChangedError : public OrvelaError {
   LinesChangedError() : OrvelaError(QStringLiteral("lines changed")) {}
 };
 
+// Deletes the order's lines. Its heads go first, one statement each, and the
+// heads' trigger is told to leave the deleted lines alone: counting a
+// thousand lines down one by one would cost more than the save itself.
+void DeleteOrderLines(DbQuery& q, const OrderIdentity& order) {
+  const QList<DbValue> identity = IdentityValues(order);
+  q.Exec(kDeleteOrderHeadsSql, identity);
+  q.Exec(kDeleteOrderHeadsAutoSql, identity);
+  q.Select(
+      QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'ORVELA_HEADS_DROPPED', 1) "
+                     "from rdb$database"));
+  q.Close();
+  q.Exec(kDeleteOrderSql, identity);
+  q.Select(
+      QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'ORVELA_HEADS_DROPPED', "
+                     "null) from rdb$database"));
+  q.Close();
+}
+
 void WriteLines(DbQuery& q, const OrderHeader& header, const QList<OrderRow>& rows) {
   GrowingList names{QStringLiteral("SELECT ZNAMES FROM NAMEZ WHERE upper(ZNAMES) = "
                                    ":Name_param1"),
@@ -343,7 +361,7 @@ SaveOutcome StoreOrder(const OrderData& order, const std::optional<OrderIdentity
           changed = true;
           throw LinesChangedError();
         }
-        if (replaced) q.Exec(kDeleteOrderSql, IdentityValues(*replaced));
+        if (replaced) DeleteOrderLines(q, *replaced);
         const qint64 number = OrderNumberValue(header.number);
         if (checks.uniqueNumber && (!replaced || number != OrderNumberValue(replaced->number))) {
           q.Select(QStringLiteral("select first 1 1 from ZAKAZHEAD where NUMZAKAZ = :Number"),
