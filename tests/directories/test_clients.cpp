@@ -2,11 +2,13 @@
 // database, driven through their controls.
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <thread>
 
 #include "app/Connection.h"
 #include "app/Settings.h"
@@ -370,6 +372,37 @@ class ClientsTest : public QObject {
              (QList<QStringList>{{ordersAndCarsName, "ФОП"}}));
     QCOMPARE(Rows(q, "select OTRIMUVACH, PLATNIK from LISTNAKLADNI"),
              (QList<QStringList>{{"Оленка", ordersAndCarsName}}));
+  }
+
+  // A new name carried into the orders changes order lines: while another
+  // workstation is saving an order it waits for its turn, then goes through.
+  void renameIntoOrdersWaitsForItsTurn() {
+    AddClientRow(db(), "Олена");
+    Execute(db(), "insert into ZAKAZLIST (CLIENT, NUMZAKAZ) values ('Олена', 1)");
+    DataModule other;
+    OpenEmbedded(other.IBDatabase1, database_->path());
+    other.IBTransaction1.Start();
+    other.IBTransaction1.SetHeld(true);
+    other.IBQuery1.Exec("update ORDERSAVELOCK set SAVES = SAVES + 1");
+    std::thread elsewhere([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      other.IBTransaction1.SetHeld(false);
+      other.IBTransaction1.Commit();
+    });
+    QStringList values = clients::ClientInfo("Олена");
+    values[kClient] = "Олена Коваль";
+    QString error;
+    QElapsedTimer waited;
+    waited.start();
+    const bool saved =
+        clients::SaveClient(clients::NewestClientId("Олена"), values, "Олена", &error);
+    const qint64 ms = waited.elapsed();
+    elsewhere.join();
+    other.IBDatabase1.Close();
+    QVERIFY2(saved, qPrintable(error));
+    QVERIFY(ms >= 250);  // not before the other save ended
+    QCOMPARE(Rows(db().IBQuery1, "select CLIENT from ZAKAZLIST"),
+             (QList<QStringList>{{"Олена Коваль"}}));
   }
 
   // A name that nothing else carries changes without a question.
