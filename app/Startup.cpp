@@ -33,7 +33,8 @@ void ResolveDatabaseLocation() {
 const QStringList& OneTimeScripts() {
   static const QStringList keys = {QStringLiteral("ClientsAuto"),  QStringLiteral("Complekt"),
                                    QStringLiteral("ColumnTypes"),  QStringLiteral("CurrencyIndex"),
-                                   QStringLiteral("JournalHeads"), QStringLiteral("OrderNumbers")};
+                                   QStringLiteral("JournalHeads"), QStringLiteral("OrderNumbers"),
+                                   QStringLiteral("HeadsBatch")};
   return keys;
 }
 

@@ -15,8 +15,8 @@ void PrepareWorkingFolder();
 void ResolveDatabaseLocation();
 
 // Runs the upgrade scripts ClientsAuto.sql, Complekt.sql, ColumnTypes.sql,
-// CurrencyIndex.sql, JournalHeads.sql and OrderNumbers.sql once each, in that order, as their
-// settings of the same names say.
+// CurrencyIndex.sql, JournalHeads.sql, OrderNumbers.sql and HeadsBatch.sql once
+// each, in that order, as their settings of the same names say.
 void RunOneTimeScripts();
 // Those scripts' names without ".sql", in the order they run; each is also
 // its setting's key.

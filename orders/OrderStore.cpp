@@ -345,6 +345,20 @@ void WriteLines(DbQuery& q, const OrderHeader& header, const QList<OrderRow>& ro
   }
 }
 
+// Writes the order's lines and counts them into the heads. The heads' trigger
+// only tallies the lines of a marked transaction, per car, and
+// ZAKAZHEAD_ADDBATCH adds the tallies in a statement per car and one for the
+// order: two keyed updates for each of a thousand lines would cost a third of
+// the save. Every line written here shares the order's head.
+void WriteOrderLines(DbQuery& q, const OrderHeader& header, const QList<OrderRow>& rows) {
+  q.Select(
+      QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'ORVELA_HEADS_BATCH', 1) "
+                     "from rdb$database"));
+  q.Close();
+  WriteLines(q, header, rows);
+  q.Exec(QStringLiteral("execute procedure ZAKAZHEAD_ADDBATCH"));
+}
+
 }  // namespace
 
 SaveOutcome StoreOrder(const OrderData& order, const std::optional<OrderIdentity>& replaced,
@@ -370,7 +384,7 @@ SaveOutcome StoreOrder(const OrderData& order, const std::optional<OrderIdentity
           q.Close();
           if (taken) header.number = NextNumber(q);
         }
-        WriteLines(q, header, order.rows);
+        WriteOrderLines(q, header, order.rows);
       },
       &out.error, kSaveBusyText, &out.attempts);
   if (stored) {

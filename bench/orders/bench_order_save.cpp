@@ -103,13 +103,29 @@ bool SaveStatementByStatement(const OrderData& order,
   return ok;
 }
 
-// The save as one transaction without taking a turn and without checks: the
-// old lines deleted, every line written, the lists topped up.
+// Sets or clears a mark of the transaction that the heads' trigger reads.
+void Mark(DbQuery& q, const char* name, bool on) {
+  q.Select(QStringLiteral("select rdb$set_context('USER_TRANSACTION', '%1', %2) "
+                          "from rdb$database")
+               .arg(QLatin1String(name), on ? QStringLiteral("1") : QStringLiteral("null")));
+  q.Close();
+}
+
+// The save as one transaction without taking a turn and without checks, and
+// with the same writes: the old heads and lines deleted, every line written
+// and counted into the heads at once, the lists topped up.
 bool SaveWithoutTurn(const OrderData& order, const std::optional<OrderIdentity>& replaced,
                      QString* error) {
   return RunInTransaction(
       [&](DbQuery& q) {
-        if (replaced) q.Exec(kDeleteOrderSql, IdentityValues(*replaced));
+        if (replaced) {
+          q.Exec(kDeleteOrderHeadsSql, IdentityValues(*replaced));
+          q.Exec(kDeleteOrderHeadsAutoSql, IdentityValues(*replaced));
+          Mark(q, "ORVELA_HEADS_DROPPED", true);
+          q.Exec(kDeleteOrderSql, IdentityValues(*replaced));
+          Mark(q, "ORVELA_HEADS_DROPPED", false);
+        }
+        Mark(q, "ORVELA_HEADS_BATCH", true);
         QSet<QString> known[3];
         const int n = StoredLines(order.rows);
         for (int i = 0; i < n; ++i) {
@@ -126,6 +142,7 @@ bool SaveWithoutTurn(const OrderData& order, const std::optional<OrderIdentity>&
             known[l].insert(upper);
           }
         }
+        q.Exec(QStringLiteral("execute procedure ZAKAZHEAD_ADDBATCH"));
       },
       error);
 }
@@ -162,11 +179,12 @@ int main(int argc, char** argv) {
     DataModule module;
     OpenEmbedded(module.IBDatabase1, work);
     SetDataModule(&module);
-    {
-      // The copy gets the order numbers' index and turn row, as at start-up.
-      QFile script(QStringLiteral(ORVELA_ORDER_NUMBERS_SQL));
+    // The copy gets the order numbers' index and turn row and the heads'
+    // trigger that lets a save count its lines at once, as at start-up.
+    for (const char* path : {ORVELA_ORDER_NUMBERS_SQL, ORVELA_HEADS_BATCH_SQL}) {
+      QFile script(QString::fromUtf8(path));
       if (!script.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", ORVELA_ORDER_NUMBERS_SQL);
+        std::fprintf(stderr, "cannot read %s\n", path);
         return 1;
       }
       module.IBScript1.Run(QString::fromUtf8(script.readAll()));

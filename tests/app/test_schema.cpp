@@ -5,6 +5,7 @@
 
 #include "app/Archive.h"
 #include "app/ColumnLimits.h"
+#include "app/Connection.h"
 #include "app/Database.h"
 #include "app/Formats.h"
 #include "app/Settings.h"
@@ -224,7 +225,8 @@ QString ReadSource(const QString& relative) {
 }
 
 const char* const kScripts[] = {"ClientsAuto.sql",   "Complekt.sql",     "ColumnTypes.sql",
-                                "CurrencyIndex.sql", "JournalHeads.sql", "OrderNumbers.sql"};
+                                "CurrencyIndex.sql", "JournalHeads.sql", "OrderNumbers.sql",
+                                "HeadsBatch.sql"};
 
 void CopyScripts(const TestFolder& folder) {
   for (const char* s : kScripts) {
@@ -370,6 +372,7 @@ class SchemaTest : public QObject {
       QVERIFY(RunScriptFile("CurrencyIndex.sql"));
       QVERIFY(RunScriptFile("JournalHeads.sql"));
       QVERIFY(RunScriptFile("OrderNumbers.sql"));
+      QVERIFY(RunScriptFile("HeadsBatch.sql"));
       QCOMPARE(Describe(db.IBQuery1), expected);
     }
     QCOMPARE(Rows(db.IBQuery1, SelectColumns(lines)), before);
@@ -399,7 +402,7 @@ class SchemaTest : public QObject {
       SetDataModule(&closed);
       RunOneTimeScripts();
       for (const char* s : {"ClientsAuto", "Complekt", "ColumnTypes", "CurrencyIndex",
-                            "JournalHeads", "OrderNumbers"})
+                            "JournalHeads", "OrderNumbers", "HeadsBatch"})
         QCOMPARE(ReadSetting(s), QString());
       SetDataModule(nullptr);
     }
@@ -462,6 +465,52 @@ class SchemaTest : public QObject {
     // The count of saves survives a second run.
     QCOMPARE(Rows(db.IBQuery1, "select SAVES from ORDERSAVELOCK"), (QList<QStringList>{{"10"}}));
     QCOMPARE(Rows(db.IBQuery1, "select count(*) from ZAKAZLIST"), (QList<QStringList>{{"1"}}));
+  }
+
+  // The heads' batch script gives a database whose trigger counts every line
+  // by itself the trigger that tallies a save's lines and the procedure that
+  // adds the tallies; run again it changes nothing, and lines written before
+  // it stay counted once.
+  void headsBatchScriptRunsTwice() {
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    DataModule& db = t.db();
+    Execute(db, "drop procedure ZAKAZHEAD_ADDBATCH");
+    QVERIFY(QFile::copy(SourceFile("db/OrderNumbers.sql"), folder.file("OrderNumbers.sql")));
+    QVERIFY(RunScriptFile("OrderNumbers.sql"));
+    const QString batchObjects =
+        "select (select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'ZAKAZLIST_HEADS' "
+        "and RDB$TRIGGER_SOURCE containing 'ORVELA_HEADS_BATCH'), (select count(*) from "
+        "RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'ZAKAZHEAD_ADDBATCH') from RDB$DATABASE";
+    QCOMPARE(Rows(db.IBQuery1, batchObjects), (QList<QStringList>{{"0", "0"}}));
+    const Table& lines = FindTable("ZAKAZLIST");
+    Execute(db, Call(lines, "-1"), Values(lines, 1));
+    QVERIFY(QFile::copy(SourceFile("db/HeadsBatch.sql"), folder.file("HeadsBatch.sql")));
+    for (int run = 0; run < 2; ++run) {
+      QVERIFY(RunScriptFile("HeadsBatch.sql"));
+      QCOMPARE(Rows(db.IBQuery1, batchObjects), (QList<QStringList>{{"1", "1"}}));
+      QCOMPARE(Rows(db.IBQuery1, "select sum(LINES) from ZAKAZHEAD"),
+               (QList<QStringList>{{"1"}}));
+    }
+    // A marked line is counted when the procedure runs, in the same transaction.
+    QString error;
+    QVERIFY2(RunInTransaction(
+                 [&](DbQuery& q) {
+                   q.Select("select rdb$set_context('USER_TRANSACTION', 'ORVELA_HEADS_BATCH', 1) "
+                            "from rdb$database");
+                   q.Close();
+                   q.Exec(Call(lines, "-1"), Values(lines, 1));
+                   q.Select("select sum(LINES) from ZAKAZHEAD");
+                   QCOMPARE(q.FieldText(0), QString("1"));
+                   q.Close();
+                   q.Exec("execute procedure ZAKAZHEAD_ADDBATCH");
+                 },
+                 &error),
+             qPrintable(error));
+    QCOMPARE(Rows(db.IBQuery1, "select sum(LINES), count(*) from ZAKAZHEAD"),
+             (QList<QStringList>{{"2", "1"}}));
+    QCOMPARE(Rows(db.IBQuery1, "select sum(LINES), count(*) from ZAKAZHEADAUTO"),
+             (QList<QStringList>{{"2", "1"}}));
   }
 
   // The widths the windows limit their fields to come from the database itself.

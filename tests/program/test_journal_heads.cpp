@@ -106,17 +106,22 @@ OrderData RandomOrder(Random& r) {
   h.orderState = kOrderStates[r.Below(3)];
   h.discount = "0";
   h.number = QString::number(1 + r.Below(4));
-  const int lines = 1 + r.Below(4);
+  // Cars that the save tallies together, apart (a letter's case), and one too
+  // long for its tally, which is counted line by line.
+  static const QStringList cars = {"Ford Focus", "Toyota Camry,JT123", "ford focus", "",
+                                   QString(2662, u'ж')};
+  static const QStringList sums = {"15,00", "12,34", "0", "1000000,99"};
+  const int lines = 1 + r.Below(6);
   for (int i = 0; i < lines; ++i)
     o.rows << OrderRow{QString("K%1").arg(i),
                        "Фільтр",
                        "Bosch",
-                       kCars[r.Below(2)],
+                       cars[r.Below(int(cars.size()))],
                        "1",
                        "10",
                        "15",
                        "10,00",
-                       "15,00",
+                       sums[r.Below(int(sums.size()))],
                        "5,00",
                        "Омега",
                        ""};
@@ -297,14 +302,81 @@ class TestJournalHeads : public QObject {
     QVERIFY(rolledBack > 0);
   }
 
+  // An order save counts its lines into the heads at once; the heads come out
+  // as the trigger counts the same lines written one by one without the save:
+  // cars that differ only by trailing spaces (one head), by a letter's case
+  // (two heads), empty, too long for a tally, more cars than the tallies
+  // hold, and heads that other lines made before the save.
+  void saveCountsItsLinesAsLineByLine() {
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    DataModule& db = t.db();
+    OrderData order;
+    OrderHeader& h = order.header;
+    h.client = "Іван Петренко";
+    h.paymentState = "Борг";
+    h.prepayment = "0";
+    h.debt = "150,50";
+    h.currency = "Грн.";
+    h.orderDate = QDate(2026, 3, 1);
+    h.issueDate = QDate(2026, 3, 2);
+    h.orderState = "Прийняте";
+    h.discount = "0";
+    QStringList cars = {"Ford Focus",         "Ford Focus  ", "ford focus", "", "Škoda Octavia",
+                        QString(2662, u'ж'), QString(150, u'ж'), QString(127, u'ж') + "ab",
+                        "ВАЗ 2107"};
+    for (int i = 1; i <= 40; ++i) cars << QString("Авто %1").arg(i);
+    const QStringList sums = {"15,00", "12,34", "0", "1000000,99", "0,01"};
+    for (int i = 0; i < 300; ++i)
+      order.rows << OrderRow{QString("K%1").arg(i), "Фільтр", "Bosch", cars[i % cars.size()],
+                             "1",  "10", "15", "10,00", sums[i % sums.size()], "5,00",
+                             "Омега", ""};
+    // Lines already in both orders' heads before the save.
+    auto plainLines = [&](int number, int count) {
+      OrderHeader plain = h;
+      plain.number = QString::number(number);
+      QString error;
+      QVERIFY2(RunInTransaction(
+                   [&](DbQuery& q) {
+                     for (int i = 0; i < count; ++i)
+                       q.Exec(kInsertOrderLineSql, OrderLineValues(plain, order.rows[i]));
+                   },
+                   &error),
+               qPrintable(error));
+    };
+    plainLines(1, 3);
+    plainLines(2, 3);
+    h.number = "1";
+    QString error;
+    QVERIFY2(SaveOrder(order, std::nullopt, &error), qPrintable(error));
+    plainLines(2, int(order.rows.size()));
+
+    auto heads = [&](const char* table, const char* columns, int number) {
+      return Sorted(Rows(db.IBQuery1, QString("select %1, LINES, PSUMMA, PSUMMAS from %2 "
+                                              "where NUMZAKAZ=%3")
+                                          .arg(columns, table)
+                                          .arg(number)));
+    };
+    const char* keys = "ZDATE, CLIENT, ZSOSTJANIE, OSOSTJANIE, EDOPLATI, DOLG";
+    const QString withCar = QString(keys) + ", ZAUTO";
+    QCOMPARE(heads("ZAKAZHEAD", keys, 1), heads("ZAKAZHEAD", keys, 2));
+    QCOMPARE(heads("ZAKAZHEADAUTO", qPrintable(withCar), 1),
+             heads("ZAKAZHEADAUTO", qPrintable(withCar), 2));
+    QCOMPARE(heads("ZAKAZHEAD", keys, 1).size(), 1);
+    QCOMPARE(heads("ZAKAZHEADAUTO", qPrintable(withCar), 1).size(), cars.size() - 1);
+    QCOMPARE(heads("ZAKAZHEAD", "NUMZAKAZ", 1)[0][1], QString("303"));
+    QVERIFY(CompareEveryList(db) > 0);
+    CheckHeadsAreTidy(db);
+  }
+
   // The script makes the heads of a database that has lines but no heads,
   // and can run again without counting anything twice.
   void upgradeScriptRunsTwice() {
     TestFolder folder;
     TestDatabase t(folder.path());
     DataModule& db = t.db();
-    for (const char* sql :
-         {"drop trigger ZAKAZLIST_HEADS", "drop table ZAKAZHEAD", "drop table ZAKAZHEADAUTO"})
+    for (const char* sql : {"drop procedure ZAKAZHEAD_ADDBATCH", "drop trigger ZAKAZLIST_HEADS",
+                            "drop table ZAKAZHEAD", "drop table ZAKAZHEADAUTO"})
       Execute(db, sql);
     Random r(7);
     QString error;
