@@ -489,15 +489,15 @@ class SchemaTest : public QObject {
     for (int run = 0; run < 2; ++run) {
       QVERIFY(RunScriptFile("HeadsBatch.sql"));
       QCOMPARE(Rows(db.IBQuery1, batchObjects), (QList<QStringList>{{"1", "1"}}));
-      QCOMPARE(Rows(db.IBQuery1, "select sum(LINES) from ZAKAZHEAD"),
-               (QList<QStringList>{{"1"}}));
+      QCOMPARE(Rows(db.IBQuery1, "select sum(LINES) from ZAKAZHEAD"), (QList<QStringList>{{"1"}}));
     }
     // A marked line is counted when the procedure runs, in the same transaction.
     QString error;
     QVERIFY2(RunInTransaction(
                  [&](DbQuery& q) {
-                   q.Select("select rdb$set_context('USER_TRANSACTION', 'ORVELA_HEADS_BATCH', 1) "
-                            "from rdb$database");
+                   q.Select(
+                       "select rdb$set_context('USER_TRANSACTION', 'ORVELA_HEADS_BATCH', 1) "
+                       "from rdb$database");
                    q.Close();
                    q.Exec(Call(lines, "-1"), Values(lines, 1));
                    q.Select("select sum(LINES) from ZAKAZHEAD");

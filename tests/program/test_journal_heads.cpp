@@ -322,15 +322,25 @@ class TestJournalHeads : public QObject {
     h.issueDate = QDate(2026, 3, 2);
     h.orderState = "Прийняте";
     h.discount = "0";
-    QStringList cars = {"Ford Focus",         "Ford Focus  ", "ford focus", "", "Škoda Octavia",
-                        QString(2662, u'ж'), QString(150, u'ж'), QString(127, u'ж') + "ab",
-                        "ВАЗ 2107"};
+    QStringList cars = {
+        "Ford Focus",    "Ford Focus  ",      "ford focus",       "",
+        "Škoda Octavia", QString(2662, u'ж'), QString(150, u'ж'), QString(127, u'ж') + "ab",
+        "ВАЗ 2107"};
     for (int i = 1; i <= 40; ++i) cars << QString("Авто %1").arg(i);
     const QStringList sums = {"15,00", "12,34", "0", "1000000,99", "0,01"};
     for (int i = 0; i < 300; ++i)
-      order.rows << OrderRow{QString("K%1").arg(i), "Фільтр", "Bosch", cars[i % cars.size()],
-                             "1",  "10", "15", "10,00", sums[i % sums.size()], "5,00",
-                             "Омега", ""};
+      order.rows << OrderRow{QString("K%1").arg(i),
+                             "Фільтр",
+                             "Bosch",
+                             cars[i % cars.size()],
+                             "1",
+                             "10",
+                             "15",
+                             "10,00",
+                             sums[i % sums.size()],
+                             "5,00",
+                             "Омега",
+                             ""};
     // Lines already in both orders' heads before the save.
     auto plainLines = [&](int number, int count) {
       OrderHeader plain = h;
