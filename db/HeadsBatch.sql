@@ -11,6 +11,10 @@
 -- the heads are found by that line's own stored values, so the heads get
 -- exactly what the line-by-line count would give them.
 --
+-- The trigger also leaves alone the lines that a save deletes after dropping
+-- their order's heads itself, in one statement (ORVELA_HEADS_DROPPED), instead
+-- of counting a thousand lines down one by one.
+--
 -- A line whose car does not fit a context variable (more than 255 bytes), or
 -- that comes after 32 different cars, is counted line by line as before; so
 -- is every line written without the mark, whoever writes it.

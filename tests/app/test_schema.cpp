@@ -433,28 +433,19 @@ class SchemaTest : public QObject {
   }
 
   // The order numbers' script gives a database without them the heads' index
-  // by number, the one row that order saves take turns on and the heads'
-  // trigger that leaves a replaced order's deleted lines to the save; run
-  // again it keeps them as they are.
+  // by number and the one row that order saves take turns on; run again it
+  // keeps them as they are.
   void orderNumbersScriptRunsTwice() {
     TestFolder folder;
     TestDatabase t(folder.path());
     DataModule& db = t.db();
     Execute(db, "drop index ZAKAZHEAD_NUMZAKAZ");
     Execute(db, "drop table ORDERSAVELOCK");
-    // The heads' trigger as the heads' own script made it.
-    QVERIFY(QFile::copy(SourceFile("db/JournalHeads.sql"), folder.file("JournalHeads.sql")));
-    QVERIFY(RunScriptFile("JournalHeads.sql"));
-    const QString triggerTold =
-        "select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'ZAKAZLIST_HEADS' and "
-        "RDB$TRIGGER_SOURCE containing 'ORVELA_HEADS_DROPPED'";
-    QCOMPARE(Rows(db.IBQuery1, triggerTold), (QList<QStringList>{{"0"}}));
     const Table& lines = FindTable("ZAKAZLIST");
     Execute(db, Call(lines, "-1"), Values(lines, 1));
     QVERIFY(QFile::copy(SourceFile("db/OrderNumbers.sql"), folder.file("OrderNumbers.sql")));
     for (int run = 0; run < 2; ++run) {
       QVERIFY(RunScriptFile("OrderNumbers.sql"));
-      QCOMPARE(Rows(db.IBQuery1, triggerTold), (QList<QStringList>{{"1"}}));
       QCOMPARE(Rows(db.IBQuery1,
                     "select trim(RDB$RELATION_NAME), RDB$INDEX_TYPE, RDB$UNIQUE_FLAG from "
                     "RDB$INDICES where RDB$INDEX_NAME = 'ZAKAZHEAD_NUMZAKAZ'"),
@@ -468,20 +459,22 @@ class SchemaTest : public QObject {
   }
 
   // The heads' batch script gives a database whose trigger counts every line
-  // by itself the trigger that tallies a save's lines and the procedure that
-  // adds the tallies; run again it changes nothing, and lines written before
-  // it stay counted once.
+  // by itself (as the heads' own script made it) the trigger that tallies a
+  // save's lines and leaves a replaced order's deleted lines to the save, and
+  // the procedure that adds the tallies; run again it changes nothing, and
+  // lines written before it stay counted once.
   void headsBatchScriptRunsTwice() {
     TestFolder folder;
     TestDatabase t(folder.path());
     DataModule& db = t.db();
     Execute(db, "drop procedure ZAKAZHEAD_ADDBATCH");
-    QVERIFY(QFile::copy(SourceFile("db/OrderNumbers.sql"), folder.file("OrderNumbers.sql")));
-    QVERIFY(RunScriptFile("OrderNumbers.sql"));
+    QVERIFY(QFile::copy(SourceFile("db/JournalHeads.sql"), folder.file("JournalHeads.sql")));
+    QVERIFY(RunScriptFile("JournalHeads.sql"));
     const QString batchObjects =
         "select (select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'ZAKAZLIST_HEADS' "
-        "and RDB$TRIGGER_SOURCE containing 'ORVELA_HEADS_BATCH'), (select count(*) from "
-        "RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'ZAKAZHEAD_ADDBATCH') from RDB$DATABASE";
+        "and RDB$TRIGGER_SOURCE containing 'ORVELA_HEADS_BATCH' and RDB$TRIGGER_SOURCE "
+        "containing 'ORVELA_HEADS_DROPPED'), (select count(*) from RDB$PROCEDURES where "
+        "RDB$PROCEDURE_NAME = 'ZAKAZHEAD_ADDBATCH') from RDB$DATABASE";
     QCOMPARE(Rows(db.IBQuery1, batchObjects), (QList<QStringList>{{"0", "0"}}));
     const Table& lines = FindTable("ZAKAZLIST");
     Execute(db, Call(lines, "-1"), Values(lines, 1));
