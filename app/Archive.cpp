@@ -6,10 +6,13 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <vector>
 
 #include "app/Errors.h"
+#include "app/FileWrites.h"
 
 namespace {
 
@@ -20,8 +23,24 @@ constexpr qint64 kChunk = 1 << 18;
                       .arg(QDir::toNativeSeparators(file), why));
 }
 
-void Commit(QSaveFile& out, const QString& target) {
-  if (!out.commit()) Fail(target, out.errorString());
+// A write of the target that failed: a full disk says so, with what the
+// whole target needs.
+[[noreturn]] void FailWrite(const QString& file, const QFileDevice& out, qint64 needed) {
+  const int error = errno;
+  throw FileError(WriteFailureText(file, out, error,
+                                   QCoreApplication::translate("Archive", "Помилка файлу %1")
+                                       .arg(QDir::toNativeSeparators(file)),
+                                   needed));
+}
+
+void Commit(QSaveFile& out, const QString& target, qint64 needed) {
+  if (!out.commit()) FailWrite(target, out, needed);
+}
+
+// What a compressed target will take, guessed from how far it got.
+qint64 ExpectedSize(qint64 written, qint64 done, qint64 total) {
+  if (done <= 0) return total;
+  return qint64(double(written) * double(total) / double(done)) + kChunk;
 }
 
 }  // namespace
@@ -31,14 +50,14 @@ void CompressFile(const QString& source, const QString& target, const ArchivePro
   QFile in(source);
   if (!in.open(QIODevice::ReadOnly)) Fail(source, in.errorString());
   QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly)) Fail(target, out.errorString());
+  if (!out.open(QIODevice::WriteOnly)) FailWrite(target, out, -1);
 
   const qint64 total = in.size();
   qint64 done = 0;
   const auto length = static_cast<uint32_t>(total);
   const char header[4] = {char(length & 0xFF), char((length >> 8) & 0xFF),
                           char((length >> 16) & 0xFF), char((length >> 24) & 0xFF)};
-  if (out.write(header, 4) != 4) Fail(target, out.errorString());
+  if (out.write(header, 4) != 4) FailWrite(target, out, -1);
 
   z_stream zs{};
   if (deflateInit(&zs, level) != Z_OK) Fail(target, QStringLiteral("zlib"));
@@ -65,13 +84,16 @@ void CompressFile(const QString& source, const QString& target, const ArchivePro
       deflate(&zs, flush);
       qint64 have = kChunk - zs.avail_out;
       if (have > 0 && out.write(reinterpret_cast<char*>(outBuf.data()), have) != have) {
+        const int error = errno;
         deflateEnd(&zs);
-        Fail(target, out.errorString());
+        errno = error;
+        FailWrite(target, out, ExpectedSize(qint64(zs.total_out), done, total));
       }
     } while (zs.avail_out == 0);
   } while (flush != Z_FINISH);
+  const qint64 written = qint64(zs.total_out) + 4;
   deflateEnd(&zs);
-  Commit(out, target);
+  Commit(out, target, written);
 }
 
 void DecompressFile(const QString& source, const QString& target, const ArchiveProgress& progress) {
@@ -86,7 +108,7 @@ void DecompressFile(const QString& source, const QString& target, const ArchiveP
                           uint32_t(header[2]) << 16 | uint32_t(header[3]) << 24;
 
   QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly)) Fail(target, out.errorString());
+  if (!out.open(QIODevice::WriteOnly)) FailWrite(target, out, -1);
 
   // The stored length holds only the low 32 bits of the size, so the stream is
   // inflated to its end and the size checked against those bits; a database
@@ -122,8 +144,10 @@ void DecompressFile(const QString& source, const QString& target, const ArchiveP
       qint64 have = kChunk - zs.avail_out;
       produced += have;
       if (have > 0 && out.write(reinterpret_cast<char*>(outBuf.data()), have) != have) {
+        const int error = errno;
         inflateEnd(&zs);
-        Fail(target, out.errorString());
+        errno = error;
+        FailWrite(target, out, std::max<qint64>(qint64(length), qint64(produced)));
       }
       if (rc == Z_STREAM_END) {
         ended = true;
@@ -137,5 +161,5 @@ void DecompressFile(const QString& source, const QString& target, const ArchiveP
   const bool trailing = ended && (zs.avail_in > 0 || !in.atEnd());
   if (!ended || trailing || uint32_t(produced) != length)
     Fail(source, QCoreApplication::translate("Archive", "архів пошкоджений або неповний"));
-  Commit(out, target);
+  Commit(out, target, qint64(produced));
 }

@@ -5,8 +5,9 @@
 #include <QString>
 #include <functional>
 
-// Told the bytes of the source read so far and its size; false stops the work
-// (a CancelledError is thrown and the target is left as it was).
+// Told the bytes of the source read so far and its size (a size below zero:
+// work that cannot tell how far it got); false stops the work (a
+// CancelledError is thrown and the target is left as it was).
 using ArchiveProgress = std::function<bool(qint64 done, qint64 total)>;
 // Sees every chunk of the source before it is compressed, with its offset in
 // the source, and may change it in place.

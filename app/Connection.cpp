@@ -13,10 +13,25 @@ bool LoggedIn = false;
 namespace {
 
 // The template beside the database, unpacked into a file that does not exist
-// yet. False (and nothing made) when there is no template.
+// yet. False (and nothing made) when there is no template. A database left
+// beside the missing one by an interrupted restore may be the shop's data:
+// then the user is asked first, and nothing is made without a yes.
 bool MakeDatabaseFromTemplate(const QString& file) {
   const QString templ = QDir::current().filePath(QStringLiteral("backup.zip"));
   if (!QFileInfo::exists(templ)) return false;
+  QStringList leftovers;
+  for (const QString& suffix : {QStringLiteral(".old"), QStringLiteral(".new")})
+    if (QFileInfo::exists(file + suffix)) leftovers << QFileInfo(file + suffix).fileName();
+  if (!leftovers.isEmpty() &&
+      ShowMessage(QStringLiteral("Файл бази даних не знайдено:\n%1\n\nПоруч лежить %2 — файл, що "
+                                 "залишився від відновлення, яке не було завершено; у ньому "
+                                 "можуть бути ваші дані.\n\nСтворити нову порожню базу даних? "
+                                 "Файл %2 залишиться на місці.")
+                      .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()),
+                           leftovers.join(QStringLiteral(", "))),
+                  QStringLiteral("Увага!"), MsgIcon::Warning, MsgYes | MsgNo, MsgNo) != MsgYes)
+    throw FileError(QStringLiteral("Файл бази даних %1 не знайдено. Нову базу даних не створено.")
+                        .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())));
   DecompressFile(templ, file);
   return true;
 }

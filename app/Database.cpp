@@ -967,3 +967,11 @@ void OpenEmbedded(DbLink& link, const QString& file) {
 void ShutdownDatabaseEngine() {
   fb_shutdown(0, fb_shutrsn_app_stopped);
 }
+
+IMaster* FirebirdMaster() {
+  return Master();
+}
+
+DatabaseError EngineError(const FbException& e) {
+  return MakeEngineError(ReadStatus(e.getStatus()));
+}

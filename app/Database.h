@@ -16,6 +16,8 @@
 #include "app/Errors.h"
 
 namespace Firebird {
+class FbException;
+class IMaster;
 class IAttachment;
 class ITransaction;
 class IStatement;
@@ -49,6 +51,7 @@ class DbLink {
   const QString& DatabaseName() const { return databaseName_; }
   void SetLogin(const QString& user, const QString& password);
   const QString& User() const { return user_; }
+  const QString& Password() const { return password_; }
 
   void Open();  // throws DatabaseError with the server's text
   void Close();
@@ -222,6 +225,12 @@ void OpenEmbedded(DbLink& link, const QString& file);
 
 // Stops the client library (and the embedded engine in this process) before exit.
 void ShutdownDatabaseEngine();
+
+// For the program's other users of the Firebird interface (the services):
+// the client library's master interface, and the program's error for a call
+// of the interface that failed.
+Firebird::IMaster* FirebirdMaster();
+DatabaseError EngineError(const Firebird::FbException& e);
 
 // The program's way of using the link (settings, messages, transactions of a
 // user action) lives beside the driver.

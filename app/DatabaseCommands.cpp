@@ -70,14 +70,26 @@ void DatabaseCommands::OpenRestore() {
 }
 
 bool DatabaseCommands::Replace(const QString& archive) {
-  try {
-    dbservice::ReplaceDatabase(Db(), archive, Now(), Runner(parent_));
-  } catch (const CancelledError&) {
-    ShowInformation(QStringLiteral("Скасовано. База даних не змінилася."));
-    return false;
-  } catch (const OrvelaError& e) {
-    ShowError(e.text(), QStringLiteral("Помилка"));
-    return false;
+  bool acceptDamaged = false;
+  for (;;) {
+    try {
+      dbservice::ReplaceDatabase(Db(), archive, Now(), Runner(parent_), acceptDamaged);
+      break;
+    } catch (const dbservice::DamagedDatabaseError& e) {
+      // A damaged copy may still be the best one a shop has: the user decides,
+      // warned, and the current database is archived before it is replaced.
+      if (ShowMessage(e.text() + QStringLiteral("\n\nВідновити цю базу даних попри помилки? "
+                                                "Поточну базу даних буде збережено в архіві."),
+                      QStringLiteral("Увага!"), MsgIcon::Warning, MsgYes | MsgNo, MsgNo) != MsgYes)
+        return false;
+      acceptDamaged = true;
+    } catch (const CancelledError&) {
+      ShowInformation(QStringLiteral("Скасовано. База даних не змінилася."));
+      return false;
+    } catch (const OrvelaError& e) {
+      ShowError(e.text(), QStringLiteral("Помилка"));
+      return false;
+    }
   }
   // The upgrade scripts check what the new database lacks and run again at
   // the next start.

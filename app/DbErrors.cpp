@@ -66,6 +66,18 @@ QString DescribeEngineError(const EngineStatus& s) {
                "сервер Firebird запущений і мережа працює.")
         .arg(Quoted(host));
   }
+  // A database shut down on its server refuses every connection (a restore
+  // replaces it meanwhile); a shutdown that others' connections stopped.
+  if (s.codes.contains(isc_shutdown) && !s.codes.contains(isc_att_shutdown))
+    return QStringLiteral(
+        "База даних тимчасово закрита для підключень: її зараз замінюють або обслуговують. "
+        "Спробуйте підключитися пізніше.");
+  if (s.codes.contains(isc_shutfail))
+    return QStringLiteral("Базу даних не вдалося закрити: до неї підключені інші робочі місця.");
+  if (s.codes.contains(isc_wrong_backup_state))
+    return QStringLiteral(
+        "База даних перебуває не в тому режимі резервного копіювання, якого потребує ця дія "
+        "(можливо, її зараз архівують).");
   if (HasAny(s, {isc_conn_lost, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
                  isc_att_shutdown, isc_shutdown}))
     return QStringLiteral("З'єднання з базою даних втрачено.");

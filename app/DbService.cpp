@@ -8,13 +8,21 @@
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 #include "app/Database.h"
 #include "app/Errors.h"
+#include "app/FaultPoints.h"
+#include "app/FileWrites.h"
 #include "app/Formats.h"
+#include "app/ServiceManager.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
+#include "app/WorkMarks.h"
 
 namespace dbservice {
 
@@ -118,6 +126,70 @@ void Rename(const QString& from, const QString& to) {
                              QString::fromLocal8Bit(strerror(errno))));
 }
 
+// Whether the database is under the engine's backup lock (anyone's).
+bool InBackupMode(DataModule& db) {
+  DbQuery& q = db.IBQuery1;
+  q.Select(QStringLiteral("select MON$BACKUP_STATE from MON$DATABASE"));
+  const bool stalled = !q.Eof() && q.FieldValue(0).toInt() != 0;
+  q.Close();
+  return stalled;
+}
+
+// The same when the answer matters only for tidying up: an error counts as
+// "locked", so that a mark is never dropped on a guess.
+bool InBackupModeQuietly(DataModule& db) {
+  try {
+    return InBackupMode(db);
+  } catch (const OrvelaError&) {
+    return true;
+  }
+}
+
+void RefuseWhileShared(DataModule& db) {
+  const int others = OtherAttachments(db);
+  if (others > 0)
+    throw OrvelaError(Tr("З базою даних зараз працюють інші підключення: %1.\n"
+                         "Закрийте програму на всіх інших ПК і повторіть.")
+                          .arg(others));
+}
+
+dbadmin::ServerLogin Login(DataModule& db) {
+  return {db.IBDatabase1.User(), db.IBDatabase1.Password()};
+}
+
+// The size a database unpacked from `archive` takes: its stored length, which
+// holds only the low 32 bits, so at least the archive's own size beyond that.
+qint64 UnpackedSize(const QString& archive) {
+  QFile in(archive);
+  unsigned char header[4] = {};
+  if (!in.open(QIODevice::ReadOnly) || in.read(reinterpret_cast<char*>(header), 4) != 4) return 0;
+  const quint32 length = quint32(header[0]) | quint32(header[1]) << 8 | quint32(header[2]) << 16 |
+                         quint32(header[3]) << 24;
+  return std::max<qint64>(length, in.size());
+}
+
+bool HasRoomFor(const QString& file, qint64 bytes) {
+  const QStorageInfo storage(QFileInfo(file).absolutePath());
+  return !storage.isValid() || storage.bytesAvailable() >= bytes;
+}
+
+// A second name for a file (a hard link): the file lives on under it when its
+// first name is given to another.
+void Link(const QString& from, const QString& to) {
+  if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+    throw FileError(Tr("Не вдалося створити посилання %1 на %2: %3")
+                        .arg(QDir::toNativeSeparators(to), QDir::toNativeSeparators(from),
+                             QString::fromLocal8Bit(strerror(errno))));
+}
+
+bool SameFile(const QString& a, const QString& b) {
+  struct stat sa {
+  }, sb{};
+  return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+         ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 const QRegularExpression& DatePrefix() {
   static const QRegularExpression re(QStringLiteral("^(\\d\\d)\\.(\\d\\d)\\.(\\d{4})"));
   return re;
@@ -168,18 +240,29 @@ int OtherAttachments(DataModule& db) {
   return count;
 }
 
-void ClearBackupState(char* data, qint64 size, qint64 offset) {
+void ClearCopyState(char* data, qint64 size, qint64 offset) {
   // The header page's flags (a 16-bit word at byte 42 of the file): the two
-  // bits of the backup state go back to "normal", as the engine's own fix-up
-  // of such a copy does.
+  // bits of the backup state and the bits of a shutdown go back to "normal"
+  // and "online", as the engine's own fix-up of such a copy does.
   constexpr qint64 kFlags = 42;
   constexpr quint16 kBackupMask = 0x0C00;
+  constexpr quint16 kShutdownMask = 0x1080;
   if (offset > kFlags || offset + size < kFlags + 2) return;
   auto* p = reinterpret_cast<unsigned char*>(data + (kFlags - offset));
   quint16 flags = quint16(p[0] | p[1] << 8);
-  flags &= quint16(~kBackupMask);
+  flags &= quint16(~(kBackupMask | kShutdownMask));
   p[0] = char(flags & 0xFF);
   p[1] = char(flags >> 8);
+}
+
+bool EndLeftBackup(DataModule& db) {
+  const QString file = LocalDatabaseFile(db.IBDatabase1.DatabaseName());
+  if (file.isEmpty() || StateOfWorkMark(file, WorkKind::Backup) != MarkState::Left) return false;
+  if (!db.IBDatabase1.Connected()) db.IBDatabase1.Open();
+  const bool stalled = InBackupMode(db);
+  if (stalled) ExecDefinition(db, QStringLiteral("alter database end backup"));
+  RemoveWorkMark(file, WorkKind::Backup);
+  return stalled;
 }
 
 void ArchiveDatabase(DataModule& db, const QString& target, const Runner& run) {
@@ -209,98 +292,167 @@ void ArchiveDatabase(DataModule& db, const QString& target, const Runner& run) {
   // file as it was at the lock, so the copy is consistent; the lock's mark in
   // the copy's header is cleared as it is packed.
   if (!db.IBDatabase1.Connected()) db.IBDatabase1.Open();
-  ExecDefinition(db, QStringLiteral("alter database begin backup"));
+  // A lock that an interrupted archive of this program left is ended first.
+  EndLeftBackup(db);
+  if (InBackupMode(db))
+    throw OrvelaError(
+        Tr("База даних уже перебуває в режимі резервного копіювання: її зараз архівує інша "
+           "програма або інший користувач.\nДочекайтеся завершення і повторіть архівацію."));
+  // The mark is made before the lock and goes only once the lock has ended,
+  // so that a lock this program began is never left unmarked.
+  WorkMark mark(file, WorkKind::Backup);
   try {
-    run(text, [&](const ArchiveProgress& p) { CompressFile(file, target, p, ClearBackupState); });
+    ExecDefinition(db, QStringLiteral("alter database begin backup"));
+  } catch (...) {
+    if (!InBackupModeQuietly(db)) mark.Release();
+    throw;
+  }
+  try {
+    faults::Reach("archive:locked");
+    run(text, [&](const ArchiveProgress& p) { CompressFile(file, target, p, ClearCopyState); });
   } catch (...) {
     try {
       ExecDefinition(db, QStringLiteral("alter database end backup"));
+      mark.Release();
     } catch (const OrvelaError&) {
+      // The mark stays: the next archive or start ends the lock.
     }
     throw;
   }
   ExecDefinition(db, QStringLiteral("alter database end backup"));
+  mark.Release();
 }
 
 QString ReplaceDatabase(DataModule& db, const QString& archive, const QDateTime& now,
-                        const Runner& run) {
+                        const Runner& run, bool acceptDamaged) {
   const QString connection = db.IBDatabase1.DatabaseName();
   const QString file = DatabaseFileOrThrow(connection);
+  const bool server = !IsEmbeddedPath(connection);
   if (!QFileInfo::exists(archive))
     throw FileError(Tr("Файл архіву %1 не знайдено").arg(QDir::toNativeSeparators(archive)));
 
-  auto refuseWhileShared = [&] {
-    if (!db.IBDatabase1.Connected()) return;
-    const int others = OtherAttachments(db);
-    if (others > 0)
-      throw OrvelaError(Tr("З базою даних зараз працюють інші підключення: %1.\n"
-                           "Закрийте програму на всіх інших ПК і повторіть.")
-                            .arg(others));
-  };
   // 1. The archive into a new file beside the database, checked as a database.
-  // Nothing of the database is touched before this has succeeded.
+  // Nothing of the database is touched before this has succeeded. A new file
+  // left by an interrupted restore goes first: it was never put in place.
   const QString fresh = file + QStringLiteral(".new");
   const QString old = file + QStringLiteral(".old");
   QFile::remove(fresh);
   try {
+    const qint64 needed = UnpackedSize(archive);
+    if (!HasRoomFor(fresh, needed)) throw FileError(DiskFullText(fresh, needed));
     run(Tr("Розпакування архіву..."),
         [&](const ArchiveProgress& p) { DecompressFile(archive, fresh, p); });
     CheckDatabaseFile(fresh);
+    run(Tr("Перевірка бази даних з архіву..."), [&](const ArchiveProgress& p) {
+      // The engine reads the whole file without telling how far it got;
+      // a cancel counts once it is through.
+      if (p) p(0, -1);
+      const QStringList report = dbadmin::Validate(fresh);
+      if (p && !p(1, -1)) throw CancelledError(Tr("Скасовано"));
+      if (!report.isEmpty() && !acceptDamaged) throw DamagedDatabaseError(report);
+    });
   } catch (...) {
     QFile::remove(fresh);
     throw;
   }
 
-  // 2. Nobody else is connected; then the link closes and the current
-  // database is kept as a dated archive.
+  // 2. Nobody else may work on the database until it is replaced: with a
+  // server it is shut down there (new connections are refused, and the shutdown
+  // fails while anyone is still connected); the embedded engine is this
+  // program's own. Then the current database is kept as a dated archive.
   const bool wasOpen = db.IBDatabase1.Connected();
+  std::optional<WorkMark> shutdown;
+  bool shut = false;
+  auto putBack = [&] {
+    // Everything as it was: the database online and the link open.
+    QFile::remove(fresh);
+    if (shut) {
+      try {
+        dbadmin::BringOnline(connection, Login(db));
+        shut = false;
+      } catch (const OrvelaError&) {
+        // The mark stays: the next start brings it online.
+      }
+    }
+    if (!shut && shutdown) shutdown->Release();
+    if (wasOpen) Reopen(db, true);
+  };
   QString safety;
   try {
-    refuseWhileShared();
+    if (server && wasOpen) RefuseWhileShared(db);
     db.IBQuery1.Close();
     db.IBTransaction1.Commit();
     db.IBDatabase1.Close();
+    faults::Reach("restore:closing");
+    if (server) {
+      shutdown.emplace(file, WorkKind::Shutdown);
+      try {
+        dbadmin::ShutDown(connection, Login(db));
+      } catch (const DatabaseError& e) {
+        throw OrvelaError(Tr("Базу даних не вдалося закрити для заміни: до неї підключилися інші "
+                             "робочі місця.\nЗакрийте програму на всіх інших ПК і повторіть.\n%1")
+                              .arg(e.engineText()));
+      }
+      shut = true;
+    }
     if (QFileInfo::exists(file)) {
       safety = SafetyArchive(now);
       QDir().mkpath(QFileInfo(safety).absolutePath());
       // Packed fast: at level 9 this copy would take most of a restore's
-      // time; it reads back like any other archive.
+      // time; it reads back like any other archive, online.
       run(Tr("Збереження поточної бази даних..."),
-          [&](const ArchiveProgress& p) { CompressFile(file, safety, p, {}, 1); });
+          [&](const ArchiveProgress& p) { CompressFile(file, safety, p, ClearCopyState, 1); });
     }
+    faults::Reach("restore:archived");
+
+    // 3. The new file takes the old one's place in one rename, so the
+    // database's name always holds a whole database: the old one or the new
+    // one. The old one keeps a second name until the link has opened the new.
+    CopyOwnerAndMode(file, fresh);
+    SyncFile(fresh);
+    QFile::remove(old);
+    if (QFileInfo::exists(file)) Link(file, old);
+    faults::Reach("restore:linked");
+    Rename(fresh, file);
+    SyncFolder(QFileInfo(file).absolutePath());
+    faults::Reach("restore:swapped");
   } catch (...) {
-    QFile::remove(fresh);
-    if (wasOpen) Reopen(db, true);
+    if (QFileInfo::exists(old) && SameFile(old, file)) QFile::remove(old);
+    putBack();
     throw;
   }
 
-  // 3. The new file takes the old one's place; the old one goes only once the
-  // link has opened the new one.
-  const bool hadFile = QFileInfo::exists(file);
-  try {
-    if (hadFile) {
-      CopyOwnerAndMode(file, fresh);
-      QFile::remove(old);
-      Rename(file, old);
-    }
-    Rename(fresh, file);
-  } catch (...) {
-    QFile::remove(fresh);
-    if (hadFile && !QFileInfo::exists(file)) QFile::rename(old, file);
-    if (wasOpen) Reopen(db, true);
-    throw;
-  }
+  // 4. The link on the new database; should it not open, the old one goes back.
   try {
     db.IBDatabase1.Open();
   } catch (...) {
     db.IBDatabase1.Close();
-    QFile::remove(file);
-    if (hadFile) Rename(old, file);
-    if (wasOpen) Reopen(db, true);
+    if (QFileInfo::exists(old)) {
+      Rename(old, file);
+      SyncFolder(QFileInfo(file).absolutePath());
+    }
+    putBack();
     throw;
   }
-  if (hadFile) QFile::remove(old);
+  QFile::remove(old);
+  SyncFolder(QFileInfo(file).absolutePath());
+  if (shutdown) shutdown->Release();
   return safety;
+}
+
+DamagedDatabaseError::DamagedDatabaseError(QStringList report)
+    : OrvelaError(Tr("База даних в архіві пошкоджена: перевірка знайшла помилки.\n%1")
+                      .arg(report.mid(0, 8).join(u'\n'))),
+      report_(std::move(report)) {}
+
+bool BringLeftShutdownOnline(const QString& connection, const QString& user,
+                             const QString& password) {
+  if (IsEmbeddedPath(connection)) return false;
+  const QString file = LocalDatabaseFile(connection);
+  if (file.isEmpty() || StateOfWorkMark(file, WorkKind::Shutdown) != MarkState::Left) return false;
+  dbadmin::BringOnline(connection, {user, password});
+  RemoveWorkMark(file, WorkKind::Shutdown);
+  return true;
 }
 
 void ClearUpgradeMarks() {

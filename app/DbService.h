@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "app/Archive.h"
+#include "app/Errors.h"
 
 class DataModule;
 
@@ -42,27 +43,59 @@ QString SafetyArchive(const QDateTime& when);
 int OtherAttachments(DataModule& db);
 
 // Marks a copy of a database file that was taken under the engine's backup
-// lock as an ordinary database again (its header otherwise sends every write
-// to a difference file that the copy does not have). Used as the archive's
+// lock, or while the database was shut down, as an ordinary online database
+// again (its header otherwise sends every write to a difference file that the
+// copy does not have, or refuses every connection). Used as the archive's
 // filter on the first chunk of the file.
-void ClearBackupState(char* data, qint64 size, qint64 offset);
+void ClearCopyState(char* data, qint64 size, qint64 offset);
 
 // Writes a consistent archive of the link's database into `target`. With the
 // embedded engine the link is closed while the file is read; with a server the
 // database is put under the engine's backup lock instead, so that other
-// workstations keep working. Whatever happens, the link is open again
-// afterwards when it was open before. Throws OrvelaError on failure (`target`
-// then stays as it was).
+// workstations keep working. The lock is marked beside the database while it
+// lasts and ended on every way out; a lock that an interrupted archive left is
+// ended first. Whatever happens, the link is open again afterwards when it was
+// open before. Throws OrvelaError on failure (`target` then stays as it was).
 void ArchiveDatabase(DataModule& db, const QString& target, const Runner& run);
 
-// Replaces the link's database with the one in `archive`: the archive is
-// unpacked into a file beside the database and opened as a database first;
-// refused while other connections exist; the current database is kept as
-// SafetyArchive(now) (packed at zlib's fastest level); then the new file takes the old one's place
-// (with its owner and mode) and the link is opened on it. On any failure the database is left as it
-// was and the link open again. Returns the safety archive's name.
+// The backup lock that an archive of this program began and could not end
+// (it was killed on the way): ended now, through the link. True when a lock
+// was ended, for the caller to say so.
+bool EndLeftBackup(DataModule& db);
+
+// The unpacked archive holds a database whose pages, records or indexes are
+// damaged; `report` is the engine's account of it.
+class DamagedDatabaseError : public OrvelaError {
+ public:
+  explicit DamagedDatabaseError(QStringList report);
+  const QStringList& report() const { return report_; }
+
+ private:
+  QStringList report_;
+};
+
+// Replaces the link's database with the one in `archive`:
+// 1. the archive is unpacked into a file beside the database (a file left
+//    there by an interrupted restore goes first), opened as a database and
+//    validated page by page: a damaged one is refused with
+//    DamagedDatabaseError unless `acceptDamaged`;
+// 2. with a server the database is shut down there for the rest of the work
+//    (refused while other connections exist; marked beside the database so
+//    that an interrupted restore is put right at the next start), and the
+//    current database is kept as SafetyArchive(now), packed at zlib's fastest
+//    level from the file at rest;
+// 3. the new file, with the old one's owner and mode, takes the database's
+//    name in one rename, synced, so the name always holds a whole database;
+// 4. the link is opened on it.
+// On any failure the database is left as it was, online, and the link open
+// again. Returns the safety archive's name.
 QString ReplaceDatabase(DataModule& db, const QString& archive, const QDateTime& now,
-                        const Runner& run);
+                        const Runner& run, bool acceptDamaged = false);
+
+// A database on this computer that an interrupted restore left shut down on
+// its server: brought online. True when it was, for the caller to say so.
+bool BringLeftShutdownOnline(const QString& connection, const QString& user,
+                             const QString& password);
 
 // The settings that mark the one-time upgrade scripts as done; a replaced
 // database has to run them again.

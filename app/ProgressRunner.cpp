@@ -33,7 +33,12 @@ void RunWithProgress(QWidget* parent, const QString& text,
   poll.setInterval(50);
   QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
     const qint64 t = total;
-    if (t > 0) dialog.setValue(int(qMin<qint64>(1000, done * 1000 / t)));
+    // A total below zero: work that cannot say how far it got (a busy bar).
+    if (t < 0 && dialog.maximum() != 0) dialog.setRange(0, 0);
+    if (t > 0) {
+      if (dialog.maximum() == 0) dialog.setRange(0, 1000);
+      dialog.setValue(int(qMin<qint64>(1000, done * 1000 / t)));
+    }
     if (dialog.wasCanceled()) cancel = true;
     // Escape hides the dialog without cancelling it: it counts as "Скасувати",
     // and the dialog stays up (and keeps the windows behind it out of reach)

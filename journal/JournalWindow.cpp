@@ -27,6 +27,7 @@
 #include "app/DatabaseCommands.h"
 #include "app/ErrorHandler.h"
 #include "app/Formats.h"
+#include "app/InterruptedWork.h"
 #include "app/LoginWindow.h"
 #include "app/OrderTurn.h"
 #include "app/RateWindow.h"
@@ -526,6 +527,8 @@ void TForm1::FirstShowSteps() {
   // 1.-5. The working folder and the database location.
   PrepareWorkingFolder();
   ResolveDatabaseLocation();
+  // What an interrupted restore or archive left is put right first.
+  CheckBeforeConnecting();
   // 6.-7. Login or connection.
   const QString security = ReadSetting(QStringLiteral("Security"));
   if (security == QLatin1String("1")) {
@@ -550,6 +553,7 @@ void TForm1::FirstShowSteps() {
     else
       ShowError(error, QStringLiteral("Помилка підключення"));
   }
+  CheckAfterConnecting();
   // 8.-9.
   RunOneTimeScripts();
   // 10. The splash; the tests' fake seams must not wait for it.

@@ -427,17 +427,28 @@ class DbServiceTest : public QObject {
         }));
   }
 
-  // The header mark of a copy taken under the backup lock is cleared, the
-  // other flags kept.
-  void clearBackupState() {
+  // The header marks of a copy taken under the backup lock or while the
+  // database was shut down are cleared, the other flags kept.
+  void clearCopyState_data() {
+    QTest::addColumn<quint16>("flags");
+    QTest::addColumn<quint16>("cleared");
+    QTest::newRow("backup stalled") << quint16(0x0412) << quint16(0x0012);
+    QTest::newRow("backup merge") << quint16(0x0812) << quint16(0x0012);
+    QTest::newRow("shut down full") << quint16(0x1012) << quint16(0x0012);
+    QTest::newRow("shut down single") << quint16(0x1092) << quint16(0x0012);
+    QTest::newRow("shut down multi") << quint16(0x0092) << quint16(0x0012);
+    QTest::newRow("online, read-only") << quint16(0x0032) << quint16(0x0032);
+  }
+  void clearCopyState() {
+    QFETCH(quint16, flags);
+    QFETCH(quint16, cleared);
     QByteArray page(64, '\0');
-    page[42] = char(0x12);
-    page[43] = char(0x04);
-    dbservice::ClearBackupState(page.data(), page.size(), 0);
-    QCOMPARE(quint8(page[42]), quint8(0x12));
-    QCOMPARE(quint8(page[43]), quint8(0x00));
+    page[42] = char(flags & 0xFF);
+    page[43] = char(flags >> 8);
+    dbservice::ClearCopyState(page.data(), page.size(), 0);
+    QCOMPARE(quint16(quint8(page[42]) | quint8(page[43]) << 8), cleared);
     QByteArray later(64, char(0xFF));
-    dbservice::ClearBackupState(later.data(), later.size(), 4096);
+    dbservice::ClearCopyState(later.data(), later.size(), 4096);
     QVERIFY(later == QByteArray(64, char(0xFF)));
   }
 };

@@ -1,16 +1,25 @@
 // Archives and restore of a database that the Firebird server on loopback
 // serves (test.sh starts it): a consistent archive while another workstation
-// writes, a restore refused while it is connected, and a restored file the
-// server opens.
+// writes, a restore refused while it is connected and closed to everyone until
+// it is done, a restored file the server opens, and what a killed restore or
+// archive leaves put right at the next start.
 #include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QTest>
 
+#include <QProcess>
+
 #include "app/Archive.h"
 #include "app/Database.h"
+#include "app/DbErrors.h"
 #include "app/DbService.h"
+#include "app/FaultPoints.h"
+#include "app/InterruptedWork.h"
+#include "app/Seams.h"
+#include "app/ServiceManager.h"
 #include "app/Settings.h"
+#include "app/WorkMarks.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -40,6 +49,79 @@ QStringList ClientsInArchive(const QString& archive) {
   }
   QFile::remove(file);
   return names;
+}
+
+// Opens another connection to the server's database; "" when it opened,
+// otherwise the error's text.
+QString TryConnect(DataModule& db, const QString& file, const QString& password) {
+  db.IBDatabase1.SetDatabaseName("localhost:" + file);
+  db.IBDatabase1.SetLogin("SYSDBA", password);
+  try {
+    db.IBDatabase1.Open();
+    return QString();
+  } catch (const DatabaseError& e) {
+    return e.text();
+  }
+}
+
+int BackupState(DataModule& db) {
+  const QList<QStringList> rows = Rows(db.IBQuery1, "select MON$BACKUP_STATE from MON$DATABASE");
+  db.IBTransaction1.Commit();
+  return rows.value(0).value(0).toInt();
+}
+
+// An archive of a database holding the one client `client`.
+void MakeArchive(const QString& target, const QString& client) {
+  const QString file = target + ".fdb";
+  DecompressFile(TemplateArchive(), file);
+  {
+    DataModule other;
+    OpenEmbedded(other.IBDatabase1, file);
+    Execute(other, "insert into CLIENTS (CLIENT) values (:C)", {client});
+    other.IBDatabase1.Close();
+  }
+  CompressFile(file, target);
+  QFile::remove(file);
+}
+
+// The child process: the restore or the archive of the server's database,
+// killed at `point` (ends with 137 there).
+int RunKilledWork(const QString& work, const QString& connection, const QString& archive,
+                  const QString& point, const QString& folder) {
+  QDir::setCurrent(folder);
+  SetProgramFolder(folder);
+  fake::Install();
+  int rc = 0;
+  {
+    DataModule db;
+    SetDataModule(&db);
+    db.IBDatabase1.SetDatabaseName(connection);
+    db.IBDatabase1.SetLogin("SYSDBA", qEnvironmentVariable("ORVELA_TEST_DBPASSWORD"));
+    db.IBDatabase1.Open();
+    faults::Set(point.toUtf8().constData(), [] { faults::EndProcessNow(); });
+    try {
+      if (work == "restore")
+        dbservice::ReplaceDatabase(db, archive, kNow, dbservice::RunDirectly);
+      else
+        dbservice::ArchiveDatabase(db, archive, dbservice::RunDirectly);
+    } catch (const OrvelaError& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      rc = 1;
+    }
+    SetDataModule(nullptr);
+  }
+  ShutdownDatabaseEngine();
+  return rc;
+}
+
+int KillWorkAt(const QString& work, const QString& connection, const QString& archive,
+               const QString& point, const QString& folder) {
+  QProcess child;
+  child.setProcessChannelMode(QProcess::ForwardedChannels);
+  child.start(QCoreApplication::applicationFilePath(),
+              {"--killed-work", work, connection, archive, point, folder});
+  if (!child.waitForFinished(120000)) return -1;
+  return child.exitCode();
 }
 
 struct ServerShop {
@@ -73,6 +155,8 @@ struct ServerShop {
     if (!file.isEmpty()) {
       QFile::remove(file);
       QFile::remove(file + ".delta");
+      QFile::remove(file + ".new");
+      QFile::remove(file + ".old");
     }
   }
 };
@@ -154,7 +238,183 @@ class DbServiceServerTest : public QObject {
     shop.second.IBDatabase1.Open();
     QCOMPARE(Clients(shop.second), QStringList());
   }
+
+  // From the moment the restore has made sure nobody else is connected until
+  // the new database is in place, the server refuses every connection: no
+  // workstation writes into the database being replaced or its safety
+  // archive. Afterwards connections open on the new database.
+  void restoreKeepsEveryoneOutUntilDone() {
+    TestFolder folder;
+    ServerShop shop;
+    if (!shop.Start()) QSKIP("no Firebird server started for this run (test.sh starts one)");
+    Execute(shop.program, "insert into CLIENTS (CLIENT) values ('Живий')");
+    shop.second.IBDatabase1.Close();
+    QDir().mkpath(folder.file("Archive"));
+    const QString archive = folder.file("Archive/01.12.2026.zip");
+    MakeArchive(archive, "З архіву");
+
+    QStringList refused;
+    auto connectMeanwhile = [&](const QString& text,
+                                const std::function<void(const ArchiveProgress&)>& work) {
+      work([&](qint64, qint64) {
+        if (text.contains("поточної") && refused.isEmpty()) {
+          DataModule late;
+          refused << TryConnect(late, shop.file, shop.password);
+          if (refused.last().isEmpty()) {
+            Execute(late, "insert into CLIENTS (CLIENT) values ('Під час заміни')");
+            late.IBDatabase1.Close();
+          }
+        }
+        return true;
+      });
+    };
+    const QString safety =
+        dbservice::ReplaceDatabase(shop.program, archive, kNow, connectMeanwhile);
+    QCOMPARE(refused.size(), 1);
+    QVERIFY2(refused[0].contains("тимчасово закрита"), qPrintable(refused[0]));
+    QCOMPARE(Clients(shop.program), QStringList{"З архіву"});
+    QCOMPARE(TryConnect(shop.second, shop.file, shop.password), QString());
+    QCOMPARE(Clients(shop.second), QStringList{"З архіву"});
+    // The safety archive is whole: the old database, sound page by page.
+    QCOMPARE(ClientsInArchive(safety), QStringList{"Живий"});
+    const QString check = folder.file("safety.fdb");
+    DecompressFile(safety, check);
+    QCOMPARE(dbadmin::Validate(check), QStringList());
+    QVERIFY(!QFile::exists(shop.file + ".new"));
+    QVERIFY(!QFile::exists(shop.file + ".old"));
+    QCOMPARE(StateOfWorkMark(shop.file, WorkKind::Shutdown), MarkState::Absent);
+  }
+
+  // A workstation that connects between the check and the shutdown stops the
+  // restore; the database stays online and as it was.
+  void connectionAfterTheCheckStopsTheRestore() {
+    TestFolder folder;
+    ServerShop shop;
+    if (!shop.Start()) QSKIP("no Firebird server started for this run (test.sh starts one)");
+    Execute(shop.program, "insert into CLIENTS (CLIENT) values ('Живий')");
+    shop.second.IBDatabase1.Close();
+    QDir().mkpath(folder.file("Archive"));
+    const QString archive = folder.file("Archive/01.12.2026.zip");
+    MakeArchive(archive, "З архіву");
+    faults::Set("restore:closing", [&] { shop.second.IBDatabase1.Open(); });
+    try {
+      dbservice::ReplaceDatabase(shop.program, archive, kNow, dbservice::RunDirectly);
+      QFAIL("a restore went ahead beside another connection");
+    } catch (const OrvelaError& e) {
+      QVERIFY2(e.text().contains("інші"), qPrintable(e.text()));
+    }
+    faults::Clear();
+    QVERIFY(shop.program.IBDatabase1.Connected());
+    Execute(shop.second, "insert into CLIENTS (CLIENT) values ('Після')");
+    QCOMPARE(Clients(shop.program), (QStringList{"Живий", "Після"}));
+    QVERIFY(!QFile::exists(shop.file + ".new"));
+    QVERIFY(!QFile::exists(dbservice::SafetyArchive(kNow)));
+    QCOMPARE(StateOfWorkMark(shop.file, WorkKind::Shutdown), MarkState::Absent);
+  }
+
+  // A restore killed while the database is shut down leaves it shut down; the
+  // next start brings it online, as it was, and says so.
+  void killedRestoreIsPutRightAtStart() {
+    TestFolder folder;
+    ServerShop shop;
+    if (!shop.Start()) QSKIP("no Firebird server started for this run (test.sh starts one)");
+    Execute(shop.program, "insert into CLIENTS (CLIENT) values ('Живий')");
+    shop.second.IBDatabase1.Close();
+    shop.program.IBDatabase1.Close();
+    QDir().mkpath(folder.file("Archive"));
+    const QString archive = folder.file("Archive/01.12.2026.zip");
+    MakeArchive(archive, "З архіву");
+    QCOMPARE(
+        KillWorkAt("restore", "localhost:" + shop.file, archive, "restore:archived", folder.path()),
+        137);
+    QVERIFY(TryConnect(shop.second, shop.file, shop.password).contains("тимчасово закрита"));
+    QCOMPARE(StateOfWorkMark(shop.file, WorkKind::Shutdown), MarkState::Left);
+
+    WriteSetting("Path", "localhost:" + shop.file);
+    WriteSetting("DBUser", "SYSDBA");
+    WriteSetting("DBPassword", shop.password);
+    CheckBeforeConnecting();
+    const QList<fake::ShownMessage> shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 2);  // the database brought online, the unpacked archive removed
+    QVERIFY(shown[0].text.contains("знову відкрито"));
+    QCOMPARE(TryConnect(shop.second, shop.file, shop.password), QString());
+    QCOMPARE(Clients(shop.second), QStringList{"Живий"});
+    QCOMPARE(StateOfWorkMark(shop.file, WorkKind::Shutdown), MarkState::Absent);
+    QVERIFY(!QFile::exists(shop.file + ".new"));
+    CheckBeforeConnecting();
+    QCOMPARE(fake::TakeMessages().size(), 0);
+  }
+
+  // An archive killed under the backup lock leaves the lock (every later
+  // archive used to fail for good); the next archive or start ends it.
+  void killedArchiveLockIsEnded_data() {
+    QTest::addColumn<bool>("atStart");
+    QTest::newRow("next archive") << false;
+    QTest::newRow("next start") << true;
+  }
+  void killedArchiveLockIsEnded() {
+    QFETCH(bool, atStart);
+    TestFolder folder;
+    ServerShop shop;
+    if (!shop.Start()) QSKIP("no Firebird server started for this run (test.sh starts one)");
+    Execute(shop.program, "insert into CLIENTS (CLIENT) values ('До архіву')");
+    QDir().mkpath(folder.file("Archive"));
+    const QString target = folder.file("Archive/08.12.2026.zip");
+    QCOMPARE(
+        KillWorkAt("archive", "localhost:" + shop.file, target, "archive:locked", folder.path()),
+        137);
+    QCOMPARE(BackupState(shop.program), 1);
+    QCOMPARE(StateOfWorkMark(shop.file, WorkKind::Backup), MarkState::Left);
+    Execute(shop.second, "insert into CLIENTS (CLIENT) values ('Під замком')");
+
+    if (atStart) {
+      SetDataModule(&shop.program);
+      CheckAfterConnecting();
+      const QList<fake::ShownMessage> shown = fake::TakeMessages();
+      QCOMPARE(shown.size(), 1);
+      QVERIFY(shown[0].text.contains("режим"));
+    }
+    dbservice::ArchiveDatabase(shop.program, target, dbservice::RunDirectly);
+    QCOMPARE(BackupState(shop.program), 0);
+    QCOMPARE(StateOfWorkMark(shop.file, WorkKind::Backup), MarkState::Absent);
+    QCOMPARE(ClientsInArchive(target), (QStringList{"До архіву", "Під замком"}));
+    QCOMPARE(Clients(shop.second), (QStringList{"До архіву", "Під замком"}));
+    QVERIFY(!QFile::exists(shop.file + ".delta"));
+  }
+
+  // A backup lock this program did not begin is left alone, and the archive
+  // says why in Ukrainian.
+  void someoneElsesBackupLockIsSaidSo() {
+    TestFolder folder;
+    ServerShop shop;
+    if (!shop.Start()) QSKIP("no Firebird server started for this run (test.sh starts one)");
+    Execute(shop.second, "alter database begin backup");
+    try {
+      dbservice::ArchiveDatabase(shop.program, folder.file("Archive/x.zip"),
+                                 dbservice::RunDirectly);
+      QFAIL("archived under someone else's lock");
+    } catch (const OrvelaError& e) {
+      QVERIFY2(e.text().startsWith("База даних уже перебуває в режимі"), qPrintable(e.text()));
+    }
+    QCOMPARE(BackupState(shop.program), 1);
+    Execute(shop.second, "alter database end backup");
+  }
 };
 
-ORVELA_TEST_MAIN(DbServiceServerTest)
+int main(int argc, char** argv) {
+  if (argc == 7 && qstrcmp(argv[1], "--killed-work") == 0) {
+    QCoreApplication app(argc, argv);
+    return RunKilledWork(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                         QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]),
+                         QString::fromLocal8Bit(argv[6]));
+  }
+  int rc = 0;
+  {
+    QApplication app(argc, argv);
+    DbServiceServerTest tc;
+    rc = QTest::qExec(&tc, argc, argv);
+  }
+  ShutdownDatabaseEngine();
+  return rc;
+}
 #include "test_db_service_server.moc"
