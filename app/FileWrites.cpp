@@ -68,7 +68,7 @@ QString DiskFullText(const QString& file, qint64 needed, qint64 reclaimed) {
   qint64 free = FreeSpace(FolderOf(file));
   if (free >= 0) free += std::max<qint64>(0, reclaimed);
   QString text = Tr("На диску недостатньо місця: файл %1 не записано.\nПапка: %2")
-                     .arg(QDir::toNativeSeparators(QFileInfo(file).fileName()), folder);
+                     .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()), folder);
   if (free >= 0) text += Tr("\nВільно: %1").arg(SizeText(free));
   if (needed > 0) text += Tr("\nПотрібно: %1").arg(SizeText(needed));
   text += Tr("\nЗвільніть місце на диску й повторіть.");

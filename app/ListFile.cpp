@@ -7,9 +7,11 @@
 #include <QSaveFile>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <cerrno>
 
 #include "app/Cp1251.h"
 #include "app/Errors.h"
+#include "app/FileWrites.h"
 
 QByteArray EncodeListRows(const QList<ListRow>& rows) {
   QString text;
@@ -62,9 +64,13 @@ void SaveListToFile(const QTreeWidget* list, const QString& fileName) {
 
 void SaveListRowsToFile(const QList<ListRow>& rows, const QString& fileName) {
   const QByteArray bytes = EncodeListRows(rows);
-  auto fail = [&fileName](const QString& why) {
-    throw FileError(QCoreApplication::translate("ListFile", "Не вдалося записати файл %1: %2")
-                        .arg(QDir::toNativeSeparators(fileName), why));
+  auto failWith = [&](const QFileDevice& f) {
+    const int error = errno;
+    throw FileError(
+        WriteFailureText(fileName, f, error,
+                         QCoreApplication::translate("ListFile", "Не вдалося записати файл %1")
+                             .arg(QDir::toNativeSeparators(fileName)),
+                         bytes.size()));
   };
 
   const QFileInfo info(fileName);
@@ -72,22 +78,18 @@ void SaveListRowsToFile(const QList<ListRow>& rows, const QString& fileName) {
     // A device or pipe cannot be replaced by renaming a new file over it: it is
     // written in place, and every refusal on the way counts.
     QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) fail(f.errorString());
-    if (f.write(bytes) != bytes.size() || !f.flush()) fail(f.errorString());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) failWith(f);
+    if (f.write(bytes) != bytes.size() || !f.flush()) failWith(f);
     f.close();
-    if (f.error() != QFileDevice::NoError) fail(f.errorString());
+    if (f.error() != QFileDevice::NoError) failWith(f);
     return;
   }
   // A plain file is written beside its old self and put in its place only once
   // whole, so a failed write never leaves half a list behind.
   QSaveFile f(fileName);
-  if (!f.open(QIODevice::WriteOnly)) fail(f.errorString());
-  if (f.write(bytes) != bytes.size()) {
-    const QString why = f.errorString();
-    f.cancelWriting();
-    fail(why);
-  }
-  if (!f.commit()) fail(f.errorString());
+  if (!f.open(QIODevice::WriteOnly)) failWith(f);
+  if (f.write(bytes) != bytes.size()) failWith(f);
+  if (!f.commit()) failWith(f);
 }
 
 void LoadListFromFile(QTreeWidget* list, const QString& fileName) {

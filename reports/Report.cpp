@@ -1,14 +1,19 @@
 #include "reports/Report.h"
 
+#include <sys/stat.h>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
 #include <QPrinter>
+#include <QTemporaryFile>
 #include <QTextLayout>
 #include <QTextOption>
+#include <cerrno>
+#include <cstring>
 
 #include "app/Errors.h"
+#include "app/FileWrites.h"
 
 namespace report {
 
@@ -16,6 +21,17 @@ namespace {
 
 // Within this much a line or frame counts as reaching the band's bottom.
 constexpr double kEdge = 0.01;
+
+// Less room than this beside a PDF that could not be written: the disk is full.
+constexpr qint64 kRoomForAPage = qint64(1) << 20;
+
+// Whether a written PDF file is whole: its last line is the end mark.
+bool EndsAsPdf(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly) || f.size() < 16) return false;
+  f.seek(f.size() - 16);
+  return f.read(16).contains("%%EOF");
+}
 
 QStringList BreakLines(const QString& text, const QFont& font, double width) {
   QString source = text;
@@ -236,8 +252,8 @@ bool PrintLayout(const Layout& layout, QPrinter& printer,
       return true;
     }
   }
-  painter.end();
-  return true;
+  // The PDF engine writes its last parts (and learns of a full disk) here.
+  return painter.end();
 }
 
 bool WritePdf(const Layout& layout, const QString& path,
@@ -247,15 +263,55 @@ bool WritePdf(const Layout& layout, const QString& path,
     cancelled = progress && !progress(done, total);
     return !cancelled;
   };
+  // The PDF engine does not say when a write fails: the file is made beside
+  // its name, checked for its end, synced, and only then takes the name, so
+  // a full disk never leaves half a PDF where a whole one was.
+  QString temp;
+  {
+    QTemporaryFile reserve(path + QStringLiteral(".XXXXXX"));
+    reserve.setAutoRemove(false);
+    if (!reserve.open()) {
+      const int error = errno;
+      throw FileError(WriteFailureText(path, reserve, error,
+                                       QStringLiteral("Не вдалося записати файл «%1»").arg(path)));
+    }
+    temp = reserve.fileName();
+  }
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(path);
+  printer.setOutputFileName(temp);
   printer.setCreator(QStringLiteral("Orvela"));
   SetUpPrinter(printer, layout.setup);
-  if (!PrintLayout(layout, printer, step))
+  const bool printed = PrintLayout(layout, printer, step);
+  if (cancelled) {
+    QFile::remove(temp);
+    return false;
+  }
+  if (!printed || !EndsAsPdf(temp)) {
+    const int error = errno;
+    // Whether the disk filled up is told by the system's error, or by the
+    // little room left while the half PDF still lies there.
+    const bool full = IsDiskFull(path, error, QString(), kRoomForAPage);
+    QFile::remove(temp);
+    if (full) throw FileError(DiskFullText(path, -1));
     throw FileError(QStringLiteral("Не вдалося записати файл «%1»").arg(path));
-  if (cancelled) QFile::remove(path);
-  return !cancelled;
+  }
+  // Readable as any new file of the user's (the reserved name was private).
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::chmod(QFile::encodeName(temp).constData(), 0666 & ~mask);
+  try {
+    SyncFile(temp);
+  } catch (const FileError&) {
+    QFile::remove(temp);
+    throw;
+  }
+  if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
+    const QString why = QString::fromLocal8Bit(std::strerror(errno));
+    QFile::remove(temp);
+    throw FileError(QStringLiteral("Не вдалося записати файл «%1»: %2").arg(path, why));
+  }
+  return true;
 }
 
 }  // namespace report

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "app/Errors.h"
+#include "app/FileWrites.h"
 
 namespace sheet {
 
@@ -85,8 +86,12 @@ QString Reason(lxw_error error, int savedErrno) {
   return text;
 }
 
-[[noreturn]] void Fail(const QString& path, const QString& reason) {
+[[noreturn]] void Fail(const QString& path, const QString& reason, int error = 0) {
+  // A full disk is said as such; the partial file goes first, and what it
+  // held counts as free.
+  const bool full = IsDiskFull(path, error, reason, -1);
   QFile::remove(path);
+  if (full) throw FileError(DiskFullText(path, -1));
   throw FileError(QStringLiteral("Не вдалося записати файл «%1»: %2").arg(path, reason));
 }
 
@@ -124,7 +129,10 @@ bool WriteSheet(const Sheet& sheet, const QString& path, const Progress& progres
   options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
   errno = 0;
   lxw_workbook* book = workbook_new_opt(file.constData(), &options);
-  if (!book) Fail(path, QString::fromLocal8Bit(std::strerror(errno ? errno : ENOMEM)));
+  if (!book) {
+    const int error = errno ? errno : ENOMEM;
+    Fail(path, QString::fromLocal8Bit(std::strerror(error)), error);
+  }
   const QByteArray name = SafeSheetName(sheet.name).toUtf8();
   lxw_worksheet* ws = workbook_add_worksheet(book, name.constData());
   if (!ws) {
@@ -198,7 +206,7 @@ bool WriteSheet(const Sheet& sheet, const QString& path, const Progress& progres
   errno = 0;
   const lxw_error error = workbook_close(book);  // frees the workbook as well
   const int savedErrno = errno;
-  if (error != LXW_NO_ERROR) Fail(path, Reason(error, savedErrno));
+  if (error != LXW_NO_ERROR) Fail(path, Reason(error, savedErrno), savedErrno);
   return true;
 }
 

@@ -194,7 +194,8 @@ class ListFileTest : public QObject {
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"name.lst"});
   }
 
-  // A device that is not a plain file is written in place; its refusal is raised.
+  // A device that is not a plain file is written in place; its refusal is
+  // raised, a full one as a full disk.
   void failedSaveToDeviceRaises() {
     if (!QFileInfo::exists("/dev/full")) QSKIP("no /dev/full here");
     QTreeWidget list;
@@ -204,6 +205,7 @@ class ListFileTest : public QObject {
       QFAIL("a write to /dev/full was reported as done");
     } catch (const FileError& e) {
       QVERIFY2(e.text().contains("/dev/full"), qPrintable(e.text()));
+      QVERIFY2(e.text().startsWith("На диску недостатньо місця"), qPrintable(e.text()));
     }
     struct stat st {};
     QCOMPARE(stat("/dev/full", &st), 0);

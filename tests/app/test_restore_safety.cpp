@@ -2,12 +2,9 @@
 // database's name, and the next start puts right what it left; an archive of
 // a damaged database is refused unless the user insists; a full disk is said
 // as such. Real embedded databases, real files, a real killed process.
-#include <sys/mount.h>
-#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/Archive.h"
@@ -139,23 +136,6 @@ QStringList ShownTexts() {
   for (const fake::ShownMessage& m : fake::TakeMessages()) texts << m.text;
   return texts;
 }
-
-// A small file system of its own (tmpfs), for a disk that fills up; only
-// where this process may mount one.
-struct SmallDisk {
-  QTemporaryDir dir;
-  bool mounted = false;
-  explicit SmallDisk(int kilobytes) {
-    if (::geteuid() != 0) return;
-    const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
-    mounted = ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0,
-                      options.constData()) == 0;
-  }
-  ~SmallDisk() {
-    if (mounted) ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
-  }
-  QString file(const QString& name) const { return dir.filePath(name); }
-};
 
 // The child process: replaces the working folder's database from `archive`
 // and is killed at `point` (ends with 137 there; 0 when it got through).

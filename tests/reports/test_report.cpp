@@ -267,6 +267,30 @@ class ReportTest : public QObject {
     QVERIFY(!QFile::exists(path));
   }
 
+  // A PDF that does not fit on the disk is said so; the file of that name
+  // keeps what it held and nothing else is left.
+  void pdfOnFullDiskSaysSo() {
+    SmallDisk disk(32);
+    if (!disk.mounted) QSKIP("no small file system can be mounted here (needs root)");
+    const QString path = disk.file("list.pdf");
+    {
+      QFile old(path);
+      QVERIFY(old.open(QIODevice::WriteOnly));
+      old.write("the PDF of yesterday");
+    }
+    ListReport r(Numbered(400, "Деталь з довгою назвою, щоб сторінок було багато"));
+    try {
+      WritePdf(*r.Generate(), path);
+      QFAIL("a PDF written to a full disk was reported as done");
+    } catch (const FileError& e) {
+      QVERIFY2(e.text().startsWith("На диску недостатньо місця"), qPrintable(e.text()));
+    }
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the PDF of yesterday"));
+    QCOMPARE(QDir(disk.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.pdf"});
+  }
+
   void pdfIntoMissingFolderFails() {
     ListReport r(Numbered(1));
     QVERIFY_THROWS_EXCEPTION(FileError, WritePdf(*r.Generate(), "/nonexistent/folder/a.pdf"));

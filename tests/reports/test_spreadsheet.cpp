@@ -9,8 +9,8 @@
 #include "app/Seams.h"
 #include "reports/Spreadsheet.h"
 #include "reports/SpreadsheetExport.h"
-#include "tests/support/XlsxReader.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/XlsxReader.h"
 
 using namespace sheet;
 
@@ -145,6 +145,7 @@ class SpreadsheetTest : public QObject {
       QFAIL("no error");
     } catch (const FileError& e) {
       QVERIFY2(e.text().contains(path), qPrintable(e.text()));
+      QCOMPARE(e.text().startsWith("На диску недостатньо місця"), kind == "full");
     }
     QVERIFY(!QFileInfo(path).exists() && !QFileInfo(path).isSymLink());
     QVERIFY(QFile::exists("/dev/full") || kind == "notdir");

@@ -4,6 +4,9 @@
 #include "app/Seams.h"
 #include "app/Settings.h"
 
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 TestFolder::TestFolder() : oldCurrent_(QDir::currentPath()) {
@@ -16,6 +19,17 @@ TestFolder::~TestFolder() {
   fake::Uninstall();
   QDir::setCurrent(oldCurrent_);
   SetProgramFolder(QString());
+}
+
+SmallDisk::SmallDisk(int kilobytes) {
+  if (::geteuid() != 0) return;
+  const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
+  mounted = ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0,
+                    options.constData()) == 0;
+}
+
+SmallDisk::~SmallDisk() {
+  if (mounted) ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
 }
 
 QString TemplateArchive() {

@@ -51,6 +51,16 @@ QList<QStringList> Rows(DbQuery& q, const QString& sql, const QList<DbValue>& va
 // otherwise the first difference found.
 QString HeadsDifferFromLines(DbQuery& q);
 
+// A small file system of its own (tmpfs) for a disk that fills up; mounted
+// only where this process may (as root), else `mounted` is false.
+struct SmallDisk {
+  QTemporaryDir dir;
+  bool mounted = false;
+  explicit SmallDisk(int kilobytes);
+  ~SmallDisk();
+  QString file(const QString& name) const { return dir.filePath(name); }
+};
+
 // Runs a statement in its own committed transaction on the given module.
 void Execute(DataModule& db, const QString& sql, const QList<DbValue>& values = {});
 
