@@ -11,6 +11,7 @@
 #include "app/FileWrites.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
+#include "app/WorkMarks.h"
 
 namespace {
 
@@ -62,6 +63,11 @@ bool OfferInstead(const QString& file, const QString& leftover) {
 }
 
 void TidyBesideDatabase(const QString& file) {
+  // Another copy of the program on this computer may be restoring or
+  // archiving right now: what lies beside the database is its work.
+  if (StateOfWorkMark(file, WorkKind::Shutdown) == MarkState::Held ||
+      StateOfWorkMark(file, WorkKind::Backup) == MarkState::Held)
+    return;
   const QString folder = QFileInfo(file).absolutePath();
   const QString fresh = file + QStringLiteral(".new");
   const QString old = file + QStringLiteral(".old");

@@ -1,5 +1,6 @@
 // Archive and restore of the benchmark shop's database: the program's
-// commands ("Архівація"; a restore with its check, safety archive and swap)
+// commands ("Архівація"; a restore with its check and validation, safety
+// archive and swap; the validation also alone)
 // beside the bare archive calls of the old way (compress the file, inflate it
 // over the database), in MB/s of the database file.
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include "app/Database.h"
 #include "app/DbService.h"
 #include "app/Seams.h"
+#include "app/ServiceManager.h"
 #include "app/Settings.h"
 #include "bench/DataGenerator.h"
 
@@ -75,10 +77,19 @@ int main(int argc, char** argv) {
       dbservice::ReplaceDatabase(db, archive, QDateTime(QDate(2026, 12, 8), QTime(12, 0)),
                                  dbservice::RunDirectly);
       const double restoreTime = Seconds(t);
+      // The restore's page-by-page validation of the unpacked file alone.
+      const QString check = dir.filePath("check.fdb");
+      DecompressFile(archive, check);
+      t.start();
+      const QStringList report = dbadmin::Validate(check);
+      const double validateTime = Seconds(t);
+      QFile::remove(check);
+      if (!report.isEmpty()) throw OrvelaError("the shop does not validate: " + report.join(' '));
 
       std::printf("archive %.1f MB (%.0f %% of the database)\n", archiveMb, 100 * archiveMb / mb);
       Row("archive (link closed, level 9)", mb, archiveTime, bareArchive);
       Row("restore (check + safety archive)", mb, restoreTime, bareRestore);
+      Row("  of it: validation", mb, validateTime, bareRestore);
       db.IBDatabase1.Close();
       SetDataModule(nullptr);
     } catch (const OrvelaError& e) {
