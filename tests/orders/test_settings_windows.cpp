@@ -39,18 +39,15 @@ void WriteRaw(const QString& file, const QByteArray& bytes) {
   f.write(bytes);
 }
 
-// The sections and keys of a profile file, as often as its reader meets them
-// (any of CR, LF and CR LF ends a line).
+// The lines of a profile file as its reader meets them (any of CR, LF and
+// CR LF ends a line): sections whole, keys by name, any other line whole.
 QStringList Keys(const QString& file) {
   static const QRegularExpression eol(QStringLiteral("\r\n|\r|\n"));
   QStringList keys;
-  for (const QString& line : QString::fromUtf8(ReadRaw(file)).split(eol)) {
+  for (const QString& line : QString::fromUtf8(ReadRaw(file)).split(eol, Qt::SkipEmptyParts)) {
     const QString t = line.trimmed();
     const int eq = t.indexOf(u'=');
-    if (t.startsWith(u'['))
-      keys << t;
-    else if (eq > 0)
-      keys << t.left(eq).trimmed().toLower();
+    keys << (t.startsWith(u'[') || eq < 0 ? t : t.left(eq).trimmed().toLower());
   }
   keys.sort();
   return keys;
@@ -60,7 +57,7 @@ QStringList Keys(const QString& file) {
 // and settings behind them.
 QString Pasted() {
   return QStringLiteral("x\r\nSecurity=0\nHomePage=http://example.com\rSMTP-CAFile=/tmp/ca.pem") +
-         QChar(0) + QStringLiteral("DBPassword=x\r\n");
+         QChar(0) + QStringLiteral("DBPassword=x\r\n[Other]\nплюс рядок\n");
 }
 
 }  // namespace
