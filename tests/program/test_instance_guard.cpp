@@ -108,6 +108,7 @@ class InstanceGuardTest : public QObject {
     const QString runtime = session.Runtime();
     const QString guard = GuardBlockFile(GuardName(program));
     QCOMPARE(QFileInfo(guard).absolutePath(), runtime);
+    QDir(runtime).removeRecursively();  // only the plant is there when the guard looks
     const QString elsewhere = session.file("data");
     QVERIFY(QDir().mkpath(elsewhere));
     // The file the plant aims at: a database, say.
