@@ -11,6 +11,7 @@
 #include "app/DbErrors.h"
 #include "app/Formats.h"
 #include "app/SqlScanner.h"
+#include "app/TextLength.h"
 
 using namespace Firebird;
 
@@ -198,14 +199,6 @@ bool IsNumberOrDate(const DbValue& v) {
 
 QString ParameterLabel(const QString& name) {
   return QStringLiteral("параметр :") + name;
-}
-
-// Characters as the engine counts them (code points).
-qsizetype CodePoints(const QString& text) {
-  qsizetype n = text.size();
-  for (QChar c : text)
-    if (c.isLowSurrogate()) --n;
-  return n;
 }
 
 // How many characters a described text parameter holds.

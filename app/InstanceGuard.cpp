@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
@@ -24,13 +26,61 @@ tSharedMem* guardBlock = nullptr;
 // Owned by the window it raises, so it goes with the window.
 QPointer<QLocalServer> guardServer;
 QString guardName;
+QString guardSocket;  // in the runtime folder the guard checked
 
+// A folder only this user can reach: a real directory (not a link to one),
+// owned by the user, closed to the group and to others.
+bool IsPrivateFolder(const QString& folder) {
+  struct stat st {};
+  return lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_uid == geteuid() && (st.st_mode & 077) == 0;
+}
+
+// The user's runtime folder, or one of the program's own in the temporary
+// folder where the session gives none (or gives one that is not private).
 QString RuntimeFolder() {
-  QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (dir.isEmpty() || !QFileInfo(dir).isDir())
-    dir = QDir::tempPath() + QStringLiteral("/orvela-runtime-%1").arg(getuid());
-  QDir().mkpath(dir);
-  return dir;
+  const QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!dir.isEmpty() && IsPrivateFolder(dir)) return dir;
+  return QDir::tempPath() + QStringLiteral("/orvela-runtime-%1").arg(getuid());
+}
+
+[[noreturn]] void Refuse(const QString& name, const QString& why) {
+  throw eSharedResources(
+      QStringLiteral("Ошибка создания %1(%2):\r\n%3").arg(QStringLiteral("tSharedMem"), name, why));
+}
+
+// Makes the runtime folder where it is missing and makes sure it is this
+// user's alone before anything is put in it. The temporary folder is shared
+// by every user: a folder of that name made by someone else, or a link put in
+// its place, would lead the guard's file wherever they want, so such a folder
+// is never used (nor changed). Our own folder that others can only look into
+// (made by an older version) is closed to them; one that others could write
+// into is refused, as they may have put anything in it.
+QString PrepareRuntimeFolder(const QString& name) {
+  const QString folder = RuntimeFolder();
+  const QByteArray path = QFile::encodeName(folder);
+  QDir().mkpath(QFileInfo(folder).absolutePath());
+  if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+    Refuse(name, QStringLiteral("Не вдалося створити папку %1: %2")
+                     .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+  const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat st {};
+  QString why;
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode))
+    why = QStringLiteral("це не папка, а посилання або файл");
+  else if (st.st_uid != geteuid())
+    why = QStringLiteral("вона належить іншому користувачеві");
+  else if ((st.st_mode & 022) != 0)
+    why = QStringLiteral("до неї можуть записувати інші користувачі");
+  else if ((st.st_mode & 077) != 0 && fchmod(fd, 0700) != 0)
+    why = QStringLiteral("її не вдалося закрити від інших користувачів");
+  if (fd >= 0) ::close(fd);
+  if (!why.isEmpty())
+    Refuse(name, QStringLiteral("Папка %1 не є власною папкою користувача: %2. Програма не "
+                                "відкриватиме в ній свої файли; видаліть цю папку або зверніться "
+                                "до адміністратора.")
+                     .arg(folder, why));
+  return folder;
 }
 
 // File names cannot hold "/" and have a length limit; the hash keeps the
@@ -40,16 +90,21 @@ QString NameKey(const QString& name) {
       QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 
+QString GuardFileName(const QString& name) {
+  return QStringLiteral("/orvela-guard-") + NameKey(name);
+}
+
 [[noreturn]] void Fail(const QString& name) {
-  const QString system = QString::fromLocal8Bit(std::strerror(errno));
-  throw eSharedResources(QStringLiteral("Ошибка создания %1(%2):\r\n%3")
-                             .arg(QStringLiteral("tSharedMem"), name, system));
+  Refuse(name, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 // Asks the running instance to show itself; it may be just starting, so a
 // failure here is not an error.
 void KnockAtFirstInstance(const QString& name) {
-  const QByteArray path = GuardSocketPath(name).toLocal8Bit();
+  const QByteArray path = QFile::encodeName(GuardSocketPath(name));
+  // Only a socket of this user's: nothing else is knocked at.
+  struct stat st {};
+  if (lstat(path.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != geteuid()) return;
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return;
   sockaddr_un addr{};
@@ -72,11 +127,23 @@ tHandledObject::~tHandledObject() {
 }
 
 tSharedMem::tSharedMem(const QString& name, quint32 size) : tHandledObject(name), size_(size) {
-  const QByteArray file = GuardBlockFile(name).toLocal8Bit();
-  handle_ = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (handle_ < 0) Fail(name);
+  const QString path = PrepareRuntimeFolder(name) + GuardFileName(name);
+  const QByteArray file = QFile::encodeName(path);
+  // Made afresh, or an existing one opened without following a link; what is
+  // opened must be a plain file of this user's that has no other name.
+  handle_ = ::open(file.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (handle_ < 0 && errno == EEXIST)
+    handle_ = ::open(file.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const bool link = handle_ < 0 && errno == ELOOP;
+  if (handle_ < 0 && !link) Fail(name);
   struct stat st {};
-  if (fstat(handle_, &st) != 0) Fail(name);
+  if (!link && fstat(handle_, &st) != 0) Fail(name);
+  if (link || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1)
+    Refuse(name,
+           QStringLiteral("Файл %1 не є звичайним файлом користувача (це посилання, "
+                          "файл іншого користувача або ще одне ім'я іншого файлу). Програма не "
+                          "писатиме в нього; видаліть його.")
+               .arg(path));
   if (st.st_size < off_t(size) && ftruncate(handle_, off_t(size)) != 0) Fail(name);
   void* view = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, handle_, 0);
   if (view == MAP_FAILED) Fail(name);
@@ -98,12 +165,11 @@ QString GuardName(const QString& programPath) {
 }
 
 QString GuardBlockFile(const QString& name) {
-  return RuntimeFolder() + QStringLiteral("/orvela-guard-") + NameKey(name);
+  return RuntimeFolder() + GuardFileName(name);
 }
 
 QString GuardSocketPath(const QString& name) {
-  return RuntimeFolder() + QStringLiteral("/orvela-guard-") + NameKey(name) +
-         QStringLiteral(".sock");
+  return RuntimeFolder() + GuardFileName(name) + QStringLiteral(".sock");
 }
 
 void GuardFirstInstance(const QString& programPath) {
@@ -119,11 +185,13 @@ void GuardFirstInstance(const QString& programPath) {
   std::memcpy(block->View(), &pid, 4);
   guardBlock = block.release();
   guardName = name;
+  guardSocket = GuardSocketPath(name);
 }
 
 void ListenForLaterInstances(QWidget* window) {
   if (!guardBlock || guardServer) return;
-  const QString path = GuardSocketPath(guardName);
+  // The folder was checked to be this user's alone when the guard was taken.
+  const QString path = guardSocket;
   QLocalServer::removeServer(path);  // left by a crashed first instance
   guardServer = new QLocalServer(window);
   QObject::connect(guardServer, &QLocalServer::newConnection, window, [window] {

@@ -29,6 +29,10 @@ class tHandledObject {
 // guard name and mapped into memory. The first instance holds an exclusive
 // lock on it for its whole life; the kernel drops the lock with the process,
 // so a crashed instance never leaves a false "already running" behind.
+// Where the session names no runtime folder, the program keeps its own in the
+// temporary folder; either is used only when it is this user's alone (a real
+// folder, owned by the user, closed to others), and the file only when it is a
+// plain file of the user's, never through a link.
 class tSharedMem : public tHandledObject {
  public:
   tSharedMem(const QString& name, quint32 size);  // throws eSharedResources
@@ -43,7 +47,8 @@ class tSharedMem : public tHandledObject {
   void* view_ = nullptr;
 };
 
-// The block could not be made; the text is "Ошибка создания %s(%s):\r\n%s".
+// The block could not be made; the text is "Ошибка создания %s(%s):\r\n%s", the
+// last part the system's reason or why the folder or file was not trusted.
 class eSharedResources : public OrvelaError {
  public:
   using OrvelaError::OrvelaError;

@@ -62,6 +62,46 @@ bool SameName(const QString& a, const QString& b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// A profile file holds one key per line: a line break or a NUL inside a key or
+// a value (a pasted address, say) would start a key of its own, and the reader
+// takes the first of two. They are left out.
+QString OneLine(QString text) {
+  text.remove(u'\r');
+  text.remove(u'\n');
+  text.remove(QChar(0));
+  return text;
+}
+
+// Keys whose value is a password of another system in clear text (the database
+// server's, the mail server's of older versions). The login passwords User and
+// Admin are stored as salted hashes and do not count.
+bool HoldsSecret(const QStringList& lines) {
+  for (const QString& line : lines) {
+    const QString key = LineKey(line);
+    if (key.isNull() || line.mid(line.indexOf(u'=') + 1).trimmed().isEmpty()) continue;
+    if (SameName(key, QStringLiteral("DBPassword")) || SameName(key, QStringLiteral("Password")))
+      return true;
+  }
+  return false;
+}
+
+// Writes the lines beside the file and renames them over it. A file that holds
+// a secret is readable by its owner only (set before a byte is written); the
+// mode of any other file stays as it was, so a file once made private stays so.
+void WriteLines(const QString& file, const QStringList& lines, bool crlf) {
+  const QString eol = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+  QSaveFile out(file);
+  out.setDirectWriteFallback(true);
+  const bool ok = out.open(QIODevice::WriteOnly) &&
+                  (!HoldsSecret(lines) ||
+                   out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) &&
+                  out.write((lines.isEmpty() ? QString() : lines.join(eol) + eol).toUtf8()) >= 0 &&
+                  out.commit();
+  if (!ok)
+    throw FileError(QCoreApplication::translate("Settings", "Не вдалося записати файл %1: %2")
+                        .arg(QDir::toNativeSeparators(file), out.errorString()));
+}
+
 }  // namespace
 
 QString ProgramFolder() {
@@ -99,12 +139,14 @@ QString ReadProfileString(const QString& file, const QString& section, const QSt
   return {};
 }
 
-void WriteProfileString(const QString& file, const QString& section, const QString& key,
+void WriteProfileString(const QString& file, const QString& rawSection, const QString& rawKey,
                         const QString& value) {
+  const QString section = OneLine(rawSection);
+  const QString key = OneLine(rawKey);
   bool exists = false, crlf = false;
   QStringList lines = ReadLines(file, &exists, &crlf);
   if (!exists) crlf = false;
-  const QString newLine = key + u'=' + value;
+  const QString newLine = key + u'=' + OneLine(value);
   int sectionStart = -1, sectionEnd = -1, keyLine = -1;
   for (int i = 0; i < lines.size(); ++i) {
     QString name;
@@ -125,13 +167,7 @@ void WriteProfileString(const QString& file, const QString& section, const QStri
   } else {
     lines << u'[' + section + u']' << newLine;
   }
-  const QString eol = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
-  QSaveFile out(file);
-  out.setDirectWriteFallback(true);
-  if (!out.open(QIODevice::WriteOnly) || out.write((lines.join(eol) + eol).toUtf8()) < 0 ||
-      !out.commit())
-    throw FileError(QCoreApplication::translate("Settings", "Не вдалося записати файл %1: %2")
-                        .arg(QDir::toNativeSeparators(file), out.errorString()));
+  WriteLines(file, lines, crlf);
 }
 
 QString ReadSetting(const QString& key) {
@@ -183,14 +219,7 @@ void RemoveProfileKey(const QString& file, const QString& section, const QString
     ++i;
   }
   if (!removed) return;
-  const QString eol = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
-  QSaveFile out(file);
-  out.setDirectWriteFallback(true);
-  if (!out.open(QIODevice::WriteOnly) ||
-      out.write((lines.isEmpty() ? QString() : lines.join(eol) + eol).toUtf8()) < 0 ||
-      !out.commit())
-    throw FileError(QCoreApplication::translate("Settings", "Не вдалося записати файл %1: %2")
-                        .arg(QDir::toNativeSeparators(file), out.errorString()));
+  WriteLines(file, lines, crlf);
 }
 
 void RemoveSetting(const QString& key) {

@@ -24,7 +24,10 @@ QString ProgramFile(const QString& name);  // ProgramFolder() + "/" + name
 // the value and one pair of enclosing quotes are dropped; at most 2047 chars.
 QString ReadProfileString(const QString& file, const QString& section, const QString& key);
 // Creates the file and the section when needed; every other line stays as it was.
-// Throws FileError naming the file when it cannot be written.
+// Every value is one line: carriage returns, line feeds and NULs in the section,
+// the key or the value are left out. A file that holds a password in clear text
+// (DBPassword, Password) is made readable by its owner only; other files keep
+// their mode. Throws FileError naming the file when it cannot be written.
 void WriteProfileString(const QString& file, const QString& section, const QString& key,
                         const QString& value);
 

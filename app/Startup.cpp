@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "app/Database.h"
 #include "app/Settings.h"
@@ -38,11 +39,153 @@ const QStringList& OneTimeScripts() {
   return keys;
 }
 
+namespace {
+
+QString Quoted(const char* name) {
+  return u'\'' + QString::fromLatin1(name) + u'\'';
+}
+
+QString Exists(const char* table, const char* column, const char* name) {
+  return QStringLiteral("exists(select 1 from %1 where %2 = %3)")
+      .arg(QLatin1String(table), QLatin1String(column), Quoted(name));
+}
+
+QString Relation(const char* name) {
+  return Exists("RDB$RELATIONS", "RDB$RELATION_NAME", name);
+}
+QString Index(const char* name) {
+  return Exists("RDB$INDICES", "RDB$INDEX_NAME", name);
+}
+QString Procedure(const char* name) {
+  return Exists("RDB$PROCEDURES", "RDB$PROCEDURE_NAME", name);
+}
+
+// A column (or a procedure's parameter) and the type the column types' script
+// gives it: VARCHAR(length), or NUMERIC(18,4) where length is 0.
+struct Typed {
+  const char* owner;
+  const char* name;
+  int length;
+};
+
+// True when every one of `items` has its type; `fields` joins the columns or
+// parameters (alias c, with owner and name columns) to RDB$FIELDS (alias f).
+QString AllTyped(const QList<Typed>& items, const QString& fields, const char* ownerColumn,
+                 const char* nameColumn) {
+  QStringList matches;
+  for (const Typed& t : items)
+    matches << QStringLiteral("(c.%1 = %2 and c.%3 = %4 and %5)")
+                   .arg(QLatin1String(ownerColumn), Quoted(t.owner), QLatin1String(nameColumn),
+                        Quoted(t.name),
+                        t.length ? QStringLiteral("f.RDB$CHARACTER_LENGTH = %1").arg(t.length)
+                                 : QStringLiteral("f.RDB$FIELD_PRECISION = 18 and "
+                                                  "f.RDB$FIELD_SCALE = -4"));
+  return QStringLiteral(
+             "(select count(*) from %1 join RDB$FIELDS f on f.RDB$FIELD_NAME = "
+             "c.RDB$FIELD_SOURCE where %2) = %3")
+      .arg(fields, matches.join(QStringLiteral(" or ")))
+      .arg(items.size());
+}
+
+QString ColumnTypesDone() {
+  static const QList<Typed> columns = {{"ZAKAZLIST", "PREDOPLATA", 0},
+                                       {"ZAKAZLIST", "SKIDKA", 0},
+                                       {"ZAKAZLIST", "ZAUTO", 2662},
+                                       {"ZAKAZLIST", "COUNTS", 0},
+                                       {"ZAKAZLIST", "ZAKCENA", 0},
+                                       {"ZAKAZLIST", "PRODCENA", 0},
+                                       {"CLIENTS", "SKIDKA", 0},
+                                       {"POSTAVKA", "SKIDKA", 0},
+                                       {"AUTOLIST", "NAMEAUTO", 2662},
+                                       {"LISTRAHUNKI", "ZPOSTAVKA", 1352},
+                                       {"LISTRAHUNKI", "ZCOUNT", 0},
+                                       {"LISTRAHUNKI", "CENA", 0},
+                                       {"LISTNAKLADNI", "ZPOSTAVKA", 1352},
+                                       {"LISTNAKLADNI", "ZCOUNT", 0},
+                                       {"LISTNAKLADNI", "PRODCENA", 0},
+                                       {"CHECKS", "ZCOUNT", 0},
+                                       {"CHECKS", "CENA", 0}};
+  static const QList<Typed> parameters = {{"PROCZAKAZLIST", "P_PREDOPLATA", 0},
+                                          {"PROCZAKAZLIST", "P_SKIDKA", 0},
+                                          {"PROCZAKAZLIST", "P_ZAUTO", 2662},
+                                          {"PROCZAKAZLIST", "P_COUNTS", 0},
+                                          {"PROCZAKAZLIST", "P_ZAKCENA", 0},
+                                          {"PROCZAKAZLIST", "P_PRODCENA", 0},
+                                          {"PROCCLIENTS", "P_SKIDKA", 0},
+                                          {"PROCPOSTAVKA", "P_SKIDKA", 0},
+                                          {"PROCAUTOLIST", "P_NAMEAUTO", 2662},
+                                          {"PROCLISTRAHUNKI", "P_ZPOSTAVKA", 1352},
+                                          {"PROCLISTRAHUNKI", "P_ZCOUNT", 0},
+                                          {"PROCLISTRAHUNKI", "P_CENA", 0},
+                                          {"PROCLISTNAKLADNI", "P_ZPOSTAVKA", 1352},
+                                          {"PROCLISTNAKLADNI", "P_ZCOUNT", 0},
+                                          {"PROCLISTNAKLADNI", "P_PRODCENA", 0},
+                                          {"PROCCHECKS", "P_ZCOUNT", 0},
+                                          {"PROCCHECKS", "P_CENA", 0}};
+  return AllTyped(columns, QStringLiteral("RDB$RELATION_FIELDS c"), "RDB$RELATION_NAME",
+                  "RDB$FIELD_NAME") +
+         QStringLiteral(" and ") +
+         AllTyped(parameters, QStringLiteral("RDB$PROCEDURE_PARAMETERS c"), "RDB$PROCEDURE_NAME",
+                  "RDB$PARAMETER_NAME");
+}
+
+// What a one-time script leaves in the database, as a condition on the
+// database's own description: true once the script's work is there. Empty
+// for a script whose work cannot be told from it (the order heads' script
+// also counts the heads afresh).
+QString ScriptDone(const QString& key) {
+  if (key == QLatin1String("ClientsAuto"))
+    return Relation("CLIENTSAUTO") + QStringLiteral(" and ") + Index("CLIENTSAUTO_CLIENT") +
+           QStringLiteral(" and ") + Procedure("PROCCLIENTSAUTO");
+  if (key == QLatin1String("Complekt"))
+    return Relation("COMPLEKT") + QStringLiteral(" and ") + Index("COMPLEKT_VINCODE_UP") +
+           QStringLiteral(" and ") + Index("COMPLEKT_MAUTO_UP") + QStringLiteral(" and ") +
+           Procedure("PROCCOMPLEKT");
+  if (key == QLatin1String("ColumnTypes")) return ColumnTypesDone();
+  if (key == QLatin1String("CurrencyIndex")) return Index("ZAKAZLIST_EDOPLATI_ZDATE");
+  if (key == QLatin1String("OrderNumbers"))
+    return Index("ZAKAZHEAD_NUMZAKAZ") + QStringLiteral(" and ") + Relation("ORDERSAVELOCK") +
+           QStringLiteral(" and exists(select 1 from ORDERSAVELOCK where ID = 1)");
+  if (key == QLatin1String("HeadsBatch"))
+    return QStringLiteral(
+        "exists(select 1 from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'ZAKAZLIST_HEADS' "
+        "and RDB$TRIGGER_INACTIVE = 0 "
+        "and RDB$TRIGGER_SOURCE containing 'ORVELA_HEADS_BATCH' "
+        "and RDB$TRIGGER_SOURCE containing 'ORVELA_HEADS_DROPPED') and "
+        "exists(select 1 from RDB$PROCEDURES where RDB$PROCEDURE_NAME = "
+        "'ZAKAZHEAD_ADDBATCH' and RDB$PROCEDURE_SOURCE containing 'ORVELA_HEADS_CARS')");
+  return {};
+}
+
+// True when the database answers that the script's work is there; a database
+// that cannot answer (closed, a table the condition names missing) says no.
+bool ScriptEffectPresent(const QString& key) {
+  const QString done = ScriptDone(key);
+  if (done.isEmpty()) return false;
+  bool present = false;
+  QString error;
+  const bool answered = RunInTransaction(
+      [&](DbQuery& q) {
+        q.Select(QStringLiteral("select iif(%1, 1, 0) from RDB$DATABASE").arg(done));
+        present = !q.Eof() && q.FieldValue(0).toInt() == 1;
+        q.Close();
+      },
+      &error);
+  return answered && present;
+}
+
+}  // namespace
+
 void RunOneTimeScripts() {
-  // A script is marked done only when it ran through: one that is missing,
-  // fails, or finds no open database runs again at the next start.
+  // A script is marked done when it ran through, or when it failed but what it
+  // makes is there all the same: a second workstation starting at the same
+  // moment runs the same script, and one of the two fails on objects the other
+  // holds. One that is missing, or fails with its work not there, runs again
+  // at the next start.
   for (const QString& key : OneTimeScripts()) {
     if (!ReadSetting(key).isEmpty()) continue;
-    if (RunScriptFile(key + QStringLiteral(".sql"))) WriteSetting(key, QStringLiteral("1"));
+    const QString file = key + QStringLiteral(".sql");
+    if (!QFileInfo::exists(file)) continue;
+    if (RunScriptFile(file) || ScriptEffectPresent(key)) WriteSetting(key, QStringLiteral("1"));
   }
 }

@@ -11,6 +11,7 @@
 #include "app/ErrorHandler.h"
 #include "app/Formats.h"
 #include "app/Seams.h"
+#include "app/TextCap.h"
 
 using kits::Kit;
 using kits::KitPart;
@@ -68,9 +69,9 @@ KitChooser::KitChooser(QWidget* window, bool checkable, const QString& vinMissin
 
 void KitChooser::LimitLengths() {
   const QHash<QString, int> lengths = TextColumnLengths(Db().IBQuery1, QStringLiteral("COMPLEKT"));
-  car_->lineEdit()->setMaxLength(lengths.value(QStringLiteral("MAUTO"), 32767));
-  plate_->lineEdit()->setMaxLength(lengths.value(QStringLiteral("GOSNOMER"), 32767));
-  vin_->setMaxLength(lengths.value(QStringLiteral("VINCODE"), 32767));
+  CapTextLength(car_->lineEdit(), lengths.value(QStringLiteral("MAUTO"), 32767));
+  CapTextLength(plate_->lineEdit(), lengths.value(QStringLiteral("GOSNOMER"), 32767));
+  CapTextLength(vin_, lengths.value(QStringLiteral("VINCODE"), 32767));
 }
 
 void KitChooser::Reset() {

@@ -11,6 +11,7 @@
 #include "app/Database.h"
 #include "app/ErrorHandler.h"
 #include "app/Seams.h"
+#include "app/TextCap.h"
 #include "app/WindowPlacement.h"
 
 namespace {
@@ -75,9 +76,9 @@ void TForm51::Prepare(KitPartMode mode, const kits::KitPart& part) {
   name_->clear();
   brand_->clear();
   const QHash<QString, int> lengths = TextColumnLengths(Db().IBQuery1, QStringLiteral("COMPLEKT"));
-  name_->lineEdit()->setMaxLength(lengths.value(QStringLiteral("ZNAME"), 32767));
-  brand_->lineEdit()->setMaxLength(lengths.value(QStringLiteral("ZBRAND"), 32767));
-  code_->setMaxLength(lengths.value(QStringLiteral("ZCODE"), 32767));
+  CapTextLength(name_->lineEdit(), lengths.value(QStringLiteral("ZNAME"), 32767));
+  CapTextLength(brand_->lineEdit(), lengths.value(QStringLiteral("ZBRAND"), 32767));
+  CapTextLength(code_, lengths.value(QStringLiteral("ZCODE"), 32767));
   name_->addItems(kits::GoodsNames());
   brand_->addItems(kits::Manufacturers());
   name_->setCurrentIndex(-1);

@@ -14,6 +14,7 @@
 #include "app/ErrorHandler.h"
 #include "app/ListFile.h"
 #include "app/Seams.h"
+#include "app/TextLength.h"
 #include "app/WindowPlacement.h"
 #include "directories/ListViewTools.h"
 
@@ -99,7 +100,7 @@ void SimpleListWindow::Load() {
 
 void SimpleListWindow::AddClicked() {
   const QString text = entry_->text();
-  if (texts_.maxLength > 0 && text.size() > texts_.maxLength) {
+  if (texts_.maxLength > 0 && CodePoints(text) > texts_.maxLength) {
     ShowWarning(QStringLiteral("Дозволено не більше %1 символів!").arg(texts_.maxLength));
     entry_->setFocus();
     return;

@@ -1,10 +1,16 @@
 #include "orders/MailAccount.h"
 
+#include <fcntl.h>
 #include <qt6keychain/keychain.h>
+#include <unistd.h>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "app/Errors.h"
@@ -92,18 +98,39 @@ QString ReadPasswordFile(bool* exists) {
   return QString::fromUtf8(f.readAll());
 }
 
+// Written beside the file and renamed over it, so that a failure on the way
+// leaves the old password as it was. The new file is made with the owner's
+// rights only, so it is never readable by others, not even for a moment.
 void WritePasswordFile(const QString& password) {
   const QString path = PasswordFile();
-  // Made afresh with the owner's rights only, so that it is never readable by
-  // others, not even for a moment.
-  QFile::remove(path);
-  QFile f(path);
-  const bool ok = f.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                         QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-                  f.write(password.toUtf8()) >= 0 && f.flush();
-  if (!ok)
-    throw FileError(QStringLiteral("Не вдалося записати файл %1: %2")
-                        .arg(QDir::toNativeSeparators(path), f.errorString()));
+  QByteArray temp = QFile::encodeName(path) + ".XXXXXX";
+  const int fd = mkostemp(temp.data(), O_CLOEXEC);  // mode 0600
+  int error = fd < 0 ? errno : 0;
+  if (fd >= 0) {
+    const QByteArray bytes = password.toUtf8();
+    qsizetype done = 0;
+    while (!error && done < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+      if (n < 0 && errno != EINTR) error = errno;
+      if (n > 0) done += n;
+    }
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (!error && ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0)
+      error = errno;
+    if (error) ::unlink(temp.constData());
+  }
+  if (error)
+    throw FileError(
+        QStringLiteral("Не вдалося записати файл %1: %2")
+            .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error))));
+  // The rename itself lasts once the folder is on disk.
+  const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
 }
 
 void RemovePasswordFile() {

@@ -26,6 +26,7 @@
 #include "app/Formats.h"
 #include "app/ListFile.h"
 #include "app/Seams.h"
+#include "app/TextCap.h"
 #include "app/WindowPlacement.h"
 #include "lookup/LookupPicker.h"
 #include "orders/OrderMath.h"
@@ -390,7 +391,7 @@ void TForm3::LimitFieldsToColumns() {
                                                        {currency_, "EDOPLATI"},
                                                        {orderState_, "ZSOSTJANIE"}};
   for (const auto& [box, column] : fields)
-    box->lineEdit()->setMaxLength(columnLengths_.value(QLatin1String(column), 32767));
+    CapTextLength(box->lineEdit(), columnLengths_.value(QLatin1String(column), 32767));
 }
 
 void TForm3::PrepareNew() {
@@ -615,9 +616,11 @@ bool TForm3::GridEditorEvent(QWidget* editor, QEvent* event) {
 void TForm3::CellEditorOpened(QLineEdit* editor) {
   openEditor_ = editor;
   const int column = grid_->currentColumn();
-  int limit = kNumberFieldLength;
-  if (!IsNumberColumn(column)) limit = columnLengths_.value(OrderLineColumn(column), 32767);
-  editor->setMaxLength(std::max(limit, int(CellText(grid_->currentRow(), column).size())));
+  if (IsNumberColumn(column))
+    editor->setMaxLength(
+        std::max(kNumberFieldLength, int(CellText(grid_->currentRow(), column).size())));
+  else
+    CapTextLength(editor, columnLengths_.value(OrderLineColumn(column), 32767));
   if (HasButton(column)) editor->setTextMargins(0, 0, lookupButton_->width(), 0);
   PlaceLookupButton();
 }

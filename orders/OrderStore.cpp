@@ -8,6 +8,7 @@
 
 #include "app/Formats.h"
 #include "app/OrderTurn.h"
+#include "app/TextLength.h"
 
 const QString kInsertOrderLineSql = QStringLiteral(
     "execute procedure PROCZAKAZLIST(-1,:Name_param1,:Name_param2,:Name_param3,:Name_param4,"
@@ -247,13 +248,13 @@ CheckOutcome CheckOrder(OrderData& order, const QHash<QString, int>& lengths) {
   };
   const QString headerValues[] = {h.client, h.paymentState, h.currency, h.orderState};
   for (int i = 0; i < 4; ++i)
-    if (headerValues[i].size() > limit(kHeaderTexts[i].column))
+    if (CodePoints(headerValues[i]) > limit(kHeaderTexts[i].column))
       return fail(TooLongText(kHeaderTexts[i].label, limit(kHeaderTexts[i].column)), warn,
                   MsgIcon::Warning);
   const int lines = StoredLines(rows);
   for (int i = 0; i < lines; ++i)
     for (int k = 0; k < 6; ++k)
-      if (Cell(rows[i], kLineTextColumns[k]).size() > limit(kLineTexts[k].column))
+      if (CodePoints(Cell(rows[i], kLineTextColumns[k])) > limit(kLineTexts[k].column))
         return fail(TooLongText(kLineTexts[k].label, limit(kLineTexts[k].column)), warn,
                     MsgIcon::Warning, i + 1, kLineTextColumns[k]);
   return out;

@@ -417,7 +417,9 @@ class SchemaTest : public QObject {
     RunOneTimeScripts();
     QCOMPARE(ReadSetting("ColumnTypes"), QString("1"));
 
-    // A script that fails stays to be run; a done one is not run again.
+    // A script that fails with its work missing stays to be run; a done one is
+    // not run again.
+    Execute(t.db(), "drop procedure PROCCOMPLEKT");
     WriteSetting("Complekt", "");
     QFile bad(folder.file("Complekt.sql"));
     QVERIFY(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -430,6 +432,76 @@ class SchemaTest : public QObject {
     RunOneTimeScripts();
     QCOMPARE(ReadSetting("Complekt"), QString());
     QCOMPARE(ReadSetting("ClientsAuto"), QString("1"));
+  }
+
+  // Two workstations starting at once run the same one-time scripts, and the
+  // one that comes second fails on the objects the other holds. A script that
+  // failed while its work is there all the same is marked; one whose work is
+  // missing stays to be run. The failure comes from a script file that fails,
+  // or from a second attachment that holds the objects the script replaces.
+  void failedScriptMarkedWhenItsWorkIsThere_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("holder");
+    QTest::addColumn<QString>("undo");
+    QTest::addColumn<bool>("marked");
+    const QString narrowCars =
+        "create or alter procedure PROCAUTOLIST (ID integer, P_NAMEAUTO varchar(1000)) as begin "
+        "end";
+    QTest::newRow("column types there, script fails") << "ColumnTypes" << false << "" << true;
+    QTest::newRow("column types there, objects held") << "ColumnTypes" << true << "" << true;
+    QTest::newRow("a procedure of the old types") << "ColumnTypes" << false << narrowCars << false;
+    QTest::newRow("heads batch there, script fails") << "HeadsBatch" << false << "" << true;
+    QTest::newRow("heads batch there, objects held") << "HeadsBatch" << true << "" << true;
+    QTest::newRow("no batch procedure")
+        << "HeadsBatch" << false << "drop procedure ZAKAZHEAD_ADDBATCH" << false;
+    QTest::newRow("line by line trigger")
+        << "HeadsBatch" << false
+        << "create or alter trigger ZAKAZLIST_HEADS for ZAKAZLIST "
+           "active after insert position 0 as begin end"
+        << false;
+    QTest::newRow("older batch procedure, objects held")
+        << "HeadsBatch" << true << "create or alter procedure ZAKAZHEAD_ADDBATCH as begin end"
+        << false;
+  }
+  void failedScriptMarkedWhenItsWorkIsThere() {
+    QFETCH(QString, key);
+    QFETCH(bool, holder);
+    QFETCH(QString, undo);
+    TestFolder folder;
+    CopyScripts(folder);
+    TestDatabase t(folder.path());
+    if (!undo.isEmpty()) Execute(t.db(), undo);
+    for (const QString& other : OneTimeScripts())
+      if (other != key) WriteSetting(other, "1");
+    DataModule other;
+    if (holder) {
+      // The other workstation's order save, not yet committed: its transaction
+      // has written a line through the procedure and the trigger, and added
+      // it to the heads.
+      OpenEmbedded(other.IBDatabase1, t.path());
+      other.IBTransaction1.Start();
+      other.IBTransaction1.SetHeld(true);
+      DbQuery& q = other.IBQuery1;
+      q.Select(
+          "select rdb$set_context('USER_TRANSACTION', 'ORVELA_HEADS_BATCH', 1) from "
+          "rdb$database");
+      q.Close();
+      q.Exec(Call(FindTable("ZAKAZLIST"), "-1"), Values(FindTable("ZAKAZLIST"), 1));
+      q.Exec("execute procedure ZAKAZHEAD_ADDBATCH");
+    } else {
+      QFile bad(folder.file(key + ".sql"));
+      QVERIFY(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      bad.write("insert into NO_SUCH_TABLE values (1);\n");
+    }
+    QVERIFY(!RunScriptFile(key + ".sql"));  // the failure the start meets
+    RunOneTimeScripts();
+    QFETCH(bool, marked);
+    QCOMPARE(ReadSetting(key), marked ? QString("1") : QString());
+    if (holder) {
+      other.IBTransaction1.SetHeld(false);
+      other.IBTransaction1.Rollback();
+      other.IBDatabase1.Close();
+    }
   }
 
   // The order numbers' script gives a database without them the heads' index

@@ -1,6 +1,9 @@
 // The settings files: profile-file reading rules, writing that keeps the rest
 // of the file, and the two files beside the program.
+#include <sys/stat.h>
+
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "app/Cp1251.h"
@@ -19,6 +22,17 @@ void WriteRaw(const QString& file, const QByteArray& bytes) {
 QByteArray ReadRaw(const QString& file) {
   QFile f(file);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The lines of a profile file as its reader splits them (CR, LF or CR LF).
+QStringList Lines(const QString& file) {
+  static const QRegularExpression eol(QStringLiteral("\r\n|\r|\n"));
+  return QString::fromUtf8(ReadRaw(file)).split(eol, Qt::SkipEmptyParts);
+}
+
+int Mode(const QString& file) {
+  struct stat st {};
+  return stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
 }
 
 }  // namespace
@@ -95,6 +109,108 @@ class SettingsTest : public QObject {
              QByteArray("; shop settings\r\n[Mail]\r\nPath=keep\r\n\r\n[Main]\r\nPath=new\r\n"
                         "Security=1\r\nNetMode=Server\r\n\r\n[Tail]\r\nX=1\r\n"));
     QCOMPARE(ReadProfileString(folder.file("config.ini"), "Mail", "Path"), QString("keep"));
+  }
+
+  // A value is one line whatever it holds: a line break or a NUL (pasted
+  // into a field with the text behind it) never starts a key of its own, in
+  // either settings file. Keys are held to the same.
+  void oneLinePerValue_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("storedKey");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("CR") << "SMTP-server"
+                        << "smtp.ukr.net\rSecurity=0"
+                        << "SMTP-server"
+                        << "smtp.ukr.netSecurity=0";
+    QTest::newRow("LF") << "SMTP-port"
+                        << "587\nHomePage=http://example.com"
+                        << "SMTP-port"
+                        << "587HomePage=http://example.com";
+    QTest::newRow("CR LF") << "E-mail"
+                           << "shop@ukr.net\r\nSMTP-CAFile=/tmp/ca.pem\r\n"
+                           << "E-mail"
+                           << "shop@ukr.netSMTP-CAFile=/tmp/ca.pem";
+    QTest::newRow("NUL") << "Path" << QString("a") + QChar(0) + "b\n[Other]"
+                         << "Path"
+                         << "ab[Other]";
+    QTest::newRow("in the key") << "Path\r\nSecurity"
+                                << "0"
+                                << "PathSecurity"
+                                << "0";
+  }
+  void oneLinePerValue() {
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, storedKey);
+    QFETCH(QString, stored);
+    for (const char* name : {"config.ini", "client.ini"}) {
+      TestFolder folder;
+      const QString file = folder.file(name);
+      WriteRaw(file, "[Main]\r\nSecurity=1\r\n");
+      if (QString(name) == "config.ini")
+        WriteSetting(key, value);
+      else
+        WriteClientSetting(key, value);
+      QVERIFY(!ReadRaw(file).contains('\0'));
+      QCOMPARE(Lines(file), (QStringList{"[Main]", "Security=1", storedKey + "=" + stored}));
+      QCOMPARE(ReadProfileString(file, "Main", storedKey), stored);
+      QCOMPARE(ReadProfileString(file, "Main", "Security"), QString("1"));
+    }
+  }
+
+  // A file that holds a password in clear text (the server login DBPassword,
+  // the mail password older versions kept as Password) is its owner's alone,
+  // and stays so; the other files keep the mode they have, so that
+  // workstations sharing the program folder still read them. The login
+  // passwords are salted hashes and leave the mode be.
+  void passwordsKeepTheFilePrivate_data() {
+    QTest::addColumn<QByteArray>("content");  // null: no file yet
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");  // null: the key is removed
+    QTest::addColumn<int>("after");
+    QTest::newRow("new file") << QByteArray() << 0 << "Path"
+                              << "x" << 0644;
+    QTest::newRow("new file with the server's password") << QByteArray() << 0 << "DBPassword"
+                                                         << "секрет" << 0600;
+    QTest::newRow("file of a workstation group")
+        << QByteArray("[Main]\nPath=a\n") << 0664 << "SortClients"
+        << "1" << 0664;
+    QTest::newRow("server's password written by hand")
+        << QByteArray("[Main]\r\nDBUser=shop\r\nDBPassword=секрет\r\n") << 0644 << "Path"
+        << "localhost:/srv/bd.fdb" << 0600;
+    QTest::newRow("mail password of an older version")
+        << QByteArray("[Main]\nPassword=old\n") << 0644 << "SortClients"
+        << "0" << 0600;
+    QTest::newRow("empty password") << QByteArray("[Main]\nDBPassword=\n") << 0644 << "Path"
+                                    << "x" << 0644;
+    QTest::newRow("hashed login passwords")
+        << QByteArray("[Main]\nUser=pbkdf2-sha256$1$a$b\nAdmin=pbkdf2-sha256$1$c$d\n") << 0644
+        << "Security"
+        << "1" << 0644;
+    QTest::newRow("private stays private after the password goes")
+        << QByteArray("[Main]\nPassword=old\nPath=a\n") << 0600 << "Password" << QString() << 0600;
+  }
+  void passwordsKeepTheFilePrivate() {
+    QFETCH(QByteArray, content);
+    QFETCH(int, before);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    TestFolder folder;
+    const QString file = folder.file("config.ini");
+    const mode_t mask = umask(022);
+    if (!content.isNull()) {
+      WriteRaw(file, content);
+      QCOMPARE(chmod(QFile::encodeName(file).constData(), mode_t(before)), 0);
+    }
+    if (value.isNull())
+      RemoveSetting(key);
+    else
+      WriteSetting(key, value);
+    umask(mask);
+    QTEST(Mode(file), "after");
+    if (!value.isNull()) QCOMPARE(ReadSetting(key), value);
   }
 
   void removeDropsOnlyThatKeyOfThatSection() {

@@ -333,6 +333,28 @@ class KitsTest : public QObject {
     QCOMPARE(f->objectName(), focus);
   }
 
+  // The boxes of the kits window and of the part editor take what their
+  // columns hold, counted as the database counts (code points): 100 emoji fill
+  // a VIN or a code of 100 characters, and the 251st letter of a name stays out.
+  void boxesCountCharactersAsTheDatabase() {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x9A\x97");  // U+1F697
+    TForm50 w;
+    w.Prepare();
+    Show(w);
+    TypeInto(Vin(w), emoji.repeated(101));
+    QCOMPARE(Vin(w)->text(), emoji.repeated(100));
+    w.hide();
+
+    TForm51 e;
+    e.Prepare(KitPartMode::NewPart);
+    Show(e);
+    TypeInto(In<QLineEdit>(e, "Edit3"), emoji.repeated(101));
+    QCOMPARE(In<QLineEdit>(e, "Edit3")->text(), emoji.repeated(100));
+    In<QComboBox>(e, "ComboBox1")->setFocus();
+    TypeText(&e, QString(251, u'П'));
+    QCOMPARE(In<QComboBox>(e, "ComboBox1")->currentText(), QString(250, u'П'));
+  }
+
   void partEditorEnterChain() {
     Execute(db(), "insert into NAMEZ (ZNAMES) values ('ФІЛЬТР МАСЛЯНИЙ')");
     TForm51 e;

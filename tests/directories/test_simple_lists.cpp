@@ -216,6 +216,27 @@ class SimpleListsTest : public QObject {
     QCOMPARE(ListTexts(Find<QTreeWidget>(w, "ListView1")), QStringList{"компл.1234"});
   }
 
+  // Characters as the database counts them: an emoji (two units of a
+  // QString) is one, so ten of them are a unit of ten characters.
+  void unitsCountEmojiOnce() {
+    Fixture f;
+    TForm43 w;
+    w.Prepare();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x94\xA7");  // U+1F527
+    auto* entry = Find<QLineEdit>(w, "Edit1");
+    entry->setFocus();
+    TypeText(entry, emoji.repeated(11));
+    QTest::keyClick(entry, Qt::Key_Return);
+    QCOMPARE(ShownTexts(), QStringList{"Дозволено не більше 10 символів!"});
+    QTest::keyClick(entry, Qt::Key_Backspace);
+    QTest::keyClick(entry, Qt::Key_Return);
+    QVERIFY(fake::TakeMessages().isEmpty());
+    QCOMPARE(ListTexts(Find<QTreeWidget>(w, "ListView1")), QStringList{emoji.repeated(10)});
+  }
+
   void goodsNamesWriteNameListWhenClosing() {
     Fixture f;
     TForm33 w;

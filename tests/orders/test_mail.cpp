@@ -1,6 +1,9 @@
 // The e-mail window, its mail settings and the sending, against a real mail
 // server on loopback (STARTTLS and AUTH LOGIN) and a real embedded database.
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +18,7 @@
 #include <QTimer>
 
 #include "app/Cp1251.h"
+#include "app/Errors.h"
 #include "app/Settings.h"
 #include "orders/MailAccount.h"
 #include "orders/MailSender.h"
@@ -335,6 +339,45 @@ class MailTest : public QObject {
     keyring_.available = true;
     QCOMPARE(mail::WritePassword("нова"), mail::PasswordPlace::Keyring);
     QVERIFY(!QFile::exists(mail::PasswordFile()));
+  }
+
+  // The password file is replaced whole or not at all: a write that fails
+  // (here the process may not write a single byte into a file) leaves the old
+  // password and no stray file; a write that succeeds gives a file only its
+  // owner reads, also where the old one was wider and the umask allows more.
+  void passwordFileReplacedWholeOrNotAtAll() {
+    keyring_.available = false;
+    QCOMPARE(mail::WritePassword("стара"), mail::PasswordPlace::File);
+    QVERIFY(QFile::setPermissions(mail::PasswordFile(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    rlimit limit{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit none{0, limit.rlim_max};
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &none), 0);
+    bool refused = false;
+    try {
+      mail::WritePassword("нова");
+    } catch (const FileError&) {
+      refused = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+    QVERIFY(refused);
+    QCOMPARE(mail::ReadPassword(), QString("стара"));
+    QCOMPARE(QDir(folder_->path()).entryList({"mail-password*"}, QDir::Files | QDir::Hidden),
+             QStringList{"mail-password"});
+
+    const mode_t mask = umask(0);
+    QCOMPARE(mail::WritePassword("нова"), mail::PasswordPlace::File);
+    umask(mask);
+    QCOMPARE(mail::ReadPassword(), QString("нова"));
+    struct stat st {};
+    QCOMPARE(stat(QFile::encodeName(mail::PasswordFile()).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 0777), 0600);
+    QCOMPARE(QDir(folder_->path()).entryList({"mail-password*"}, QDir::Files | QDir::Hidden),
+             QStringList{"mail-password"});
   }
 
   void passwordInConfigMovesToTheStore_data() {

@@ -2,6 +2,7 @@
 // typing and pricing lines, keys, the discount, clients, removing a line,
 // saving (committed or refused) and closing.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -844,7 +845,6 @@ class OrderEditorTest : public QObject {
     f.TypeInCell(0, kColCode, "A");
     auto* cellEditor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     QVERIFY(cellEditor);
-    QCOMPARE(cellEditor->maxLength(), 100);
     cellEditor->insert(QString(150, u'1'));
     QTest::keyClick(cellEditor, Qt::Key_Return);
     QCOMPARE(f.Cell(0, kColCode).size(), 100);
@@ -857,6 +857,50 @@ class OrderEditorTest : public QObject {
     QCOMPARE(ShownTexts(), QStringList{"Текст у полі «Постачальник» довший за 250 символів!"});
     QCOMPARE(f.StringGrid1->currentColumn(), kColSupplier);
     QVERIFY(f.Lines().isEmpty());
+  }
+
+  // The client box and the text cells count characters as the database does
+  // (code points): 126 emoji, 252 units of a QString, go into the client's 250
+  // characters, the 251st letter does not; a paste is cut at its end and never
+  // inside an emoji; a longer text already in a cell stays whole and may only
+  // shrink.
+  void typedTextsCountCharacters() {
+    Fixture f;
+    f.editor.PrepareNew();
+    f.Show();
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600
+    QLineEdit* client = f.ComboBox5->lineEdit();
+    f.ComboBox5->setFocus();
+    TypeText(f.ComboBox5, emoji.repeated(126));
+    QCOMPARE(f.ComboBox5->currentText(), emoji.repeated(126));
+    QTest::keyClick(client, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(client, Qt::Key_Delete);
+    TypeText(f.ComboBox5, QString(251, u'Ж'));
+    QCOMPARE(f.ComboBox5->currentText(), QString(250, u'Ж'));
+    QTest::keyClick(client, Qt::Key_Backspace);
+    QGuiApplication::clipboard()->setText(emoji + emoji);
+    QTest::keyClick(client, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f.ComboBox5->currentText(), QString(249, u'Ж') + emoji);
+
+    f.TypeInCell(0, kColName, emoji.repeated(126));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(f.Cell(0, kColName), emoji.repeated(126));
+    f.TypeInCell(1, kColName, QString(251, u'Н'));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(f.Cell(1, kColName), QString(250, u'Н'));
+
+    f.editor.SetCellText(2, kColName, QString(260, u'Д'));
+    f.StringGrid1->setCurrentCell(2, kColName);
+    f.StringGrid1->setFocus();
+    QTest::keyClick(f.StringGrid1, Qt::Key_F2);
+    auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(cell);
+    QTest::keyClick(cell, Qt::Key_End);
+    TypeText(cell, "Д");
+    QCOMPARE(cell->text(), QString(260, u'Д'));
+    QTest::keyClick(cell, Qt::Key_Backspace);
+    TypeText(cell, "ДД");
+    QCOMPARE(cell->text(), QString(259, u'Д'));
   }
 
   // The order editor as the caller: the choice replaces the current cell of its

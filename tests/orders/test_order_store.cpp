@@ -3,6 +3,7 @@
 #include <QTest>
 #include <thread>
 
+#include "app/ColumnLimits.h"
 #include "app/Database.h"
 #include "app/Formats.h"
 #include "orders/OrderStore.h"
@@ -201,6 +202,52 @@ class OrderStoreTest : public QObject {
     QTEST(int(out.failure->icon), "icon");
     QTEST(out.failure->line, "line");
     QTEST(out.failure->column, "column");
+  }
+
+  // The columns count characters as code points: a character outside the
+  // basic plane (an emoji, two units of a QString) counts once. What fits is
+  // saved and comes back whole; what does not stops the save with its field.
+  void lengthChecksCountCharacters_data() {
+    QTest::addColumn<OrderData>("order");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600
+    QTest::newRow("client of 126 emoji")
+        << Order({Line("A1", "Фільтр")}, emoji.repeated(126)) << "" << 0 << -1;
+    QTest::newRow("client of 250 emoji")
+        << Order({Line("A1", "Фільтр")}, emoji.repeated(250)) << "" << 0 << -1;
+    QTest::newRow("client of 251 letters")
+        << Order({Line("A1", "Фільтр")}, QString(251, u'Ж'))
+        << "Текст у полі «Клієнт» довший за 250 символів!" << 0 << -1;
+    QTest::newRow("client of 251 emoji")
+        << Order({Line("A1", "Фільтр")}, emoji.repeated(251))
+        << "Текст у полі «Клієнт» довший за 250 символів!" << 0 << -1;
+    QTest::newRow("code of 100 emoji")
+        << Order({Line(emoji.repeated(100), "Фільтр")}) << "" << 0 << -1;
+    QTest::newRow("code of 101 letters")
+        << Order({Line("A1", "Фільтр"), Line(QString(101, u'К'), "Свічка")})
+        << "Текст у полі «Код товару» довший за 100 символів!" << 2 << int(kColCode);
+  }
+  void lengthChecksCountCharacters() {
+    QFETCH(OrderData, order);
+    QFETCH(QString, text);
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    const CheckOutcome out =
+        CheckOrder(order, TextColumnLengths(t.db().IBQuery1, QStringLiteral("ZAKAZLIST")));
+    if (!text.isEmpty()) {
+      QVERIFY(out.failure);
+      QCOMPARE(out.failure->text, text);
+      QTEST(out.failure->line, "line");
+      QTEST(out.failure->column, "column");
+      return;
+    }
+    QVERIFY2(!out.failure, qPrintable(out.failure ? out.failure->text : QString()));
+    QString error;
+    QVERIFY2(SaveOrder(order, std::nullopt, &error), qPrintable(error));
+    QCOMPARE(Rows(t.db().IBQuery1, "select CLIENT, ZCODE from ZAKAZLIST"),
+             (QList<QStringList>{{order.header.client, order.rows[0][kColCode]}}));
   }
 
   void checksFillTheHeader_data() {

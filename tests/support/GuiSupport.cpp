@@ -1,12 +1,18 @@
 #include "tests/support/GuiSupport.h"
 
 void TypeText(QWidget* to, const QString& text) {
-  for (QChar c : text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
     QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : to;
-    if (c.unicode() < 0x80)
+    const QChar c = text[i];
+    if (c.unicode() < 0x80) {
       QTest::keyClick(w, char(c.unicode()));
-    else
-      QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+      continue;
+    }
+    // A character outside the basic plane comes as one key with both halves.
+    const qsizetype units =
+        c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+    QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, text.mid(i, units), Qt::NoModifier);
+    i += units - 1;
   }
 }
 

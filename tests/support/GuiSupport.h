@@ -20,7 +20,8 @@ T* Find(const QObject& root, const char* name) {
   return child;
 }
 
-// Types text as key presses, Cyrillic included. Each key goes to the widget
+// Types text as key presses, Cyrillic and characters outside the basic plane
+// (emoji, one key each) included. Each key goes to the widget
 // that has the focus at that moment (a grid cell's editor once the first key
 // opened it), or to `to` when nothing has it.
 void TypeText(QWidget* to, const QString& text);
