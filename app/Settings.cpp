@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <cerrno>
 
 #include "app/Cp1251.h"
 #include "app/Errors.h"
+#include "app/FileWrites.h"
 
 namespace {
 
@@ -90,16 +92,21 @@ bool HoldsSecret(const QStringList& lines) {
 // mode of any other file stays as it was, so a file once made private stays so.
 void WriteLines(const QString& file, const QStringList& lines, bool crlf) {
   const QString eol = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+  const QByteArray bytes = (lines.isEmpty() ? QString() : lines.join(eol) + eol).toUtf8();
   QSaveFile out(file);
   out.setDirectWriteFallback(true);
   const bool ok = out.open(QIODevice::WriteOnly) &&
                   (!HoldsSecret(lines) ||
                    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) &&
-                  out.write((lines.isEmpty() ? QString() : lines.join(eol) + eol).toUtf8()) >= 0 &&
-                  out.commit();
-  if (!ok)
-    throw FileError(QCoreApplication::translate("Settings", "Не вдалося записати файл %1: %2")
-                        .arg(QDir::toNativeSeparators(file), out.errorString()));
+                  out.write(bytes) >= 0 && out.commit();
+  if (!ok) {
+    const int error = errno;
+    throw FileError(
+        WriteFailureText(file, out, error,
+                         QCoreApplication::translate("Settings", "Не вдалося записати файл %1")
+                             .arg(QDir::toNativeSeparators(file)),
+                         bytes.size()));
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "app/Errors.h"
+#include "app/FileWrites.h"
 #include "app/Settings.h"
 
 namespace mail {
@@ -120,10 +121,13 @@ void WritePasswordFile(const QString& password) {
       error = errno;
     if (error) ::unlink(temp.constData());
   }
-  if (error)
+  if (error) {
+    const QString why = QString::fromLocal8Bit(std::strerror(error));
+    if (IsDiskFull(path, error, why, password.toUtf8().size()))
+      throw FileError(DiskFullText(path, password.toUtf8().size()));
     throw FileError(
-        QStringLiteral("Не вдалося записати файл %1: %2")
-            .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error))));
+        QStringLiteral("Не вдалося записати файл %1: %2").arg(QDir::toNativeSeparators(path), why));
+  }
   // The rename itself lasts once the folder is on disk.
   const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -213,6 +213,36 @@ class SettingsTest : public QObject {
     if (!value.isNull()) QCOMPARE(ReadSetting(key), value);
   }
 
+  // A setting that does not fit on the disk is said so, and the file keeps
+  // what it held.
+  void fullDiskSaysSo() {
+    SmallDisk disk(16);
+    if (!disk.mounted) QSKIP("no small file system can be mounted here (needs root)");
+    TestFolder folder;
+    SetProgramFolder(disk.dir.path());
+    WriteSetting("Path", "/home/shop/bd.fdb");
+    {
+      // The rest of the disk taken.
+      QFile filler(disk.file("filler"));
+      QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+      const QByteArray block(4096, 'x');
+      while (filler.write(block) == block.size()) {
+      }
+    }
+    QString error;
+    try {
+      WriteSetting("Path", QString(8192, u'д'));
+    } catch (const FileError& e) {
+      error = e.text();
+    }
+    SetProgramFolder(folder.path());
+    QVERIFY2(error.startsWith("На диску недостатньо місця"), qPrintable(error));
+    QVERIFY2(error.contains(disk.dir.path()), qPrintable(error));
+    QFile config(disk.file("config.ini"));
+    QVERIFY(config.open(QIODevice::ReadOnly));
+    QCOMPARE(config.readAll(), QByteArray("[Main]\nPath=/home/shop/bd.fdb\n"));
+  }
+
   void removeDropsOnlyThatKeyOfThatSection() {
     TestFolder folder;
     WriteRaw(folder.file("config.ini"),
