@@ -83,7 +83,8 @@ bool ExecWrite(const QString& sql, const QList<DbValue>& values, const QString& 
   return true;
 }
 
-bool RunInTransaction(const std::function<void(DbQuery&)>& body, QString* error) {
+bool RunInTransaction(const std::function<void(DbQuery&)>& body, QString* error,
+                      Isolation isolation) {
   DataModule& db = Db();
   DbTransaction& tr = db.IBTransaction1;
   try {
@@ -91,7 +92,7 @@ bool RunInTransaction(const std::function<void(DbQuery&)>& body, QString* error)
     // A reading transaction left from before is finished first, so that the
     // action starts from what is committed now and owns its transaction alone.
     tr.Commit();
-    tr.Start();
+    tr.Start(isolation);
     tr.SetHeld(true);
     body(db.IBQuery1);
     db.IBQuery1.Close();

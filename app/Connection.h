@@ -31,8 +31,10 @@ bool ExecWrite(const QString& sql, const QList<DbValue>& values,
 
 // Several statements of one user action in one transaction: committed when the
 // body returns, rolled back when it throws. On failure returns false with the
-// error's text in *error; nothing of the body stays in the database.
-bool RunInTransaction(const std::function<void(DbQuery&)>& body, QString* error);
+// error's text in *error; nothing of the body stays in the database. A
+// snapshot lets every statement of the action see the same committed data.
+bool RunInTransaction(const std::function<void(DbQuery&)>& body, QString* error,
+                      Isolation isolation = Isolation::ReadCommitted);
 
 // Runs the script file (relative to the working folder) on the shared link.
 // False when the file is missing or a statement fails; nothing is shown.

@@ -338,13 +338,17 @@ DbTransaction::~DbTransaction() {
   Rollback();
 }
 
-void DbTransaction::Start() {
+void DbTransaction::Start(Isolation isolation) {
   if (handle_) return;
   IAttachment* att = link_.Attachment();
-  static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                      isc_tpb_rec_version, isc_tpb_nowait};
-  handle_ =
-      Call([&](ThrowStatusWrapper* st) { return att->startTransaction(st, sizeof tpb, tpb); });
+  static const unsigned char readCommitted[] = {
+      isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
+  static const unsigned char snapshot[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency,
+                                           isc_tpb_nowait};
+  const bool rc = isolation == Isolation::ReadCommitted;
+  const unsigned char* tpb = rc ? readCommitted : snapshot;
+  const unsigned length = rc ? sizeof readCommitted : sizeof snapshot;
+  handle_ = Call([&](ThrowStatusWrapper* st) { return att->startTransaction(st, length, tpb); });
 }
 
 void DbTransaction::Commit() {

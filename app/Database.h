@@ -74,14 +74,26 @@ class DbLink {
   std::vector<DbLinkClient*> clients_;
 };
 
+// What a transaction sees of the others' commits.
+enum class Isolation {
+  // Every statement sees what is committed when it runs (record versions).
+  ReadCommitted,
+  // The whole transaction sees what was committed when it started; a row
+  // changed by another transaction since then cannot be changed (update
+  // conflict).
+  Snapshot,
+};
+
 // The one transaction: read committed, record versions, no wait, so a lock
-// conflict fails at once instead of hanging the window.
+// conflict fails at once instead of hanging the window. One user action may
+// run it as a snapshot instead (see RunInTransaction).
 class DbTransaction : public DbLinkClient {
  public:
   explicit DbTransaction(DbLink& link);
   ~DbTransaction() override;
 
-  void Start();
+  // Starts the transaction unless one is running (which keeps its isolation).
+  void Start(Isolation isolation = Isolation::ReadCommitted);
   void Commit();
   void Rollback();  // never throws; an already dead transaction is just dropped
   bool Active() const { return handle_ != nullptr; }

@@ -21,12 +21,14 @@ constexpr qint64 kTurnWaitMs = 5000;
 }  // namespace
 
 bool IsConflict(const DatabaseError& e) {
+  // A duplicate can only come from the order heads' unique key (one head per
+  // group of lines): another transaction made the head since this one looked.
   return e.Has(isc_lock_conflict) || e.Has(isc_update_conflict) || e.Has(isc_deadlock) ||
-         e.Has(isc_concurrent_transaction);
+         e.Has(isc_concurrent_transaction) || e.Has(isc_no_dup);
 }
 
 bool RunInOrderTurn(const std::function<void(DbQuery&)>& body, QString* error,
-                    const QString& busyText, int* attempts) {
+                    const QString& busyText, int* attempts, Isolation isolation) {
   QElapsedTimer waited;
   waited.start();
   for (int attempt = 1;; ++attempt) {
@@ -42,7 +44,7 @@ bool RunInOrderTurn(const std::function<void(DbQuery&)>& body, QString* error,
             throw;
           }
         },
-        &text);
+        &text, isolation);
     if (attempts) *attempts = attempt;
     if (done) return true;
     if (!conflict) {

@@ -904,8 +904,11 @@ bool TForm3::ResolveChangedElsewhere(const OrderData& order, SaveOutcome* outcom
   if (!AskQuestion(QStringLiteral("Зберегти ваші зміни замість змін, зроблених на іншому "
                                   "робочому місці?")))
     return false;
+  // The order as it stands now is replaced, even when its state, client or
+  // date changed elsewhere; it never becomes a second order of its number.
   SaveChecks checks;
   checks.uniqueNumber = true;
+  checks.saveOver = true;
   const BusyCursor busy;
   *outcome = StoreOrder(order, opened_, checks);
   return true;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "app/FaultPoints.h"
 #include "app/Formats.h"
 #include "app/OrderTurn.h"
 #include "app/TextLength.h"
@@ -307,11 +308,15 @@ class LinesChangedError : public OrvelaError {
 
 // Deletes the order's lines. Its heads go first, one statement each, and the
 // heads' trigger is told to leave the deleted lines alone: counting a
-// thousand lines down one by one would cost more than the save itself.
+// thousand lines down one by one would cost more than the save itself. The
+// save's snapshot makes it exact: both statements see the same committed
+// lines, whose heads are the ones dropped, and a line that another program
+// commits in between is neither deleted nor left counted in a dropped head.
 void DeleteOrderLines(DbQuery& q, const OrderIdentity& order) {
   const QList<DbValue> identity = IdentityValues(order);
   q.Exec(kDeleteOrderHeadsSql, identity);
   q.Exec(kDeleteOrderHeadsAutoSql, identity);
+  faults::Reach("order-save:heads-dropped");
   q.Select(
       QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'ORVELA_HEADS_DROPPED', 1) "
                      "from rdb$database"));
@@ -360,6 +365,31 @@ void WriteOrderLines(DbQuery& q, const OrderHeader& header, const QList<OrderRow
   q.Exec(QStringLiteral("execute procedure ZAKAZHEAD_ADDBATCH"));
 }
 
+// The order that a save over replaces: the replaced identity while it has
+// lines, otherwise the one order that holds the replaced number now (its
+// date, client or a state changed elsewhere). None when no order holds the
+// number, or several do: then nobody's lines may go.
+std::optional<OrderIdentity> OrderToSaveOver(DbQuery& q, const OrderIdentity& replaced) {
+  q.Select(kOrderLinesUnsortedSql, IdentityValues(replaced));
+  const bool hasLines = !q.Eof();
+  q.Close();
+  if (hasLines) return replaced;
+  QList<OrderIdentity> holders;
+  bool unaddressable = false;
+  q.Select(QStringLiteral("select ZDATE, CLIENT, ZSOSTJANIE, OSOSTJANIE from ZAKAZHEAD where "
+                          "NUMZAKAZ = :Number group by ZDATE, CLIENT, ZSOSTJANIE, OSOSTJANIE"),
+           {OrderNumberValue(replaced.number)});
+  for (; !q.Eof(); q.Next()) {
+    // A null in the identity: no statement by identity reaches its lines.
+    for (int i = 0; i < 4; ++i) unaddressable |= q.FieldIsNull(i);
+    holders.append({q.FieldValue(0).toDate(), q.FieldText(1), q.FieldText(2), q.FieldText(3),
+                    replaced.number});
+  }
+  q.Close();
+  if (holders.size() != 1 || unaddressable) return std::nullopt;
+  return holders.first();
+}
+
 }  // namespace
 
 SaveOutcome StoreOrder(const OrderData& order, const std::optional<OrderIdentity>& replaced,
@@ -371,14 +401,18 @@ SaveOutcome StoreOrder(const OrderData& order, const std::optional<OrderIdentity
       [&](DbQuery& q) {
         header = order.header;
         changed = false;
-        if (replaced && checks.expectedLines &&
-            LinesFingerprint(q, *replaced) != *checks.expectedLines) {
+        std::optional<OrderIdentity> current = replaced;
+        if (replaced && checks.saveOver) {
+          current = OrderToSaveOver(q, *replaced);
+        } else if (replaced && checks.expectedLines &&
+                   LinesFingerprint(q, *replaced) != *checks.expectedLines) {
           changed = true;
           throw LinesChangedError();
         }
-        if (replaced) DeleteOrderLines(q, *replaced);
+        if (current) DeleteOrderLines(q, *current);
         const qint64 number = OrderNumberValue(header.number);
-        if (checks.uniqueNumber && (!replaced || number != OrderNumberValue(replaced->number))) {
+        if ((checks.uniqueNumber || checks.saveOver) &&
+            (!current || number != OrderNumberValue(current->number))) {
           q.Select(QStringLiteral("select first 1 1 from ZAKAZHEAD where NUMZAKAZ = :Number"),
                    {number});
           const bool taken = !q.Eof();
@@ -387,7 +421,7 @@ SaveOutcome StoreOrder(const OrderData& order, const std::optional<OrderIdentity
         }
         WriteOrderLines(q, header, order.rows);
       },
-      &out.error, kSaveBusyText, &out.attempts);
+      &out.error, kSaveBusyText, &out.attempts, Isolation::Snapshot);
   if (stored) {
     out.status = SaveStatus::Saved;
     out.number = header.number;

@@ -92,6 +92,14 @@ struct SaveChecks {
   // The fingerprint of the replaced order's lines as the user got them: when
   // the stored lines differ now, nothing is written.
   std::optional<QByteArray> expectedLines;
+  // The user chose to save over what another workstation made of the
+  // replaced order (expectedLines is not compared): its current lines are
+  // replaced whatever identity they carry now. Those of the replaced identity
+  // when it still has lines; otherwise those of the one order that now holds
+  // the replaced number. When no order holds it, or several do (older
+  // databases may share numbers), nothing is deleted and the number rule of
+  // uniqueNumber applies, so that no second order of a number is added.
+  bool saveOver = false;
 };
 
 enum class SaveStatus {
@@ -111,7 +119,9 @@ struct SaveOutcome {
 // others on the database (a save held up by another workstation's is tried
 // again for a few seconds), the checks are made, the old lines of `replaced`
 // (when given) are deleted, every line is written, and the goods names,
-// makers and cars new to their lists are added. All of it or nothing.
+// makers and cars new to their lists are added. All of it or nothing. The
+// transaction is a snapshot: it reads and deletes the lines and heads as they
+// stood when it began, whatever other programs commit meanwhile.
 SaveOutcome StoreOrder(const OrderData& order, const std::optional<OrderIdentity>& replaced,
                        const SaveChecks& checks);
 

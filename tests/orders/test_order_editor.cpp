@@ -749,6 +749,68 @@ class OrderEditorTest : public QObject {
     }
   }
 
+  // Another workstation moved the opened order to another state; the user
+  // changes the prepayment and saves over it: the order as it stands now is
+  // replaced, and no second order of its number appears. When an older order
+  // shares the number, nobody's order is touched and this one goes under the
+  // next free number, as the user is told.
+  void saveOverAnOrderMovedElsewhere_data() {
+    QTest::addColumn<QStringList>("elsewhere");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QStringList>("orders");  // number|client|state|prepayment|lines
+    const QString moved = "update ZAKAZLIST set ZSOSTJANIE = 'В роботі'";
+    QTest::newRow("order state changed") << QStringList{moved} << "Замовлення збережено"
+                                         << QStringList{"1|Петренко Іван|Прийняте|300|2"};
+    QTest::newRow("number shared with an older order")
+        << QStringList{moved,
+                       "insert into ZAKAZLIST (CLIENT, OSOSTJANIE, ZDATE, ZSOSTJANIE, NUMZAKAZ, "
+                       "ZCODE, ZNAMES, PREDOPLATA) values ('Коваль Олена', 'Оплачено', "
+                       "'2025-02-03', 'Видано', 1, 'Z9', 'Старе', 0)"}
+        << "Номер 1 вже зайняв інший користувач. Замовлення збережено під номером 2."
+        << QStringList{"1|Коваль Олена|Видано|0|1", "1|Петренко Іван|В роботі|0|2",
+                       "2|Петренко Іван|Прийняте|300|2"};
+  }
+  void saveOverAnOrderMovedElsewhere() {
+    QFETCH(QStringList, elsewhere);
+    QFETCH(QString, said);
+    QFETCH(QStringList, orders);
+    Fixture f;
+    f.editor.PrepareNew();
+    f.ComboBox5->setEditText("Петренко Іван");
+    f.Line(0, "A1", "Фільтр", "2", "100", "150");
+    f.Line(1, "B2", "Свічка", "1", "10", "20");
+    fake::QueueAnswer(MsgYes);
+    f.SpeedButton2->click();
+    QVERIFY(f.editor.Saved());
+    const OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
+    QVERIFY(f.editor.PrepareExisting(id));
+    f.Show();
+    fake::TakeMessages();
+
+    for (const QString& sql : elsewhere) Execute(f.t.db(), sql);
+    f.Edit12->setFocus();
+    QTest::keyClick(f.Edit12, Qt::Key_End);
+    QTest::keyClick(f.Edit12, Qt::Key_Backspace);  // the "0" it showed
+    TypeText(f.Edit12, "300");
+    QCOMPARE(f.Edit12->text(), QString("300"));
+    for (int a : {MsgYes, MsgNo, MsgYes}) fake::QueueAnswer(a);
+    f.SpeedButton2->click();
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 4);
+    QVERIFY(shown[1].text.startsWith("Замовлення змінено на іншому робочому місці"));
+    QCOMPARE(shown[3].text, said);
+    QVERIFY(f.editor.Saved());
+    QStringList now;
+    for (const QStringList& row :
+         Rows(f.t.db().IBQuery1,
+              "select NUMZAKAZ, CLIENT, ZSOSTJANIE, PREDOPLATA, count(*) from ZAKAZLIST "
+              "group by 1, 2, 3, 4 order by 1, 2, 3"))
+      now << row.join(u'|');
+    QCOMPARE(now, orders);
+    const QString heads = HeadsDifferFromLines(f.t.db().IBQuery1);
+    QVERIFY2(heads.isEmpty(), qPrintable(heads));
+  }
+
   // The order was deleted elsewhere and the user chose to reload it: the
   // editor says so and closes, as when it is opened from a stale list.
   void orderDeletedElsewhereWhileOpen() {

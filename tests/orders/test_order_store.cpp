@@ -5,6 +5,7 @@
 
 #include "app/ColumnLimits.h"
 #include "app/Database.h"
+#include "app/FaultPoints.h"
 #include "app/Formats.h"
 #include "orders/OrderStore.h"
 #include "tests/support/TestSupport.h"
@@ -479,8 +480,9 @@ class OrderStoreTest : public QObject {
   }
 
   // Between loading an order and saving it, another workstation changes its
-  // lines: the save with the fingerprint from the load writes nothing; without
-  // the check (the user's "save over") it replaces them.
+  // lines: the save with the fingerprint from the load writes nothing; the
+  // user's "save over" replaces them, leaving no line of the order as it was
+  // elsewhere, whatever identity the other workstation gave it.
   void linesChangedElsewhere_data() {
     QTest::addColumn<QStringList>("elsewhere");
     QTest::addColumn<bool>("detected");
@@ -538,13 +540,148 @@ class OrderStoreTest : public QObject {
     if (detected) {
       QCOMPARE(Snapshot(t.db()), before);
       // Saved over: exactly the user's lines stand.
-      out = StoreOrder(mine, id, SaveChecks{});
+      SaveChecks over;
+      over.uniqueNumber = true;
+      over.saveOver = true;
+      out = StoreOrder(mine, id, over);
       QCOMPARE(out.status, SaveStatus::Saved);
+      QCOMPARE(out.number, QString("7"));
     }
-    QCOMPARE(
-        Rows(t.db().IBQuery1,
-             "select ZCODE, COUNTS from ZAKAZLIST where ZSOSTJANIE = 'Прийняте' order by ZCODE"),
-        (QList<QStringList>{{"A1", "2"}, {"B2", "9"}}));
+    QCOMPARE(Rows(t.db().IBQuery1,
+                  "select ZCODE, COUNTS, ZSOSTJANIE, NUMZAKAZ from ZAKAZLIST order by ZCODE"),
+             (QList<QStringList>{{"A1", "2", "Прийняте", "7"}, {"B2", "9", "Прийняте", "7"}}));
+    const QString heads = HeadsDifferFromLines(t.db().IBQuery1);
+    QVERIFY2(heads.isEmpty(), qPrintable(heads));
+  }
+
+  // "Save over" after another workstation changed what makes the order an
+  // order, or its number: the order that holds the number now is replaced
+  // when there is exactly one; otherwise nobody's order loses a line and this
+  // one goes under its number when free, else under the next free number.
+  void saveOverFindsTheOrderByItsNumber_data() {
+    QTest::addColumn<QStringList>("elsewhere");
+    QTest::addColumn<QString>("number");      // the save over's
+    QTest::addColumn<QStringList>("orders");  // number|client|order state|lines, afterwards
+    const QString theirs = "update ZAKAZLIST set ZSOSTJANIE = 'В роботі' where NUMZAKAZ = 7";
+    const QString legacy =
+        "insert into ZAKAZLIST (CLIENT, OSOSTJANIE, ZDATE, ZSOSTJANIE, NUMZAKAZ, ZCODE, ZNAMES, "
+        "EDOPLATI, DOLG, PSUMMA) values ('ТОВ Ремонт', 'Борг', '2025-01-02', 'Видано', 7, 'R1', "
+        "'Старе', 'Грн.', 0, 5)";
+    QTest::newRow("order state changed")
+        << QStringList{theirs} << "7"
+        << QStringList{"3|Олена Коваль|Прийняте|1", "7|Іван Петренко|Прийняте|2"};
+    QTest::newRow("client, date and both states changed")
+        << QStringList{"update ZAKAZLIST set CLIENT = 'Петро Іваненко', ZDATE = '2026-03-08', "
+                       "ZSOSTJANIE = 'Видано', OSOSTJANIE = 'Оплачено' where NUMZAKAZ = 7"}
+        << "7" << QStringList{"3|Олена Коваль|Прийняте|1", "7|Іван Петренко|Прийняте|2"};
+    QTest::newRow("renumbered")
+        << QStringList{"update ZAKAZLIST set NUMZAKAZ = 8 where NUMZAKAZ = 7"} << "7"
+        << QStringList{"3|Олена Коваль|Прийняте|1", "7|Іван Петренко|Прийняте|2",
+                       "8|Іван Петренко|Прийняте|2"};
+    QTest::newRow("renumbered to an older order's number")
+        << QStringList{"update ZAKAZLIST set NUMZAKAZ = 3, ZSOSTJANIE = 'В роботі' where "
+                       "NUMZAKAZ = 7"}
+        << "7"
+        << QStringList{"3|Іван Петренко|В роботі|2", "3|Олена Коваль|Прийняте|1",
+                       "7|Іван Петренко|Прийняте|2"};
+    QTest::newRow("deleted, the number taken by two older orders")
+        << QStringList{"delete from ZAKAZLIST where NUMZAKAZ = 7", legacy,
+                       QString(legacy).replace("ТОВ Ремонт", "ФОП Шевчук")}
+        << "8"
+        << QStringList{"3|Олена Коваль|Прийняте|1", "7|ТОВ Ремонт|Видано|1",
+                       "7|ФОП Шевчук|Видано|1", "8|Іван Петренко|Прийняте|2"};
+    QTest::newRow("state changed, the number shared with an older order")
+        << QStringList{theirs, legacy} << "8"
+        << QStringList{"3|Олена Коваль|Прийняте|1", "7|Іван Петренко|В роботі|2",
+                       "7|ТОВ Ремонт|Видано|1", "8|Іван Петренко|Прийняте|2"};
+  }
+  void saveOverFindsTheOrderByItsNumber() {
+    QFETCH(QStringList, elsewhere);
+    QFETCH(QString, number);
+    QFETCH(QStringList, orders);
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    const OrderData first = Order({Line("A1", "Фільтр"), Line("B2", "Свічка")});
+    Save(first);
+    OrderData other = Order({Line("Z9", "Чуже")}, "Олена Коваль");
+    other.header.number = "3";
+    Save(other);
+    const OrderIdentity id = IdentityOf(first.header);
+    OrderData mine = LoadOrder(id);
+    mine.rows[0][kColCount] = "9";  // Свічка
+    for (const QString& sql : elsewhere) Execute(t.db(), sql);
+
+    SaveChecks checks;
+    checks.uniqueNumber = true;
+    checks.expectedLines = mine.fingerprint;
+    QCOMPARE(StoreOrder(mine, id, checks).status, SaveStatus::LinesChanged);
+    SaveChecks over;
+    over.uniqueNumber = true;
+    over.saveOver = true;
+    const SaveOutcome out = StoreOrder(mine, id, over);
+    QCOMPARE(out.status, SaveStatus::Saved);
+    QCOMPARE(out.number, number);
+    QStringList now;
+    for (const QStringList& row :
+         Rows(t.db().IBQuery1,
+              "select NUMZAKAZ, CLIENT, ZSOSTJANIE, count(*) from ZAKAZLIST group by 1, 2, 3 "
+              "order by 1, 2, 3"))
+      now << row.join(u'|');
+    QCOMPARE(now, orders);
+    mine.header.number = number;
+    const OrderData stored = LoadOrder(IdentityOf(mine.header));
+    QCOMPARE(stored.rows.size(), 2);
+    QCOMPARE(stored.rows[0][kColCount], QString("9"));
+    const QString heads = HeadsDifferFromLines(t.db().IBQuery1);
+    QVERIFY2(heads.isEmpty(), qPrintable(heads));
+  }
+
+  // Another program commits a line of the order, under a currency or debt of
+  // its own (so a head of its own), between the save's deletes of the old
+  // heads and of the old lines: that line is not the save's to delete, and
+  // the heads still count exactly the lines.
+  void lineCommittedBetweenTheSaveStatements_data() {
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<QString>("debt");
+    QTest::newRow("another currency") << "USD"
+                                      << "250";
+    QTest::newRow("another debt") << "Грн."
+                                  << "99";
+  }
+  void lineCommittedBetweenTheSaveStatements() {
+    QFETCH(QString, currency);
+    QFETCH(QString, debt);
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    const OrderData first = Order({Line("A1", "Фільтр"), Line("B2", "Свічка")});
+    Save(first);
+    const OrderIdentity id = IdentityOf(first.header);
+    OrderData mine = LoadOrder(id);
+    mine.rows[0][kColCount] = "9";
+
+    DataModule other;  // another attachment: another program on the same database
+    OpenEmbedded(other.IBDatabase1, t.path());
+    int reached = 0;
+    faults::Set("order-save:heads-dropped", [&] {
+      ++reached;
+      Execute(other,
+              "insert into ZAKAZLIST (CLIENT, OSOSTJANIE, ZDATE, ZSOSTJANIE, NUMZAKAZ, EDOPLATI, "
+              "DOLG, ZCODE, ZNAMES, ZAUTO, PSUMMA) values ('Іван Петренко', 'Борг', "
+              "'2026-03-07', 'Прийняте', 7, :Currency, :Debt, 'W1', 'Чужий рядок', "
+              "'Ford Focus', 40)",
+              {currency, ParseNumber(debt)});
+    });
+    SaveChecks checks;
+    checks.expectedLines = mine.fingerprint;
+    const SaveOutcome out = StoreOrder(mine, id, checks);
+    faults::Clear();
+    QCOMPARE(out.status, SaveStatus::Saved);
+    QCOMPARE(reached, 1);
+    const QString heads = HeadsDifferFromLines(t.db().IBQuery1);
+    QVERIFY2(heads.isEmpty(), qPrintable(heads));
+    QCOMPARE(Rows(t.db().IBQuery1, "select ZCODE, COUNTS from ZAKAZLIST order by ZCODE"),
+             (QList<QStringList>{{"A1", "2"}, {"B2", "9"}, {"W1", ""}}));
+    other.IBDatabase1.Close();
   }
 
   // A save finds the turn held by another workstation's save: it waits for
