@@ -895,9 +895,10 @@ bool TForm3::ResolveChangedElsewhere(const OrderData& order, SaveOutcome* outcom
                                  "його відкрили.\n\nЗавантажити замовлення заново? Ваші зміни "
                                  "буде втрачено."),
                   QStringLiteral("Увага!"), MsgIcon::Warning, MsgYes | MsgNo, MsgNo) == MsgYes) {
-    const OrderIdentity identity = *opened_;
-    // An order deleted meanwhile leaves nothing to edit: PrepareExisting has
-    // said so and refilled the journal.
+    // The order as it is now, wherever the other workstation moved it; one
+    // deleted meanwhile leaves nothing to edit: PrepareExisting has said so
+    // and refilled the journal.
+    const OrderIdentity identity = CurrentOrderIdentity(*opened_).value_or(*opened_);
     if (!PrepareExisting(identity)) done(QDialog::Rejected);
     return false;
   }

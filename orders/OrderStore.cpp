@@ -392,6 +392,10 @@ std::optional<OrderIdentity> OrderToSaveOver(DbQuery& q, const OrderIdentity& re
 
 }  // namespace
 
+std::optional<OrderIdentity> CurrentOrderIdentity(const OrderIdentity& loaded) {
+  return OrderToSaveOver(Db().IBQuery1, loaded);
+}
+
 SaveOutcome StoreOrder(const OrderData& order, const std::optional<OrderIdentity>& replaced,
                        const SaveChecks& checks) {
   SaveOutcome out;

@@ -125,6 +125,12 @@ struct SaveOutcome {
 SaveOutcome StoreOrder(const OrderData& order, const std::optional<OrderIdentity>& replaced,
                        const SaveChecks& checks);
 
+// Where the order loaded as `loaded` is now: that identity while it has
+// lines, otherwise the one order that holds its number (its date, client or a
+// state changed at another workstation); none when it was deleted, or when
+// several orders hold the number.
+std::optional<OrderIdentity> CurrentOrderIdentity(const OrderIdentity& loaded);
+
 // StoreOrder without checks: false with the database's text in *error.
 bool SaveOrder(const OrderData& order, const std::optional<OrderIdentity>& replaced,
                QString* error);

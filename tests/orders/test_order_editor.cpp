@@ -811,6 +811,37 @@ class OrderEditorTest : public QObject {
     QVERIFY2(heads.isEmpty(), qPrintable(heads));
   }
 
+  // The order was moved to another state elsewhere and the user chose to
+  // reload it: the editor shows it as it is now, and a save then replaces it.
+  void reloadAnOrderMovedElsewhere() {
+    Fixture f;
+    f.editor.PrepareNew();
+    f.ComboBox5->setEditText("Петренко Іван");
+    f.Line(0, "A1", "Фільтр", "2", "100", "150");
+    fake::QueueAnswer(MsgYes);
+    f.SpeedButton2->click();
+    const OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
+    QVERIFY(f.editor.PrepareExisting(id));
+    f.Show();
+    fake::TakeMessages();
+    Execute(f.t.db(), "update ZAKAZLIST set ZSOSTJANIE = 'В роботі'");
+    fake::QueueAnswer(MsgYes);  // save
+    fake::QueueAnswer(MsgYes);  // load it again
+    f.SpeedButton2->click();
+    QCOMPARE(fake::TakeMessages().size(), 2);
+    QVERIFY(f.editor.isVisible());
+    QVERIFY(!f.editor.Saved());
+    QCOMPARE(f.ComboBox3->currentText(), QString("В роботі"));
+    QCOMPARE(f.Lines().size(), 1);
+    fake::QueueAnswer(MsgYes);
+    f.SpeedButton2->click();
+    QVERIFY(f.editor.Saved());
+    QCOMPARE(Rows(f.t.db().IBQuery1,
+                  "select NUMZAKAZ, ZSOSTJANIE, count(*) from ZAKAZLIST group "
+                  "by 1, 2"),
+             (QList<QStringList>{{"1", "В роботі", "1"}}));
+  }
+
   // The order was deleted elsewhere and the user chose to reload it: the
   // editor says so and closes, as when it is opened from a stale list.
   void orderDeletedElsewhereWhileOpen() {
