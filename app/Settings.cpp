@@ -126,6 +126,12 @@ QString ProgramFile(const QString& name) {
   return folder + name;
 }
 
+QUrl HomePageUrl() {
+  const QString setting = ReadSetting(QStringLiteral("HomePage"));
+  if (!setting.isEmpty()) return QUrl::fromUserInput(setting);
+  return QUrl::fromLocalFile(ProgramFile(QStringLiteral("README.md")));
+}
+
 QString ReadProfileString(const QString& file, const QString& section, const QString& key) {
   bool exists = false, crlf = false;
   const QStringList lines = ReadLines(file, &exists, &crlf);

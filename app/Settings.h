@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 QString ReadSetting(const QString& key);
 void WriteSetting(const QString& key, const QString& value);
@@ -19,6 +20,10 @@ QString DatabasePassword();
 QString ProgramFolder();
 void SetProgramFolder(const QString& folder);
 QString ProgramFile(const QString& name);  // ProgramFolder() + "/" + name
+
+// The program's home page: the setting HomePage, or the README that travels
+// beside the program.
+QUrl HomePageUrl();
 
 // One value of a profile file. Absent file, section or key: "". Blanks around
 // the value and one pair of enclosing quotes are dropped; at most 2047 chars.

@@ -19,22 +19,15 @@
 #include <QUrl>
 #include <stdexcept>
 
-#include "app/AboutWindow.h"
 #include "app/BackgroundLoad.h"
 #include "app/BusyCursor.h"
-#include "app/CalendarWindow.h"
 #include "app/Database.h"
-#include "app/DatabaseCommands.h"
 #include "app/ErrorHandler.h"
 #include "app/Formats.h"
-#include "app/InterruptedWork.h"
-#include "app/LoginWindow.h"
 #include "app/OrderTurn.h"
-#include "app/RateWindow.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
 #include "app/Signals.h"
-#include "app/SplashWindow.h"
 #include "app/Startup.h"
 #include "app/WindowPlacement.h"
 #include "journal/JournalIcons.h"
@@ -299,7 +292,7 @@ QAction* TForm1::AddAction(QMenu* menu, const QString& name, const QString& text
 QAction* TForm1::AddDisabled(QMenu* menu, const QString& name, const QString& text,
                              const QKeySequence& key) {
   QAction* action = AddAction(menu, name, text, key, nullptr);
-  action->setEnabled(false);  // its window comes with a later issue
+  action->setEnabled(false);  // until the program wires its window in (SetCommand)
   return action;
 }
 
@@ -372,8 +365,7 @@ void TForm1::BuildMenus() {
   QMenu* clients = dirs->addMenu(QStringLiteral("Клієнти"));
   AddDisabled(clients, "actClientsDir", QStringLiteral("Довідник"), Qt::Key_F9);
   AddDisabled(clients, "actClientCars", QStringLiteral("Автомобілі"));
-  AddAction(dirs, "actRate", QStringLiteral("Курс валют"), QKeySequence(Qt::CTRL | Qt::Key_K),
-            &TForm1::ExchangeRates);
+  AddDisabled(dirs, "actRate", QStringLiteral("Курс валют"), QKeySequence(Qt::CTRL | Qt::Key_K));
   AddDisabled(dirs, "actSuppliers", QStringLiteral("Постачальники"), Qt::Key_F10);
   AddDisabled(dirs, "actKit", QStringLiteral("Комплект"), Qt::Key_F12);
   AddDisabled(dirs, "actUnits", QStringLiteral("Од.вимірювання"));
@@ -392,14 +384,14 @@ void TForm1::BuildMenus() {
   QAction* calc = AddAction(service, "actCalc", QStringLiteral("Калькулятор"),
                             QKeySequence(Qt::CTRL | Qt::Key_P), &TForm1::Calculator);
   calc->setEnabled(CalculatorAvailable());
-  AddAction(service, "actCalendar", QStringLiteral("Календар"), {}, &TForm1::Calendar);
+  AddDisabled(service, "actCalendar", QStringLiteral("Календар"));
   settingsSeparator_ = service->addSeparator();
   AddDisabled(service, "actSettings", QStringLiteral("Налаштування"));
 
   QMenu* helpMenu = bar->addMenu(QStringLiteral("Допомога"));
   AddAction(helpMenu, "actHomePage", QStringLiteral("Дом.сторінка"), {}, &TForm1::HomePage);
   helpMenu->addSeparator();
-  AddAction(helpMenu, "actAbout", QStringLiteral("Про програму..."), {}, &TForm1::About);
+  AddDisabled(helpMenu, "actAbout", QStringLiteral("Про програму..."));
 
   popup_ = new QMenu(this);
   popup_->setObjectName(QStringLiteral("PopupMenu1"));
@@ -501,10 +493,6 @@ void TForm1::SetProfitStatistics(ProfitStatisticsLauncher* profit) {
   UpdateButtons();
 }
 
-void TForm1::SetSplash(TFormSplash* splash) {
-  splash_ = splash;
-}
-
 void TForm1::Tick() {
   panels_[2]->setText(FormatDate(Today()));
   panels_[3]->setText(FormatTime(Now().time()));
@@ -528,14 +516,13 @@ void TForm1::FirstShowSteps() {
   PrepareWorkingFolder();
   ResolveDatabaseLocation();
   // What an interrupted restore or archive left is put right first.
-  CheckBeforeConnecting();
+  if (startup_) startup_->BeforeConnecting();
   // 6.-7. Login or connection.
   const QString security = ReadSetting(QStringLiteral("Security"));
   if (security == QLatin1String("1")) {
-    // The login window opens the database; closed without a login, the
-    // program ends.
-    TForm40 login(this);
-    if (!login.Login()) {
+    // The login window opens the database; closed without a login (or with
+    // none to show), the program ends.
+    if (!startup_ || !startup_->Login()) {
       EndProgram();
       return;
     }
@@ -553,11 +540,11 @@ void TForm1::FirstShowSteps() {
     else
       ShowError(error, QStringLiteral("Помилка підключення"));
   }
-  CheckAfterConnecting();
+  if (startup_) startup_->AfterConnecting();
   // 8.-9.
   RunOneTimeScripts();
-  // 10. The splash; the tests' fake seams must not wait for it.
-  if (splash_) splash_->ShowForOneSecond(!fake::Installed());
+  // 10. The splash.
+  if (startup_) startup_->ShowSplash();
   // 11. The size, centred on the screen.
   resize(1024, 597);
   CenterOver(this, nullptr);
@@ -788,8 +775,8 @@ void TForm1::ExportList() {
 
 void TForm1::HiddenBackup() {
   // An administrator's command like the other archives.
-  if (AccessLevel == 2) return;
-  DatabaseCommands(this).HiddenBackup();
+  if (AccessLevel == 2 || !hiddenBackup_) return;
+  hiddenBackup_();
 }
 
 void TForm1::ClearSearch() {
@@ -872,23 +859,8 @@ void TForm1::HomePage() {
   OpenUrl(HomePageUrl());
 }
 
-void TForm1::ExchangeRates() {
-  if (!rates_) rates_ = new TForm10(this);
-  rates_->ShowRates();
-}
-
 void TForm1::ProfitStatistics() {
   if (profit_ && CommandAllowed(QStringLiteral("actProfit"))) profit_->OpenProfitStatistics();
-}
-
-void TForm1::Calendar() {
-  if (!calendar_) calendar_ = new TForm34(this);
-  calendar_->ShowCalendar();
-}
-
-void TForm1::About() {
-  if (!about_) about_ = new TForm35(this);
-  about_->ShowAbout();
 }
 
 // ------------------------------------------------------------ window

@@ -10,6 +10,7 @@
 
 #include "app/ClientLinks.h"
 #include "app/OrderLinks.h"
+#include "app/StartupLinks.h"
 #include "app/StatisticsLinks.h"
 #include "journal/JournalQueries.h"
 
@@ -25,11 +26,7 @@ class QSpinBox;
 class QToolButton;
 class QTreeView;
 class BackgroundLoad;
-class TForm10;
 class TForm27;
-class TForm34;
-class TForm35;
-class TFormSplash;
 
 // Draws a row's text red when its payment state is exactly "Борг" and
 // centres the columns the journal centres.
@@ -53,7 +50,11 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
 
   // The order editor; without one its commands stay present but disabled.
   void SetOrderEditor(OrderEditorLauncher* editor);
-  void SetSplash(TFormSplash* splash);
+  // The login window, the checks of interrupted work and the splash of the
+  // first showing.
+  void SetStartup(StartupDuties* startup) { startup_ = startup; }
+  // The search text "zapkyt" runs it (an administrator's command).
+  void SetHiddenBackup(std::function<void()> backup) { hiddenBackup_ = std::move(backup); }
   // The profit statistics; without them "Прибуток" stays present but disabled.
   void SetProfitStatistics(ProfitStatisticsLauncher* profit);
   // Gives a command of the menus (an action named "act...") that another
@@ -111,10 +112,7 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
   void Calculator();
   void Help();
   void HomePage();
-  void ExchangeRates();
   void ProfitStatistics();
-  void Calendar();
-  void About();
   void HiddenBackup();
   // "Експорт в MS Excel": the list, in date order, in a spreadsheet.
   void ExportList();
@@ -181,10 +179,8 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
   QMenu* dbMenu_ = nullptr;
   QAction* settingsSeparator_ = nullptr;
   TForm27* period_ = nullptr;
-  TForm10* rates_ = nullptr;
-  TForm34* calendar_ = nullptr;
-  TForm35* about_ = nullptr;
-  TFormSplash* splash_ = nullptr;
+  StartupDuties* startup_ = nullptr;
+  std::function<void()> hiddenBackup_;
   OrderEditorLauncher* editor_ = nullptr;
   ProfitStatisticsLauncher* profit_ = nullptr;
   QStringList mailLines_;

@@ -2,13 +2,10 @@
 #include <QFileInfo>
 
 #include "app/Database.h"
-#include "app/DatabaseCommands.h"
 #include "app/ErrorHandler.h"
 #include "app/InstanceGuard.h"
 #include "app/Seams.h"
-#include "app/SettingsWindow.h"
 #include "app/Signals.h"
-#include "app/SplashWindow.h"
 #include "directories/CarPickerWindow.h"
 #include "directories/CarsWindow.h"
 #include "directories/ClientInfoWindow.h"
@@ -27,6 +24,13 @@
 #include "orders/MailAccount.h"
 #include "orders/MailWindow.h"
 #include "orders/OrderEditor.h"
+#include "service/AboutWindow.h"
+#include "service/CalendarWindow.h"
+#include "service/DatabaseCommands.h"
+#include "service/RateWindow.h"
+#include "service/SettingsWindow.h"
+#include "service/SplashWindow.h"
+#include "service/StartupWindows.h"
 #include "statistics/ProfitWindow.h"
 #include "statistics/SalesWindow.h"
 
@@ -62,7 +66,9 @@ int main(int argc, char** argv) {
     // 3. Every window once: the journal first, then the splash, then the rest.
     TForm1 journal;
     TFormSplash splash;
-    journal.SetSplash(&splash);
+    // The first showing's login window, checks of interrupted work and splash.
+    StartupWindows startup(&journal, &splash);
+    journal.SetStartup(&startup);
 
     // The order editor, modal over the journal; it refills the journal's
     // list through its JournalView whenever it closes.
@@ -135,8 +141,18 @@ int main(int argc, char** argv) {
     journal.SetCommand("actArchive", [&] { service.Archive(); });
     journal.SetCommand("actRestore", [&] { service.OpenRestore(); });
     journal.SetCommand("actNewDb", [&] { service.NewDatabase(); });
+    journal.SetHiddenBackup([&] { service.HiddenBackup(); });
     TForm39 settings(&journal);
     journal.SetCommand("actSettings", [&] { settings.ShowSettings(); });
+
+    // The exchange rates ("Курс", Ctrl+K), the calendar and the about box,
+    // modal over the journal.
+    TForm10 rates(&journal);
+    journal.SetCommand("actRate", [&] { rates.ShowRates(); });
+    TForm34 calendar(&journal);
+    journal.SetCommand("actCalendar", [&] { calendar.ShowCalendar(); });
+    TForm35 about(&journal);
+    journal.SetCommand("actAbout", [&] { about.ShowAbout(); });
 
     // The sales statistics, modal over the journal ("Перегляд" → "Статистика").
     TForm28 sales(&journal);

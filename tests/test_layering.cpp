@@ -1,6 +1,7 @@
-// The layers stay one-way: app points at nothing of ours; lookup and reports
-// at app; the subsystems at app, lookup and reports and never at each other;
-// only program knows every window. Tests follow the folder they test.
+// The layers stay one-way: app points at nothing of ours; widgets at app;
+// lookup and reports at app and widgets; the subsystems at app, widgets,
+// lookup and reports and never at each other; only program knows every
+// window. Tests follow the folder they test.
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -8,13 +9,15 @@
 
 namespace {
 
-const QStringList kSubsystems = {"journal", "orders", "directories", "documents", "statistics"};
+const QStringList kSubsystems = {"journal",   "orders",     "directories",
+                                 "documents", "statistics", "service"};
 
 // The folders a folder of the program may include from, itself aside.
 QStringList Below(const QString& folder) {
   if (folder == "app") return {};
-  if (folder == "lookup" || folder == "reports" || folder == "db") return {"app"};
-  if (kSubsystems.contains(folder)) return {"app", "lookup", "reports"};
+  if (folder == "widgets" || folder == "db") return {"app"};
+  if (folder == "lookup" || folder == "reports") return {"app", "widgets"};
+  if (kSubsystems.contains(folder)) return {"app", "widgets", "lookup", "reports"};
   return {};
 }
 
@@ -25,7 +28,7 @@ bool Allowed(const QString& from, const QString& to) {
   if (from.startsWith("tests/")) {
     if (to == "tests") return true;  // tests/support
     const QString tested = from.mid(6);
-    if (tested == "support" || tested.isEmpty()) return to == "app";
+    if (tested == "support" || tested.isEmpty()) return to == "app" || to == "widgets";
     return to == tested || Below(tested).contains(to);
   }
   return to == from || Below(from).contains(to);
@@ -78,6 +81,18 @@ class LayeringTest : public QObject {
                                         << "journal" << false;
     QTest::newRow("app up to lookup") << "app"
                                       << "lookup" << false;
+    QTest::newRow("app up to widgets") << "app"
+                                       << "widgets" << false;
+    QTest::newRow("widgets on app") << "widgets"
+                                    << "app" << true;
+    QTest::newRow("widgets up to lookup") << "widgets"
+                                          << "lookup" << false;
+    QTest::newRow("widgets up to a subsystem") << "widgets"
+                                               << "service" << false;
+    QTest::newRow("lookup on widgets") << "lookup"
+                                       << "widgets" << true;
+    QTest::newRow("reports on widgets") << "reports"
+                                        << "widgets" << true;
     QTest::newRow("lookup on app") << "lookup"
                                    << "app" << true;
     QTest::newRow("lookup up to orders") << "lookup"
@@ -94,6 +109,16 @@ class LayeringTest : public QObject {
                                          << "orders" << false;
     QTest::newRow("journal on directories") << "journal"
                                             << "directories" << false;
+    QTest::newRow("journal on service") << "journal"
+                                        << "service" << false;
+    QTest::newRow("service on journal") << "service"
+                                        << "journal" << false;
+    QTest::newRow("service on widgets") << "service"
+                                        << "widgets" << true;
+    QTest::newRow("service on reports") << "service"
+                                        << "reports" << true;
+    QTest::newRow("app up to service") << "app"
+                                       << "service" << false;
     QTest::newRow("program on everything") << "program"
                                            << "statistics" << true;
     QTest::newRow("test of orders on orders") << "tests/orders"
@@ -102,6 +127,16 @@ class LayeringTest : public QObject {
                                                << "journal" << false;
     QTest::newRow("test of lookup on orders") << "tests/lookup"
                                               << "orders" << false;
+    QTest::newRow("test of service on service") << "tests/service"
+                                                << "service" << true;
+    QTest::newRow("test of journal on service") << "tests/journal"
+                                                << "service" << false;
+    QTest::newRow("test of app on widgets") << "tests/app"
+                                            << "widgets" << false;
+    QTest::newRow("test of widgets on widgets") << "tests/widgets"
+                                                << "widgets" << true;
+    QTest::newRow("test support on widgets") << "tests/support"
+                                             << "widgets" << true;
     QTest::newRow("whole-program test") << "tests/program"
                                         << "journal" << true;
   }

@@ -23,7 +23,6 @@
 #include "app/ErrorHandler.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
-#include "app/SplashWindow.h"
 #include "journal/JournalWindow.h"
 #include "journal/PeriodDialog.h"
 #include "tests/support/GuiSupport.h"
@@ -174,6 +173,22 @@ struct FakeProfit : ProfitStatisticsLauncher {
   void OpenProfitStatistics() override { ++opened; }
 };
 
+// The start-up duties the program wires in, each call noted with whether the
+// database was open at that moment.
+struct FakeStartup : StartupDuties {
+  QStringList calls;
+  void Note(const char* call) {
+    calls << QLatin1String(call) + (Db().IBDatabase1.Connected() ? "+" : "-");
+  }
+  void BeforeConnecting() override { Note("before"); }
+  bool Login() override {
+    Note("login");
+    return false;
+  }
+  void AfterConnecting() override { Note("after"); }
+  void ShowSplash() override { Note("splash"); }
+};
+
 // A folder, a database with the shop, a configuration and a started journal.
 struct Started {
   TestFolder folder;
@@ -200,11 +215,15 @@ class JournalWindowTest : public QObject {
     AddShop(t.db(), true);
     WriteConfig();
     fake::SetNow(QDateTime(kToday, QTime(10, 0)));
+    t.db().IBDatabase1.Close();
     TForm1 w;
-    TFormSplash splash;
-    w.SetSplash(&splash);
+    FakeStartup startup;
+    w.SetStartup(&startup);
     w.show();
     QVERIFY(w.FirstShown());
+    // The checks before and after the connection, then the splash once the
+    // scripts have run (the wired windows: test_service_journal).
+    QCOMPARE(startup.calls, (QStringList{"before-", "after+", "splash+"}));
     const auto shown = fake::TakeMessages();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, QString("Є замовлення до видачі на сьгодні"));
@@ -224,10 +243,6 @@ class JournalWindowTest : public QObject {
     QCOMPARE(ReadSetting("Complekt"), QString());
     QCOMPARE(w.size(), QSize(1024, 597));
     QCOMPARE(w.windowTitle(), QString("Orvela v.1.0 (Оновлення 17.01.2025)"));
-    // The splash shows without blocking and closes itself after a second.
-    QVERIFY(splash.isVisible());
-    QCOMPARE(splash.size(), QSize(582, 358));
-    QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 3000);
   }
 
   void startupWithoutOrderDueToday() {
@@ -255,35 +270,6 @@ class JournalWindowTest : public QObject {
     QCOMPARE(RowCount(Find<QTreeView>(w, "ListView1")), 0);
     // Without a database the scripts did not run and are not marked done.
     QCOMPARE(ReadSetting("ClientsAuto"), QString());
-  }
-
-  // With password login the login window opens the database; the journal
-  // then starts as usual (the access levels: test_journal_access).
-  void startupWithLoginOpensTheDatabase() {
-    TestFolder folder;
-    TestDatabase t(folder.path());
-    AddShop(t.db(), false);
-    WriteConfig();
-    WriteSetting("Security", "1");
-    WriteSetting("User", "u1");
-    WriteSetting("Admin", "a1");
-    t.db().IBDatabase1.Close();
-    fake::SetNow(QDateTime(kToday, QTime(10, 0)));
-    TForm1 w;
-    QTimer::singleShot(0, &w, [&w] {
-      auto* login = w.findChild<QDialog*>("TForm40");
-      if (!login) return;
-      auto* field = Find<QLineEdit>(*login, "Edit1");
-      field->setText("a1");
-      QTest::keyClick(field, Qt::Key_Return);
-    });
-    w.show();
-    QVERIFY(fake::TakeMessages().isEmpty());
-    QVERIFY(t.db().IBDatabase1.Connected());
-    QCOMPARE(Find<QLabel>(w, "StatusPanel1")->text(), QString("Доступ адміністратора"));
-    QVERIFY(!Numbers(w).isEmpty());
-    AccessLevel = 0;
-    LoggedIn = false;
   }
 
   void startupServerModeWritesPaths() {
@@ -496,22 +482,25 @@ class JournalWindowTest : public QObject {
     QCOMPARE(Numbers(w), QStringList{"5"});
   }
 
+  // The search text "zapkyt" runs the hidden backup instead of a search
+  // (the backup itself: test_service_journal).
   void zapkytMakesTheBackupInsteadOfSearching() {
     Started s;
     TForm1& w = *s.w;
-    const int before = RowCount(Find<QTreeView>(w, "ListView1"));
+    int backups = 0;
+    w.SetHiddenBackup([&backups] { ++backups; });
+    const QList<JournalRow> before = w.ListRows();
     auto* edit = Find<QLineEdit>(w, "Edit1");
     edit->setText("zapkyt");
-    QVERIFY(!QFile::exists("backup.zip"));
     Find<QToolButton>(w, "SpeedButton6")->click();
-    QVERIFY(QFile::exists("backup.zip"));
-    QCOMPARE(RowCount(Find<QTreeView>(w, "ListView1")), before);
-    const auto shown = fake::TakeMessages();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].text, QString("Backup complete"));
-    // The link is open again.
-    Find<QAction>(w, "actAllOrders")->trigger();
-    QCOMPARE(RowCount(Find<QTreeView>(w, "ListView1")), 5);
+    QCOMPARE(backups, 1);
+    QCOMPARE(w.ListRows(), before);
+    QVERIFY(fake::TakeMessages().isEmpty());
+    // Not at the user level.
+    AccessLevel = 2;
+    QTest::keyClick(edit, Qt::Key_Return);
+    AccessLevel = 0;
+    QCOMPARE(backups, 1);
   }
 
   void deleteConfirmedDeclinedAndRefused() {
@@ -934,25 +923,26 @@ class JournalWindowTest : public QObject {
     QVERIFY(!QGuiApplication::overrideCursor());
   }
 
-  // "Курс", Ctrl+K, "Календар" and "Про програму..." open their windows over
-  // the journal.
-  void smallWindowsOpenFromTheJournal() {
+  // "Курс", Ctrl+K, "Календар" and "Про програму..." run the commands the
+  // program wires in (their windows: test_service_journal); unwired, they
+  // wait disabled.
+  void smallWindowCommandsAreWiredIn() {
     Started s;
     TForm1& w = *s.w;
-    QVERIFY(Find<QToolButton>(w, "SpeedButton8")->isEnabled());
-    const std::pair<const char*, const char*> entries[] = {
-        {"actRate", "TForm10"}, {"actCalendar", "TForm34"}, {"actAbout", "TForm35"}};
-    for (const auto& [action, form] : entries) {
-      QString shown;
-      QTimer::singleShot(0, &w, [&w, &shown, form = form] {
-        if (auto* d = w.findChild<QDialog*>(QLatin1String(form)); d && d->isVisible()) {
-          shown = d->windowTitle();
-          d->accept();
-        }
-      });
-      Find<QAction>(w, action)->trigger();
-      QVERIFY2(!shown.isEmpty(), action);
+    QVERIFY(!Find<QToolButton>(w, "SpeedButton8")->isEnabled());
+    QStringList ran;
+    for (const char* action : {"actRate", "actCalendar", "actAbout"}) {
+      QVERIFY2(!Find<QAction>(w, action)->isEnabled(), action);
+      w.SetCommand(action, [&ran, action] { ran << action; });
     }
+    QVERIFY(Find<QToolButton>(w, "SpeedButton8")->isEnabled());
+    Find<QToolButton>(w, "SpeedButton8")->click();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_K, Qt::ControlModifier);
+    Find<QAction>(w, "actCalendar")->trigger();
+    Find<QAction>(w, "actAbout")->trigger();
+    QCOMPARE(ran, (QStringList{"actRate", "actRate", "actCalendar", "actAbout"}));
     QVERIFY(fake::TakeMessages().isEmpty());
   }
 };

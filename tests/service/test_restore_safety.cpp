@@ -9,12 +9,12 @@
 
 #include "app/Archive.h"
 #include "app/Database.h"
-#include "app/DatabaseCommands.h"
 #include "app/DbService.h"
 #include "app/FaultPoints.h"
-#include "app/InterruptedWork.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
+#include "service/DatabaseCommands.h"
+#include "service/InterruptedWork.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -12,13 +12,13 @@
 
 #include "app/Archive.h"
 #include "app/Database.h"
-#include "app/DatabaseCommands.h"
 #include "app/DbService.h"
 #include "app/ProgressRunner.h"
-#include "app/RestoreWindow.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
+#include "service/DatabaseCommands.h"
+#include "service/RestoreWindow.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
 

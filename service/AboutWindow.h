@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QUrl>
 
 class QLabel;
 
@@ -19,7 +18,3 @@ class TForm35 : public QDialog {
  private:
   QLabel* siteLine_ = nullptr;
 };
-
-// The program's home page: the setting HomePage, or the README that travels
-// beside the program.
-QUrl HomePageUrl();

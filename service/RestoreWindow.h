@@ -7,12 +7,21 @@
 
 class QPushButton;
 class QTreeWidget;
-class DatabaseCommands;
+
+// What the window asks of the database commands, which own it.
+class ArchiveRestorer {
+ public:
+  virtual ~ArchiveRestorer() = default;
+  // Replaces the database from Archive/`fileName`; true when it was replaced.
+  virtual bool RestoreFrom(const QString& fileName) = 0;
+  // Ends the program once the user has been told of the restore.
+  virtual void EndAfterRestore() = 0;
+};
 
 class TForm29 : public QDialog {
   Q_OBJECT
  public:
-  TForm29(DatabaseCommands& commands, QWidget* parent = nullptr);
+  TForm29(ArchiveRestorer& commands, QWidget* parent = nullptr);
   void ShowRestore();  // modally over its parent
 
   void FillList();
@@ -25,6 +34,6 @@ class TForm29 : public QDialog {
  private:
   QString SelectedFile() const;  // the chosen archive's file name, "" without one
 
-  DatabaseCommands& commands_;
+  ArchiveRestorer& commands_;
   QTreeWidget* list_ = nullptr;
 };

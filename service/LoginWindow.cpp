@@ -1,4 +1,4 @@
-#include "app/LoginWindow.h"
+#include "service/LoginWindow.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -13,8 +13,8 @@
 #include "app/ErrorHandler.h"
 #include "app/Passwords.h"
 #include "app/Seams.h"
-#include "app/SplashWindow.h"
 #include "app/WindowPlacement.h"
+#include "service/SplashWindow.h"
 
 TForm40::TForm40(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TForm40"));

@@ -1,4 +1,4 @@
-#include "app/SettingsWindow.h"
+#include "service/SettingsWindow.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -10,8 +10,8 @@
 #include "app/Passwords.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
-#include "app/SplashWindow.h"
 #include "app/WindowPlacement.h"
+#include "service/SplashWindow.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/RestoreWindow.h"
+#include "service/RestoreWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,13 +6,12 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "app/DatabaseCommands.h"
 #include "app/DbService.h"
 #include "app/ErrorHandler.h"
 #include "app/Seams.h"
 #include "app/WindowPlacement.h"
 
-TForm29::TForm29(DatabaseCommands& commands, QWidget* parent)
+TForm29::TForm29(ArchiveRestorer& commands, QWidget* parent)
     : QDialog(parent), commands_(commands) {
   setObjectName(QStringLiteral("TForm29"));
   setWindowTitle(QStringLiteral("Відновлення БД"));

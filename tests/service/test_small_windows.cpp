@@ -1,4 +1,4 @@
-// The exchange-rate, calendar and about windows through their controls.
+// The exchange-rate, calendar, about and splash windows through their controls.
 #include <QCalendarWidget>
 #include <QFile>
 #include <QLabel>
@@ -8,11 +8,12 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/AboutWindow.h"
-#include "app/CalendarWindow.h"
-#include "app/RateWindow.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
+#include "service/AboutWindow.h"
+#include "service/CalendarWindow.h"
+#include "service/RateWindow.h"
+#include "service/SplashWindow.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -100,6 +101,15 @@ class SmallWindowsTest : public QObject {
     QTest::mouseClick(site, Qt::LeftButton);
     started = fake::TakeStarted();
     QCOMPARE(started[0].arguments[0], QString("https://shop.example/orvela"));
+  }
+
+  // Shown without waiting for it, the splash closes itself after a second.
+  void splashClosesAfterASecond() {
+    TFormSplash splash;
+    splash.ShowForOneSecond(false);
+    QVERIFY(splash.isVisible());
+    QCOMPARE(splash.size(), QSize(582, 358));
+    QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 3000);
   }
 };
 

@@ -1,4 +1,4 @@
-#include "app/DatabaseCommands.h"
+#include "service/DatabaseCommands.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,7 +7,6 @@
 #include "app/Database.h"
 #include "app/DbService.h"
 #include "app/ProgressRunner.h"
-#include "app/RestoreWindow.h"
 #include "app/Seams.h"
 #include "app/Signals.h"
 

@@ -1,4 +1,4 @@
-#include "app/InterruptedWork.h"
+#include "service/InterruptedWork.h"
 
 #include <sys/stat.h>
 #include <QDir>

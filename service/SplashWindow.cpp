@@ -1,4 +1,4 @@
-#include "app/SplashWindow.h"
+#include "service/SplashWindow.h"
 
 #include <QGuiApplication>
 #include <QLinearGradient>

@@ -15,11 +15,11 @@
 #include "app/DbErrors.h"
 #include "app/DbService.h"
 #include "app/FaultPoints.h"
-#include "app/InterruptedWork.h"
 #include "app/Seams.h"
 #include "app/ServiceManager.h"
 #include "app/Settings.h"
 #include "app/WorkMarks.h"
+#include "service/InterruptedWork.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -13,9 +13,9 @@
 
 #include "app/Passwords.h"
 #include "app/Settings.h"
-#include "app/SettingsWindow.h"
 #include "orders/MailAccount.h"
 #include "orders/MailSettingsWindow.h"
+#include "service/SettingsWindow.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -12,11 +12,13 @@
 #include <QTreeView>
 
 #include "app/Database.h"
-#include "app/LoginWindow.h"
 #include "app/Passwords.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
 #include "journal/JournalWindow.h"
+#include "service/DatabaseCommands.h"
+#include "service/LoginWindow.h"
+#include "service/StartupWindows.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -47,6 +49,8 @@ struct Session {
   FakeProfit profit;
   QHash<QString, int> ran;
   std::unique_ptr<TForm1> w;
+  std::unique_ptr<StartupWindows> startup;
+  std::unique_ptr<DatabaseCommands> service;
 
   explicit Session(const QString& password) {
     {
@@ -82,6 +86,10 @@ struct Session {
     WriteSetting("Admin", "a1");  // clear text of an older version
     fake::SetNow(QDateTime(kToday, QTime(10, 0)));
     w = std::make_unique<TForm1>();
+    startup = std::make_unique<StartupWindows>(w.get(), nullptr);
+    w->SetStartup(startup.get());
+    service = std::make_unique<DatabaseCommands>(w.get());
+    w->SetHiddenBackup([this] { service->HiddenBackup(); });
     w->SetOrderEditor(&editor);
     w->SetProfitStatistics(&profit);
     for (const char* name : kAdminCommands) {
@@ -102,6 +110,7 @@ struct Session {
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
   }
   ~Session() {
+    service.reset();
     w.reset();
     db.IBDatabase1.Close();
     SetDataModule(nullptr);

@@ -1,4 +1,4 @@
-#include "app/RateWindow.h"
+#include "service/RateWindow.h"
 
 #include <QDir>
 #include <QFile>

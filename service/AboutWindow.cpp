@@ -1,20 +1,13 @@
-#include "app/AboutWindow.h"
+#include "service/AboutWindow.h"
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QUrl>
 
 #include "app/ErrorHandler.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
-#include "app/SplashWindow.h"
 #include "app/WindowPlacement.h"
-
-QUrl HomePageUrl() {
-  const QString setting = ReadSetting(QStringLiteral("HomePage"));
-  if (!setting.isEmpty()) return QUrl::fromUserInput(setting);
-  return QUrl::fromLocalFile(ProgramFile(QStringLiteral("README.md")));
-}
+#include "service/SplashWindow.h"
 
 TForm35::TForm35(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TForm35"));

@@ -1,4 +1,4 @@
-#include "app/CalendarWindow.h"
+#include "service/CalendarWindow.h"
 
 #include <QCalendarWidget>
 #include <QLocale>

@@ -6,13 +6,14 @@
 #include <QString>
 #include <functional>
 
-class QWidget;
-class TForm29;
+#include "service/RestoreWindow.h"
 
-class DatabaseCommands {
+class QWidget;
+
+class DatabaseCommands : public ArchiveRestorer {
  public:
   explicit DatabaseCommands(QWidget* parent);
-  ~DatabaseCommands();
+  ~DatabaseCommands() override;
 
   void Archive();       // "Архівація"
   void OpenRestore();   // "Відновлення": the restore window
@@ -21,13 +22,13 @@ class DatabaseCommands {
 
   // Replaces the database from Archive/`fileName` (asked and confirmed by the
   // restore window); true when it was replaced and the program is ending.
-  bool RestoreFrom(const QString& fileName);
+  bool RestoreFrom(const QString& fileName) override;
 
   // What ends the program after a restore or a new database (tests replace it).
   void SetEndProgram(std::function<void()> end) { endProgram_ = std::move(end); }
 
   TForm29* RestoreWindow() const { return restore_; }
-  void EndAfterRestore();
+  void EndAfterRestore() override;
 
  private:
   bool Allowed() const;

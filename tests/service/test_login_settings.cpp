@@ -7,11 +7,11 @@
 #include <QTimer>
 
 #include "app/Database.h"
-#include "app/LoginWindow.h"
 #include "app/Passwords.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
-#include "app/SettingsWindow.h"
+#include "service/LoginWindow.h"
+#include "service/SettingsWindow.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
 
