@@ -320,6 +320,18 @@ void DbLink::Close() {
   attachment_ = nullptr;
 }
 
+void DbLink::CancelRunning() {
+  IAttachment* attachment = attachment_;
+  if (!attachment) return;
+  ThrowStatusWrapper status(Master()->getStatus());
+  try {
+    attachment->cancelOperation(&status, fb_cancel_raise);
+  } catch (const FbException&) {
+    // Nothing was running at that moment: there is nothing to stop.
+  }
+  status.dispose();
+}
+
 IAttachment* DbLink::Attachment() const {
   if (!attachment_)
     throw DatabaseError(

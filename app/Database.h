@@ -57,6 +57,10 @@ class DbLink {
   void Close();
   bool Connected() const { return attachment_ != nullptr; }
   Firebird::IAttachment* Attachment() const;  // throws when closed
+  // Asks the engine, from any thread, to stop the statement running on the
+  // link (it then fails with the engine's cancel error). Nothing happens when
+  // none runs or the link is closed.
+  void CancelRunning();
 
   // Makes a new empty database (UTF8, dialect 3) and leaves the link open on it.
   void CreateDatabase();

@@ -5,8 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTableWidget>
-#include <QTreeWidget>
 #include <cerrno>
 
 #include "app/Cp1251.h"
@@ -50,18 +48,6 @@ QList<ListRow> DecodeListRows(const QByteArray& bytes) {
   return rows;
 }
 
-void SaveListToFile(const QTreeWidget* list, const QString& fileName) {
-  QList<ListRow> rows;
-  for (int i = 0; i < list->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* item = list->topLevelItem(i);
-    ListRow row;
-    for (int c = 0; c < item->columnCount(); ++c) row << item->text(c);
-    if (row.isEmpty()) row << QString();
-    rows << row;
-  }
-  SaveListRowsToFile(rows, fileName);
-}
-
 void SaveListRowsToFile(const QList<ListRow>& rows, const QString& fileName) {
   const QByteArray bytes = EncodeListRows(rows);
   auto failWith = [&](const QFileDevice& f) {
@@ -90,32 +76,4 @@ void SaveListRowsToFile(const QList<ListRow>& rows, const QString& fileName) {
   if (!f.open(QIODevice::WriteOnly)) failWith(f);
   if (f.write(bytes) != bytes.size()) failWith(f);
   if (!f.commit()) failWith(f);
-}
-
-void LoadListFromFile(QTreeWidget* list, const QString& fileName) {
-  list->clear();
-  QFile f(fileName);
-  if (!f.open(QIODevice::ReadOnly)) return;
-  QList<QTreeWidgetItem*> items;
-  for (const ListRow& row : DecodeListRows(f.readAll())) {
-    auto* item = new QTreeWidgetItem;
-    for (int c = 0; c < row.size(); ++c) item->setText(c, row[c]);
-    items << item;
-  }
-  list->addTopLevelItems(items);
-}
-
-void DeleteGridRow(QTableWidget* grid, int row) {
-  if (row < 0 || row >= grid->rowCount()) return;
-  grid->selectRow(row);
-  for (int r = row; r + 1 < grid->rowCount(); ++r)
-    for (int c = 0; c < grid->columnCount(); ++c) {
-      QTableWidgetItem* below = grid->item(r + 1, c);
-      QString text = below ? below->text() : QString();
-      if (QTableWidgetItem* here = grid->item(r, c))
-        here->setText(text);
-      else if (!text.isEmpty())
-        grid->setItem(r, c, new QTableWidgetItem(text));
-    }
-  grid->setRowCount(grid->rowCount() - 1);
 }

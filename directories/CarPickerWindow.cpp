@@ -3,11 +3,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/ErrorHandler.h"
-#include "app/WindowPlacement.h"
 #include "directories/CarStore.h"
 #include "directories/DirectoryList.h"
 #include "lookup/LookupCaller.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/WindowPlacement.h"
 
 using namespace cars;
 

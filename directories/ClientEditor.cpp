@@ -7,14 +7,14 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "app/BusyCursor.h"
 #include "app/Database.h"
-#include "app/ErrorHandler.h"
 #include "app/Formats.h"
 #include "app/Seams.h"
-#include "app/WindowPlacement.h"
 #include "directories/ClientStore.h"
 #include "directories/DirectoryList.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/WindowPlacement.h"
 
 using namespace clients;
 using directories::Named;

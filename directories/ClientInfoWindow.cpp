@@ -5,11 +5,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/ErrorHandler.h"
 #include "app/Seams.h"
-#include "app/WindowPlacement.h"
 #include "directories/ClientStore.h"
 #include "directories/DirectoryList.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/WindowPlacement.h"
 
 using directories::Named;
 

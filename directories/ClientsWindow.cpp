@@ -10,15 +10,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/BusyCursor.h"
 #include "app/Connection.h"
-#include "app/ErrorHandler.h"
 #include "app/Seams.h"
-#include "app/WindowPlacement.h"
 #include "directories/ClientEditor.h"
 #include "directories/ClientStore.h"
 #include "directories/DirectoryList.h"
 #include "reports/SpreadsheetExport.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/WindowPlacement.h"
 
 using namespace clients;
 using directories::Named;

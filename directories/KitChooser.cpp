@@ -8,10 +8,10 @@
 
 #include "app/ColumnLimits.h"
 #include "app/Database.h"
-#include "app/ErrorHandler.h"
 #include "app/Formats.h"
 #include "app/Seams.h"
-#include "app/TextCap.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/TextCap.h"
 
 using kits::Kit;
 using kits::KitPart;

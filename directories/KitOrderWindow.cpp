@@ -9,12 +9,12 @@
 #include <QTreeWidget>
 #include <algorithm>
 
-#include "app/BusyCursor.h"
-#include "app/ErrorHandler.h"
 #include "app/Seams.h"
-#include "app/WindowPlacement.h"
 #include "directories/KitChooser.h"
 #include "directories/KitStore.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/WindowPlacement.h"
 
 TForm52::TForm52(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Form52"));

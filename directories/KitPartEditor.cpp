@@ -9,10 +9,10 @@
 
 #include "app/ColumnLimits.h"
 #include "app/Database.h"
-#include "app/ErrorHandler.h"
 #include "app/Seams.h"
-#include "app/TextCap.h"
-#include "app/WindowPlacement.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/TextCap.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "app/BusyCursor.h"
-#include "app/ErrorHandler.h"
 #include "app/Formats.h"
 #include "app/Seams.h"
-#include "app/WindowPlacement.h"
 #include "directories/KitChooser.h"
 #include "directories/KitPartEditor.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/WindowPlacement.h"
 
 using kits::KitPart;
 

@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/BusyCursor.h"
-#include "app/ErrorHandler.h"
 #include "app/Seams.h"
-#include "app/WindowPlacement.h"
 #include "directories/ListViewTools.h"
 #include "directories/ReferenceStore.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/WindowPlacement.h"
 
 TForm36::TForm36(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Form36"));

@@ -9,14 +9,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/BusyCursor.h"
 #include "app/Cp1251.h"
-#include "app/ErrorHandler.h"
 #include "app/ListFile.h"
 #include "app/Seams.h"
 #include "app/TextLength.h"
-#include "app/WindowPlacement.h"
 #include "directories/ListViewTools.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 

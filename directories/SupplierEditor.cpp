@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/BusyCursor.h"
-#include "app/ErrorHandler.h"
 #include "app/Seams.h"
-#include "app/WindowPlacement.h"
 #include "directories/ListViewTools.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/WindowPlacement.h"
 
 TForm14::TForm14(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Form14"));

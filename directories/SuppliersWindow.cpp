@@ -8,14 +8,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/BusyCursor.h"
 #include "app/Connection.h"
-#include "app/ErrorHandler.h"
 #include "app/Seams.h"
-#include "app/WindowPlacement.h"
 #include "directories/ListViewTools.h"
 #include "directories/SupplierEditor.h"
 #include "directories/SuppliersSheet.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 

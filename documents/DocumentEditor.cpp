@@ -17,15 +17,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/BusyCursor.h"
 #include "app/Database.h"
-#include "app/ErrorHandler.h"
 #include "app/Formats.h"
-#include "app/ListFile.h"
 #include "app/Seams.h"
 #include "app/TextOrder.h"
-#include "app/WindowPlacement.h"
 #include "lookup/LookupPicker.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/GridRows.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/BusyCursor.h"
-#include "app/ErrorHandler.h"
 #include "app/Formats.h"
 #include "app/Seams.h"
-#include "app/WindowPlacement.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 

@@ -19,21 +19,21 @@
 #include <QUrl>
 #include <stdexcept>
 
-#include "app/BackgroundLoad.h"
-#include "app/BusyCursor.h"
 #include "app/Database.h"
-#include "app/ErrorHandler.h"
 #include "app/Formats.h"
 #include "app/OrderTurn.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
 #include "app/Signals.h"
 #include "app/Startup.h"
-#include "app/WindowPlacement.h"
 #include "journal/JournalIcons.h"
 #include "journal/JournalModel.h"
 #include "journal/JournalSheet.h"
 #include "journal/PeriodDialog.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/OffThreadWork.h"
+#include "widgets/WindowPlacement.h"
 
 using namespace journal;
 
@@ -140,7 +140,7 @@ void TForm1::BuildList(QWidget* area) {
     q.Select(sql, values);
     return ReadJournalRows(q);
   };
-  load_ = new BackgroundLoad(this, [this](bool working) { ShowLoading(working); });
+  load_ = NewDatabaseRead(this, [this](bool working) { ShowLoading(working); });
 }
 
 void TForm1::ShowLoading(bool working) {
@@ -157,7 +157,7 @@ std::optional<QList<JournalRow>> TForm1::LoadList(const QString& sql, const QLis
                                                   bool sorted) {
   QList<JournalRow> rows;
   const SortKind kind = SortBoxKind();
-  const BackgroundLoad::Result result = load_->Run([&] {
+  const OffThreadWork::Result result = load_->Run([&] {
     try {
       rows = reader_(sql, values);
     } catch (...) {
@@ -166,7 +166,7 @@ std::optional<QList<JournalRow>> TForm1::LoadList(const QString& sql, const QLis
     }
     if (sorted) SortRows(kind, rows);
   });
-  if (result == BackgroundLoad::Cancelled) {
+  if (result == OffThreadWork::Cancelled) {
     Db().IBQuery1.Close();
     statusBar()->showMessage(QStringLiteral("Завантаження скасовано"), 5000);
     return std::nullopt;

@@ -25,7 +25,7 @@ class QMenu;
 class QSpinBox;
 class QToolButton;
 class QTreeView;
-class BackgroundLoad;
+class OffThreadWork;
 class TForm27;
 
 // Draws a row's text red when its payment state is exactly "Борг" and
@@ -158,7 +158,7 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
 
   QTreeView* list_ = nullptr;
   journal::JournalModel* model_ = nullptr;
-  BackgroundLoad* load_ = nullptr;
+  OffThreadWork* load_ = nullptr;
   ListReader reader_;
   JournalRowDelegate* delegate_ = nullptr;
   QComboBox* client_ = nullptr;

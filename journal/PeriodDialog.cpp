@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "app/Seams.h"
-#include "app/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 
 TForm27::TForm27(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TForm27"));

@@ -7,11 +7,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/BusyCursor.h"
-#include "app/ErrorHandler.h"
 #include "app/Seams.h"
 #include "app/TextOrder.h"
-#include "app/WindowPlacement.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 

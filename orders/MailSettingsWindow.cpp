@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/ErrorHandler.h"
 #include "app/Seams.h"
-#include "app/WindowPlacement.h"
 #include "orders/MailAccount.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 

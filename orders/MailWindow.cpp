@@ -4,27 +4,22 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QThread>
-#include <QTimer>
 #include <algorithm>
-#include <climits>
-#include <memory>
 
-#include "app/BusyCursor.h"
 #include "app/Database.h"
-#include "app/ErrorHandler.h"
 #include "app/Seams.h"
 #include "app/TextOrder.h"
-#include "app/WindowPlacement.h"
 #include "orders/MailSettingsWindow.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/OffThreadWork.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 
@@ -243,37 +238,17 @@ mail::Outcome TForm20::SendOffThread(const mail::Account& account, const mail::L
   std::atomic_bool cancel{false};
   mail::Outcome outcome;
   const mail::Options options = options_;
-  std::unique_ptr<QThread> worker(QThread::create([&outcome, account, letter, options, &cancel] {
+  OffThreadWork send(this);
+  send.ShowProgress(QStringLiteral("Відправка листа на сервер %1...").arg(account.server),
+                    QStringLiteral("Відправка"), Qt::WindowModal, kProgressDelayMs);
+  send.SetStop([&cancel] { cancel = true; });
+  send.Run([&outcome, &account, &letter, &options, &cancel] {
     try {
       outcome = mail::Send(account, letter, options, &cancel);
-    } catch (const std::exception& e) {  // nothing may escape the thread
+    } catch (const std::exception& e) {  // the outcome tells every failure
       outcome.error = QString::fromUtf8(e.what());
     }
-  }));
-
-  auto* progress =
-      new QProgressDialog(QStringLiteral("Відправка листа на сервер %1...").arg(account.server),
-                          QStringLiteral("Скасувати"), 0, 0, this);
-  progress->setObjectName(QStringLiteral("ProgressDialog"));
-  progress->setWindowTitle(QStringLiteral("Відправка"));
-  progress->setWindowModality(Qt::WindowModal);
-  progress->setAutoClose(false);
-  progress->setAutoReset(false);
-  progress->setMinimumDuration(INT_MAX);  // shown by the timer below, not by itself
-  progress->reset();
-  progress->hide();
-  connect(progress, &QProgressDialog::canceled, progress, [progress, &cancel] {
-    cancel = true;
-    progress->setLabelText(QStringLiteral("Скасування..."));
   });
-
-  QEventLoop loop;
-  connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-  QTimer::singleShot(kProgressDelayMs, &loop, [progress] { progress->show(); });
-  worker->start();
-  loop.exec();
-  worker->wait();
-  delete progress;
   sending_ = false;
   return outcome;
 }

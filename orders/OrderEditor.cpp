@@ -19,19 +19,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/BusyCursor.h"
 #include "app/ColumnLimits.h"
 #include "app/Database.h"
-#include "app/ErrorHandler.h"
 #include "app/Formats.h"
-#include "app/ListFile.h"
 #include "app/Seams.h"
-#include "app/TextCap.h"
-#include "app/WindowPlacement.h"
 #include "lookup/LookupPicker.h"
 #include "orders/OrderMath.h"
 #include "orders/OrderPrintout.h"
 #include "orders/OrderSheet.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/GridRows.h"
+#include "widgets/TextCap.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 

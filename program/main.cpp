@@ -2,7 +2,6 @@
 #include <QFileInfo>
 
 #include "app/Database.h"
-#include "app/ErrorHandler.h"
 #include "app/InstanceGuard.h"
 #include "app/Seams.h"
 #include "app/Signals.h"
@@ -33,6 +32,7 @@
 #include "service/StartupWindows.h"
 #include "statistics/ProfitWindow.h"
 #include "statistics/SalesWindow.h"
+#include "widgets/ErrorHandler.h"
 
 namespace {
 

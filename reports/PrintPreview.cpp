@@ -13,10 +13,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/BusyCursor.h"
-#include "app/ErrorHandler.h"
 #include "app/Errors.h"
 #include "app/Seams.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/ErrorHandler.h"
 
 namespace report {
 

@@ -6,9 +6,9 @@
 #include <QProgressDialog>
 #include <QStandardPaths>
 
-#include "app/BusyCursor.h"
 #include "app/Errors.h"
 #include "app/Seams.h"
+#include "widgets/BusyCursor.h"
 
 namespace sheet {
 

@@ -3,11 +3,11 @@
 #include <QLabel>
 #include <QUrl>
 
-#include "app/ErrorHandler.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
-#include "app/WindowPlacement.h"
 #include "service/SplashWindow.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/WindowPlacement.h"
 
 TForm35::TForm35(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TForm35"));

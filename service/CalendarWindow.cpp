@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/Seams.h"
-#include "app/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 
 TForm34::TForm34(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TForm34"));

@@ -6,9 +6,9 @@
 #include "app/Connection.h"
 #include "app/Database.h"
 #include "app/DbService.h"
-#include "app/ProgressRunner.h"
 #include "app/Seams.h"
 #include "app/Signals.h"
+#include "widgets/OffThreadWork.h"
 
 DatabaseCommands::DatabaseCommands(QWidget* parent)
     : parent_(parent), endProgram_([] { EndProgram(); }) {}
@@ -24,9 +24,14 @@ bool DatabaseCommands::Allowed() const {
 
 namespace {
 
+// Each long step off the window's thread behind a progress window; a cancel
+// reaches the service's code as the work's CancelledError.
 dbservice::Runner Runner(QWidget* parent) {
   return [parent](const QString& text, const std::function<void(const ArchiveProgress&)>& work) {
-    RunWithProgress(parent, text, work);
+    OffThreadWork step(parent);
+    step.ShowProgress(text);
+    if (step.Run(work) == OffThreadWork::Cancelled)
+      throw CancelledError(QStringLiteral("Скасовано"));
   };
 }
 

@@ -8,13 +8,13 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/BusyCursor.h"
 #include "app/Connection.h"
-#include "app/ErrorHandler.h"
 #include "app/Passwords.h"
 #include "app/Seams.h"
-#include "app/WindowPlacement.h"
 #include "service/SplashWindow.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/WindowPlacement.h"
 
 TForm40::TForm40(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TForm40"));

@@ -8,8 +8,8 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "app/ErrorHandler.h"
-#include "app/WindowPlacement.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/WindowPlacement.h"
 
 TForm10::TForm10(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TForm10"));

@@ -7,9 +7,9 @@
 #include <QTreeWidget>
 
 #include "app/DbService.h"
-#include "app/ErrorHandler.h"
 #include "app/Seams.h"
-#include "app/WindowPlacement.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/WindowPlacement.h"
 
 TForm29::TForm29(ArchiveRestorer& commands, QWidget* parent)
     : QDialog(parent), commands_(commands) {

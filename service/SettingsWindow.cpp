@@ -6,12 +6,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/ErrorHandler.h"
 #include "app/Passwords.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
-#include "app/WindowPlacement.h"
 #include "service/SplashWindow.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 

@@ -16,14 +16,14 @@
 #include <QTreeWidget>
 #include <QValueAxis>
 
-#include "app/BackgroundLoad.h"
-#include "app/ErrorHandler.h"
 #include "app/Errors.h"
 #include "app/Formats.h"
 #include "app/Seams.h"
-#include "app/WindowPlacement.h"
 #include "reports/SpreadsheetExport.h"
 #include "statistics/ProfitStats.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/OffThreadWork.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ TForm15::TForm15(QWidget* parent) : QDialog(parent) {
   BuildPeriodBoxes();
   BuildList();
   BuildChart();
-  load_ = new BackgroundLoad(this, [this](bool working) {
+  load_ = NewDatabaseRead(this, [this](bool working) {
     if (working) note_->setText(QStringLiteral("Завантаження... (Esc — скасувати)"));
   });
 }
@@ -274,7 +274,7 @@ void TForm15::Refresh() {
   const bool paidOnly = filter_->currentIndex() == 1;
   QList<statistics::ProfitLine> lines;
   QList<statistics::YearProfit> months;
-  BackgroundLoad::Result result;
+  OffThreadWork::Result result;
   try {
     result = load_->Run([&] {
       lines = statistics::LoadProfit(span.first, span.last, paidOnly);
@@ -284,7 +284,7 @@ void TForm15::Refresh() {
     note_->setText(QStringLiteral("Не вдалося завантажити статистику"));
     throw;
   }
-  if (result == BackgroundLoad::Cancelled) {
+  if (result == OffThreadWork::Cancelled) {
     note_->setText(QStringLiteral("Завантаження скасовано"));
     return;
   }

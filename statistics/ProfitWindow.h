@@ -15,7 +15,7 @@ class QLineEdit;
 class QToolButton;
 class QTreeWidget;
 
-class BackgroundLoad;
+class OffThreadWork;
 
 class TForm15 : public QDialog, public ProfitStatisticsLauncher {
   Q_OBJECT
@@ -58,7 +58,7 @@ class TForm15 : public QDialog, public ProfitStatisticsLauncher {
   QChartView* chart_ = nullptr;
   QLabel* note_ = nullptr;
   QToolButton* exportButton_ = nullptr;
-  BackgroundLoad* load_ = nullptr;
+  OffThreadWork* load_ = nullptr;
   QList<statistics::YearProfit> yearProfit_;
   int chartYear_ = 0;
 };

@@ -20,13 +20,13 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
-#include "app/BackgroundLoad.h"
-#include "app/ErrorHandler.h"
 #include "app/Errors.h"
 #include "app/Formats.h"
 #include "app/Seams.h"
-#include "app/WindowPlacement.h"
 #include "reports/SpreadsheetExport.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/OffThreadWork.h"
+#include "widgets/WindowPlacement.h"
 
 using statistics::SalesPeriod;
 using statistics::SalesRow;
@@ -50,7 +50,7 @@ TForm28::TForm28(QWidget* parent, Loader loader) : QDialog(parent), loader_(std:
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::WindowMaximizeButtonHint);
   resize(1360, 640);
-  load_ = new BackgroundLoad(this, [this](bool working) { ShowWorking(working); });
+  load_ = NewDatabaseRead(this, [this](bool working) { ShowWorking(working); });
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
@@ -251,7 +251,7 @@ void TForm28::LoadView(int index) {
   const SalesPeriod period = ChosenPeriod();
   const QString currency = tab.currency->currentText();
   QList<SalesRow> rows;
-  BackgroundLoad::Result result;
+  OffThreadWork::Result result;
   try {
     result = load_->Run([&] { rows = loader_(tab.view, currency, period); });
   } catch (...) {
@@ -262,7 +262,7 @@ void TForm28::LoadView(int index) {
     SetNote(QStringLiteral("Не вдалося завантажити статистику"));
     throw;
   }
-  if (result == BackgroundLoad::Cancelled) {
+  if (result == OffThreadWork::Cancelled) {
     tab.rows.clear();
     tab.loaded = false;
     FillList(tab);

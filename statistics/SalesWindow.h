@@ -17,7 +17,7 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 
-class BackgroundLoad;
+class OffThreadWork;
 
 class TForm28 : public QDialog {
   Q_OBJECT
@@ -67,7 +67,7 @@ class TForm28 : public QDialog {
   void SetNote(const QString& text);
 
   Loader loader_;
-  BackgroundLoad* load_ = nullptr;
+  OffThreadWork* load_ = nullptr;
   QComboBox* period_ = nullptr;
   QDateEdit* from_ = nullptr;
   QDateEdit* to_ = nullptr;

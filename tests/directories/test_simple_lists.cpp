@@ -12,13 +12,13 @@
 #include <memory>
 
 #include "app/Cp1251.h"
-#include "app/ErrorHandler.h"
-#include "app/ListFile.h"
 #include "directories/CurrenciesWindow.h"
 #include "directories/SimpleListWindow.h"
 #include "tests/directories/ReferenceTestSupport.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/TreeListFile.h"
 
 namespace {
 

@@ -18,15 +18,15 @@
 
 #include <thread>
 
-#include "app/BusyCursor.h"
 #include "app/Database.h"
-#include "app/ErrorHandler.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
 #include "journal/JournalWindow.h"
 #include "journal/PeriodDialog.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/ErrorHandler.h"
 
 using namespace journal;
 

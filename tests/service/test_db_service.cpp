@@ -2,18 +2,13 @@
 // window, on real embedded databases and real archive files.
 #include <QDir>
 #include <QFile>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
-#include <QTimer>
 #include <QTreeWidget>
-#include <atomic>
 
 #include "app/Archive.h"
 #include "app/Database.h"
 #include "app/DbService.h"
-#include "app/ProgressRunner.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
@@ -376,55 +371,6 @@ class DbServiceTest : public QObject {
     QVERIFY(!ended);
     QVERIFY(!commands.RestoreWindow());
     QVERIFY(dbservice::ListArchives(shop.folder.file("Archive")).isEmpty());
-  }
-
-  // The work runs on its own thread while the window's events go on; the
-  // progress dialog's "Скасувати" stops it, and its error comes back here.
-  void progressRunnerKeepsTheWindowGoing() {
-    TestFolder folder;
-    std::atomic<bool> ticked{false};
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { ticked = true; });
-    tick.start(10);
-    RunWithProgress(nullptr, "Робота...", [&](const ArchiveProgress& progress) {
-      // Done only once the window's own timer has fired meanwhile.
-      for (int i = 0; i < 500 && !ticked; ++i) {
-        progress(i, 500);
-        QThread::msleep(10);
-      }
-    });
-    QVERIFY(ticked);
-
-    // The user presses "Скасувати".
-    QTimer::singleShot(50, [] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QProgressDialog*>(w); dialog && dialog->isVisible())
-          if (auto* button = dialog->findChild<QPushButton*>()) button->click();
-    });
-    QVERIFY_THROWS_EXCEPTION(
-        CancelledError, RunWithProgress(nullptr, "Робота...", [](const ArchiveProgress& progress) {
-          for (int i = 0; i < 1000; ++i) {
-            if (!progress(i, 1000)) throw CancelledError("Скасовано");
-            QThread::msleep(10);
-          }
-        }));
-  }
-
-  // Escape on the progress dialog cancels as well.
-  void escapeCancels() {
-    TestFolder folder;
-    QTimer::singleShot(50, [] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QProgressDialog*>(w); dialog && dialog->isVisible())
-          QTest::keyClick(dialog, Qt::Key_Escape);
-    });
-    QVERIFY_THROWS_EXCEPTION(
-        CancelledError, RunWithProgress(nullptr, "Робота...", [](const ArchiveProgress& progress) {
-          for (int i = 0; i < 1000; ++i) {
-            if (!progress(i, 1000)) throw CancelledError("Скасовано");
-            QThread::msleep(10);
-          }
-        }));
   }
 
   // The header marks of a copy taken under the backup lock or while the

@@ -16,6 +16,8 @@
 #include "app/ListFile.h"
 #include "app/Seams.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/GridRows.h"
+#include "widgets/TreeListFile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/ErrorHandler.h"
+#include "widgets/ErrorHandler.h"
 
 #include <QApplication>
 

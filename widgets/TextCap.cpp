@@ -1,4 +1,4 @@
-#include "app/TextCap.h"
+#include "widgets/TextCap.h"
 
 #include <QLineEdit>
 #include <QValidator>

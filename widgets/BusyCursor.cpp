@@ -1,4 +1,4 @@
-#include "app/BusyCursor.h"
+#include "widgets/BusyCursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>

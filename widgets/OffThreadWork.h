@@ -1,0 +1,87 @@
+// Work run off the window's thread: a thread of its own does it while a
+// nested event loop keeps the windows painting. Each use chooses how the wait
+// shows and what cancels it: a progress window whose "Скасувати" and Escape
+// cancel, shown at once or after a moment; a notice of the window's own (the
+// journal's status bar) after a moment, with Esc and closing the window
+// cancelling while the rest of the input waits; and what stops the work from
+// outside (a statement in the engine, an exchange with a server).
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <atomic>
+#include <functional>
+
+#include "app/Archive.h"  // ArchiveProgress
+
+class QProgressDialog;
+class QWidget;
+
+class OffThreadWork : public QObject {
+  Q_OBJECT
+ public:
+  enum Result { Done, Cancelled };
+
+  // `window` is the window whose work it is (the progress window's parent);
+  // it may be null.
+  explicit OffThreadWork(QWidget* window);
+  ~OffThreadWork() override;
+
+  // A progress window ("ProgressDialog") saying `text` under the caption
+  // `title`, with "Скасувати", shown `delayMs` after the work starts. Its bar
+  // follows the work's progress and is a busy bar while the work tells no
+  // size (a size of zero or below). Once cancelled it says "Скасування..." and
+  // stays up until the work has stopped.
+  void ShowProgress(const QString& text, const QString& title = QStringLiteral("Orvela"),
+                    Qt::WindowModality modality = Qt::ApplicationModal, int delayMs = 0);
+  // `working(true)` once the work has run for `afterMs`, `working(false)` when
+  // it ends, if the first came.
+  void SetNotice(std::function<void(bool)> working, int afterMs = 300);
+  // While the work runs the program's windows only paint: Esc and closing the
+  // window cancel, every other key and click is dropped.
+  void HoldInput();
+  // Called on the window's thread when the work is cancelled, to stop it from
+  // outside.
+  void SetStop(std::function<void()> stop);
+
+  // Runs `work` on a thread of its own and returns when it has ended: Done
+  // when it ran through, Cancelled when it ended by throwing after a cancel.
+  // Any other error of the work is thrown here, on the caller's thread.
+  // `work` must not touch any widget; its progress (done, total) answers false
+  // once the work is cancelled.
+  Result Run(const std::function<void(const ArchiveProgress&)>& work);
+  Result Run(const std::function<void()>& work);
+
+  bool Running() const { return running_; }
+  // Asks the running work to stop; nothing happens when nothing runs.
+  void Cancel();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Poll();
+
+  QPointer<QWidget> window_;
+  bool progress_ = false;
+  QString text_;
+  QString title_;
+  Qt::WindowModality modality_ = Qt::ApplicationModal;
+  int progressDelayMs_ = 0;
+  std::function<void(bool)> working_;
+  int noticeAfterMs_ = 300;
+  bool holdInput_ = false;
+  std::function<void()> stop_;
+
+  bool running_ = false;
+  std::atomic<bool> cancelled_{false};
+  std::atomic<qint64> done_{0};
+  std::atomic<qint64> total_{0};
+  QProgressDialog* dialog_ = nullptr;
+  bool dialogShown_ = false;
+};
+
+// A database read run this way: the notice after 0.3 s, the input held, and a
+// cancel stops the statement running in the engine. Owned by `window`.
+OffThreadWork* NewDatabaseRead(QWidget* window, std::function<void(bool)> working);
