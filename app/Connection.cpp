@@ -5,7 +5,6 @@
 #include <QFileInfo>
 
 #include "app/Archive.h"
-#include "app/Seams.h"
 
 int AccessLevel = 0;
 bool LoggedIn = false;
@@ -16,35 +15,38 @@ namespace {
 // yet. False (and nothing made) when there is no template. A database left
 // beside the missing one by an interrupted restore may be the shop's data:
 // then the user is asked first, and nothing is made without a yes.
-bool MakeDatabaseFromTemplate(const QString& file) {
+bool MakeDatabaseFromTemplate(const QString& file, const DatabaseOpening* opening) {
   const QString templ = QDir::current().filePath(QStringLiteral("backup.zip"));
   if (!QFileInfo::exists(templ)) return false;
   QStringList leftovers;
   for (const QString& suffix : {QStringLiteral(".old"), QStringLiteral(".new")})
     if (QFileInfo::exists(file + suffix)) leftovers << QFileInfo(file + suffix).fileName();
-  if (!leftovers.isEmpty() &&
-      ShowMessage(QStringLiteral("Файл бази даних не знайдено:\n%1\n\nПоруч лежить %2 — файл, що "
-                                 "залишився від відновлення, яке не було завершено; у ньому "
-                                 "можуть бути ваші дані.\n\nСтворити нову порожню базу даних? "
-                                 "Файл %2 залишиться на місці.")
-                      .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()),
-                           leftovers.join(QStringLiteral(", "))),
-                  QStringLiteral("Увага!"), MsgIcon::Warning, MsgYes | MsgNo, MsgNo) != MsgYes)
-    throw FileError(QStringLiteral("Файл бази даних %1 не знайдено. Нову базу даних не створено.")
-                        .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())));
+  if (!leftovers.isEmpty()) {
+    const QString shown = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+    const QString question =
+        QStringLiteral(
+            "Файл бази даних не знайдено:\n%1\n\nПоруч лежить %2 — файл, що "
+            "залишився від відновлення, яке не було завершено; у ньому можуть бути "
+            "ваші дані.\n\nСтворити нову порожню базу даних? Файл %2 залишиться на "
+            "місці.")
+            .arg(shown, leftovers.join(QStringLiteral(", ")));
+    if (!opening || !opening->askToMake || !opening->askToMake(question))
+      throw FileError(QStringLiteral("Файл бази даних %1 не знайдено. Нову базу даних не створено.")
+                          .arg(shown));
+  }
   DecompressFile(templ, file);
   return true;
 }
 
 }  // namespace
 
-bool ConnectDatabase(QString* error) {
-  if (!OpenDatabase(error)) return false;
+bool ConnectDatabase(QString* error, DatabaseOpening* opening) {
+  if (!OpenDatabase(error, opening)) return false;
   AccessLevel = 1;
   return true;
 }
 
-bool OpenDatabase(QString* error) {
+bool OpenDatabase(QString* error, DatabaseOpening* opening) {
   DataModule& db = Db();
   const QString path = ReadSetting(QStringLiteral("Path"));
   bool made = false;
@@ -53,7 +55,8 @@ bool OpenDatabase(QString* error) {
     db.IBDatabase1.SetDatabaseName(path);
     db.IBDatabase1.SetLogin(DatabaseUser(), DatabasePassword());
     // Only a file of this machine: on a server a missing file is the server's error.
-    if (IsEmbeddedPath(path) && !QFileInfo::exists(path)) made = MakeDatabaseFromTemplate(path);
+    if (IsEmbeddedPath(path) && !QFileInfo::exists(path))
+      made = MakeDatabaseFromTemplate(path, opening);
     db.IBDatabase1.Open();
     db.IBTransaction1.Start();
   } catch (const OrvelaError& e) {
@@ -61,14 +64,14 @@ bool OpenDatabase(QString* error) {
     if (error) *error = e.text();
     return false;
   }
-  if (made)
-    ShowInformation(QStringLiteral("Файл бази даних не знайдено, тому створено нову порожню базу "
-                                   "даних:\n%1")
-                        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+  if (made && opening)
+    opening->made =
+        QStringLiteral("Файл бази даних не знайдено, тому створено нову порожню базу даних:\n%1")
+            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
   return true;
 }
 
-bool ExecWrite(const QString& sql, const QList<DbValue>& values, const QString& errorTitle) {
+bool ExecWrite(const QString& sql, const QList<DbValue>& values, QString* error) {
   DataModule& db = Db();
   try {
     db.IBQuery1.Exec(sql, values);
@@ -77,7 +80,7 @@ bool ExecWrite(const QString& sql, const QList<DbValue>& values, const QString& 
   } catch (const OrvelaError& e) {
     db.IBQuery1.Close();
     db.IBTransaction1.Rollback();
-    ShowError(e.text(), errorTitle);
+    if (error) *error = e.text();
     return false;
   }
   return true;

@@ -3,27 +3,23 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFile>
-#include <QFileDialog>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QGuiApplication>
 #include <QStandardPaths>
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
 
 struct FakeState {
   bool installed = false;
-  QList<int> answers;
-  QList<fake::ShownMessage> shown;
-  QStringList fileNames;
   QList<fake::StartedProgram> started;
   QStringList onPath;
   QString clipboard;
@@ -35,92 +31,19 @@ FakeState& Fake() {
   return state;
 }
 
-QMessageBox::Icon ToQtIcon(MsgIcon icon) {
-  switch (icon) {
-    case MsgIcon::Information:
-      return QMessageBox::Information;
-    case MsgIcon::Warning:
-      return QMessageBox::Warning;
-    case MsgIcon::Error:
-      return QMessageBox::Critical;
-    case MsgIcon::Question:
-      return QMessageBox::Question;
-    case MsgIcon::None:
-      break;
-  }
-  return QMessageBox::NoIcon;
+// What the layers above keep of their fakes, emptied with this layer's.
+QList<std::function<void()>>& Resets() {
+  static QList<std::function<void()>> resets;
+  return resets;
 }
 
-QString FakeFileAnswer() {
-  auto& f = Fake();
-  return f.fileNames.isEmpty() ? QString() : f.fileNames.takeFirst();
+void Reset(bool installed) {
+  Fake() = FakeState{};
+  Fake().installed = installed;
+  for (const std::function<void()>& reset : std::as_const(Resets())) reset();
 }
 
 }  // namespace
-
-int ShowMessage(const QString& text, const QString& caption, MsgIcon icon, int buttons,
-                int defaultButton) {
-  auto& f = Fake();
-  if (f.installed) {
-    f.shown.append({text, caption, icon, buttons, defaultButton});
-    if (!f.answers.isEmpty()) return f.answers.takeFirst();
-    return defaultButton ? defaultButton : (buttons & MsgOk ? MsgOk : buttons & -buttons);
-  }
-  QMessageBox box(ToQtIcon(icon), caption, text, QMessageBox::NoButton,
-                  QApplication::activeWindow());
-  struct Pair {
-    int ours;
-    QMessageBox::StandardButton qt;
-    const char* label;
-  };
-  const Pair pairs[] = {{MsgOk, QMessageBox::Ok, "OK"},
-                        {MsgYes, QMessageBox::Yes, "Так"},
-                        {MsgNo, QMessageBox::No, "Ні"},
-                        {MsgCancel, QMessageBox::Cancel, "Скасувати"}};
-  for (const Pair& p : pairs) {
-    if (!(buttons & p.ours)) continue;
-    QPushButton* b = box.addButton(p.qt);
-    b->setText(QString::fromUtf8(p.label));
-    if (p.ours == defaultButton) box.setDefaultButton(b);
-  }
-  if (buttons & MsgNo)
-    box.setEscapeButton(box.button(QMessageBox::No));
-  else if (buttons & MsgCancel)
-    box.setEscapeButton(box.button(QMessageBox::Cancel));
-  box.exec();
-  for (const Pair& p : pairs)
-    if (box.standardButton(box.clickedButton()) == p.qt) return p.ours;
-  return buttons & MsgNo ? MsgNo : MsgCancel;
-}
-
-void ShowWarning(const QString& text) {
-  ShowMessage(text, QStringLiteral("Увага!"), MsgIcon::Warning);
-}
-
-void ShowInformation(const QString& text) {
-  ShowMessage(text, QStringLiteral("Інформація"), MsgIcon::Information);
-}
-
-void ShowError(const QString& text, const QString& caption) {
-  ShowMessage(text, caption, MsgIcon::Error);
-}
-
-bool AskQuestion(const QString& text) {
-  return ShowMessage(text, QStringLiteral("Запит"), MsgIcon::Question, MsgYes | MsgNo, MsgNo) ==
-         MsgYes;
-}
-
-QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& folder,
-                       const QString& filter) {
-  if (Fake().installed) return FakeFileAnswer();
-  return QFileDialog::getOpenFileName(parent, caption, folder, filter);
-}
-
-QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& fileName,
-                       const QString& filter) {
-  if (Fake().installed) return FakeFileAnswer();
-  return QFileDialog::getSaveFileName(parent, caption, fileName, filter);
-}
 
 bool StartProgram(const QString& program, const QStringList& arguments) {
   if (Fake().installed) {
@@ -228,28 +151,19 @@ QDateTime Now() {
 namespace fake {
 
 void Install() {
-  Fake() = FakeState{};
-  Fake().installed = true;
+  Reset(true);
 }
 
 void Uninstall() {
-  Fake() = FakeState{};
+  Reset(false);
+}
+
+void AlsoReset(std::function<void()> reset) {
+  Resets().append(std::move(reset));
 }
 
 bool Installed() {
   return Fake().installed;
-}
-
-void QueueAnswer(int button) {
-  Fake().answers.append(button);
-}
-
-QList<ShownMessage> TakeMessages() {
-  return std::exchange(Fake().shown, {});
-}
-
-void QueueFileName(const QString& name) {
-  Fake().fileNames.append(name);
 }
 
 QList<StartedProgram> TakeStarted() {

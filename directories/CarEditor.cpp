@@ -14,6 +14,7 @@
 #include "directories/CarStore.h"
 #include "directories/DirectoryList.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
 

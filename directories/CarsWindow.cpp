@@ -16,7 +16,9 @@
 #include "directories/DirectoryList.h"
 #include "reports/SpreadsheetExport.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/ShownWrite.h"
 #include "widgets/WindowPlacement.h"
 
 using namespace cars;

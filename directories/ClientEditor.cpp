@@ -9,10 +9,10 @@
 
 #include "app/Database.h"
 #include "app/Formats.h"
-#include "app/Seams.h"
 #include "directories/ClientStore.h"
 #include "directories/DirectoryList.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
 

@@ -8,6 +8,7 @@
 #include "app/Seams.h"
 #include "directories/ClientStore.h"
 #include "directories/DirectoryList.h"
+#include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
 

@@ -9,7 +9,7 @@
 #include "app/ColumnLimits.h"
 #include "app/Database.h"
 #include "app/Formats.h"
-#include "app/Seams.h"
+#include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/TextCap.h"
 

@@ -9,10 +9,10 @@
 #include <QTreeWidget>
 #include <algorithm>
 
-#include "app/Seams.h"
 #include "directories/KitChooser.h"
 #include "directories/KitStore.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
 

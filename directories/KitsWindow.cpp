@@ -8,10 +8,10 @@
 #include <QTreeWidget>
 
 #include "app/Formats.h"
-#include "app/Seams.h"
 #include "directories/KitChooser.h"
 #include "directories/KitPartEditor.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
 

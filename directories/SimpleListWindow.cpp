@@ -11,10 +11,10 @@
 
 #include "app/Cp1251.h"
 #include "app/ListFile.h"
-#include "app/Seams.h"
 #include "app/TextLength.h"
 #include "directories/ListViewTools.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
 

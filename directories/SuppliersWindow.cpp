@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 
 #include "app/Connection.h"
-#include "app/Seams.h"
 #include "directories/ListViewTools.h"
 #include "directories/SupplierEditor.h"
 #include "directories/SuppliersSheet.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
 

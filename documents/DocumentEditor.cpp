@@ -19,10 +19,10 @@
 
 #include "app/Database.h"
 #include "app/Formats.h"
-#include "app/Seams.h"
 #include "app/TextOrder.h"
 #include "lookup/LookupPicker.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/GridRows.h"
 #include "widgets/WindowPlacement.h"

@@ -212,10 +212,10 @@ SaveResult SaveDocument(DocumentKind kind, const DocumentHeader& header,
   return taken ? SaveResult::KeyTaken : SaveResult::Saved;
 }
 
-bool DeleteDocument(DocumentKind kind, const DocumentKey& key) {
+bool DeleteDocument(DocumentKind kind, const DocumentKey& key, QString* error) {
   const DocumentTable& t = TableOf(kind);
   return ExecWrite(QStringLiteral("delete from %1 where %2").arg(t.table, KeyCondition(t)),
-                   KeyValues(key));
+                   KeyValues(key), error);
 }
 
 QString MonthListSql(DocumentKind kind) {

@@ -82,8 +82,8 @@ SaveResult SaveDocument(DocumentKind kind, const DocumentHeader& header,
                         const std::optional<DocumentKey>& replaced, QString* error);
 
 // Deletes every row of the document in its own transaction; false with the
-// error shown under "Помилка".
-bool DeleteDocument(DocumentKind kind, const DocumentKey& key);
+// error's text in *error.
+bool DeleteDocument(DocumentKind kind, const DocumentKey& key, QString* error = nullptr);
 
 // One row of the document journal: one document.
 struct DocumentRow {

@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <stdexcept>
 
+#include "app/Connection.h"
 #include "app/Database.h"
 #include "app/Formats.h"
 #include "app/OrderTurn.h"
@@ -31,6 +32,7 @@
 #include "journal/JournalSheet.h"
 #include "journal/PeriodDialog.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/OffThreadWork.h"
 #include "widgets/WindowPlacement.h"
@@ -530,11 +532,13 @@ void TForm1::FirstShowSteps() {
                                          : QStringLiteral("Доступ адміністратора"));
   } else if (security == QLatin1String("0")) {
     QString error;
+    DatabaseOpening opening{AskWarning};
     bool connected;
     {
       const BusyCursor busy;
-      connected = ConnectDatabase(&error);
+      connected = ConnectDatabase(&error, &opening);
     }
+    if (!opening.made.isEmpty()) ShowInformation(opening.made);
     if (connected)
       panels_[1]->setText(QStringLiteral("Доступ адміністратора"));
     else

@@ -7,7 +7,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/Seams.h"
 #include "app/TextOrder.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/ErrorHandler.h"

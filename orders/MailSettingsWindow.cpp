@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/Seams.h"
 #include "orders/MailAccount.h"
+#include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
 

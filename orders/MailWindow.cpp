@@ -17,6 +17,7 @@
 #include "app/TextOrder.h"
 #include "orders/MailSettingsWindow.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/OffThreadWork.h"
 #include "widgets/WindowPlacement.h"

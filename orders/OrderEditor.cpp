@@ -28,6 +28,7 @@
 #include "orders/OrderPrintout.h"
 #include "orders/OrderSheet.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/GridRows.h"
 #include "widgets/TextCap.h"

@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "app/Database.h"
+#include "app/MessageKinds.h"
 #include "app/OrderLinks.h"
-#include "app/Seams.h"
 #include "orders/OrderMath.h"
 
 // The order header as the editor's fields show it.

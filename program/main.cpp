@@ -3,7 +3,6 @@
 
 #include "app/Database.h"
 #include "app/InstanceGuard.h"
-#include "app/Seams.h"
 #include "app/Signals.h"
 #include "directories/CarPickerWindow.h"
 #include "directories/CarsWindow.h"
@@ -32,6 +31,7 @@
 #include "service/StartupWindows.h"
 #include "statistics/ProfitWindow.h"
 #include "statistics/SalesWindow.h"
+#include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 
 #include "app/Errors.h"
-#include "app/Seams.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 
 namespace report {

@@ -8,6 +8,7 @@
 #include "app/DbService.h"
 #include "app/Seams.h"
 #include "app/Signals.h"
+#include "widgets/Dialogs.h"
 #include "widgets/OffThreadWork.h"
 
 DatabaseCommands::DatabaseCommands(QWidget* parent)

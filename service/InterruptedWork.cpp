@@ -9,9 +9,9 @@
 #include "app/Connection.h"
 #include "app/DbService.h"
 #include "app/FileWrites.h"
-#include "app/Seams.h"
 #include "app/Settings.h"
 #include "app/WorkMarks.h"
+#include "widgets/Dialogs.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "app/Seams.h"
 #include "service/SplashWindow.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
 
@@ -83,16 +84,18 @@ void TForm40::EnterClicked() {
     wait.exec(QEventLoop::ExcludeUserInputEvents);
   }
   QString error;
+  DatabaseOpening opening{AskWarning};
   bool opened;
   {
     const BusyCursor busy;
-    opened = OpenDatabase(&error);
+    opened = OpenDatabase(&error, &opening);
   }
   if (!opened) {
     AccessLevel = 0;
     ShowError(error, QStringLiteral("Помилка"));
     return;
   }
+  if (!opening.made.isEmpty()) ShowInformation(opening.made);
   password_->clear();
   LoggedIn = true;
   accept();

@@ -7,7 +7,7 @@
 #include <QTreeWidget>
 
 #include "app/DbService.h"
-#include "app/Seams.h"
+#include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
 

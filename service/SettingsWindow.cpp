@@ -7,9 +7,9 @@
 #include <QPushButton>
 
 #include "app/Passwords.h"
-#include "app/Seams.h"
 #include "app/Settings.h"
 #include "service/SplashWindow.h"
+#include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
 

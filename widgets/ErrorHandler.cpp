@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "app/Errors.h"
-#include "app/Seams.h"
+#include "widgets/Dialogs.h"
 
 void ShowUnhandledError(const QString& text) {
   // The hourglass of the failed action is gone already: its BusyCursor ended

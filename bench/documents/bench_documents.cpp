@@ -26,6 +26,7 @@
 #include "documents/DocumentStore.h"
 #include "documents/InvoiceEditor.h"
 #include "documents/ReceiptEditor.h"
+#include "widgets/ShownWrite.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "documents/DocumentJournal.h"
 #include "documents/InvoiceEditor.h"
 #include "documents/ReceiptEditor.h"
+#include "widgets/Dialogs.h"
 
 namespace {
 

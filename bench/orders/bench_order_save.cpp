@@ -25,6 +25,7 @@
 #include "bench/DataGenerator.h"
 #include "orders/OrderEditor.h"
 #include "orders/OrderStore.h"
+#include "widgets/ShownWrite.h"
 
 namespace {
 

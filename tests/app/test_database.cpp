@@ -10,7 +10,6 @@
 #include "app/Archive.h"
 #include "app/Database.h"
 #include "app/Formats.h"
-#include "app/Seams.h"
 #include "app/Settings.h"
 #include "tests/support/TestSupport.h"
 
@@ -256,9 +255,10 @@ class DatabaseTest : public QObject {
     QCOMPARE(description.size(), 2662);
 
     QList<DbValue> line = OrderLine("Петро Ткач", "A1", "Фільтр", description, "Bosch", "Омега");
-    QVERIFY(ExecWrite(kOrderLine, line));
-    QVERIFY(ExecWrite("execute procedure PROCAUTOLIST(-1,:Name_param1)", {description}));
-    QVERIFY(fake::TakeMessages().isEmpty());
+    QString error;
+    QVERIFY2(ExecWrite(kOrderLine, line, &error), qPrintable(error));
+    QVERIFY2(ExecWrite("execute procedure PROCAUTOLIST(-1,:Name_param1)", {description}, &error),
+             qPrintable(error));
 
     QCOMPARE(
         Rows(t.db().IBQuery1, kMonthOneClientSql,
@@ -321,9 +321,10 @@ class DatabaseTest : public QObject {
     TestFolder folder;
     TestDatabase t(folder.path());
     Execute(t.db(), kOrderLine, OrderLine("Іван Петренко", "A1", "Фільтр", "", "Bosch", "Омега"));
-    QVERIFY(
-        ExecWrite(kDeleteOrderSql, {QDate(2026, 3, 7), QString(251, u'x'), "Прийняте", "Борг", 1}));
-    QVERIFY(fake::TakeMessages().isEmpty());
+    QString error;
+    QVERIFY2(ExecWrite(kDeleteOrderSql,
+                       {QDate(2026, 3, 7), QString(251, u'x'), "Прийняте", "Борг", 1}, &error),
+             qPrintable(error));
     QCOMPARE(Rows(t.db().IBQuery1, "select count(*) from ZAKAZLIST"), (QList<QStringList>{{"1"}}));
   }
 
@@ -384,15 +385,13 @@ class DatabaseTest : public QObject {
     QFETCH(QString, limits);
     TestFolder folder;
     TestDatabase t(folder.path());
-    QVERIFY(!ExecWrite(sql, values));
-    const auto shown = fake::TakeMessages();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].caption, QString("Помилка"));
-    const QStringList lines = shown[0].text.split('\n');
+    QString error;
+    QVERIFY(!ExecWrite(sql, values, &error));
+    const QStringList lines = error.split('\n');
     QVERIFY2(lines[0].startsWith("Текст «") && lines[0].contains("задовгий") &&
                  lines[0].contains(limits),
-             qPrintable(shown[0].text));
-    QVERIFY2(shown[0].text.contains("string right truncation"), qPrintable(shown[0].text));
+             qPrintable(error));
+    QVERIFY2(error.contains("string right truncation"), qPrintable(error));
     QCOMPARE(Rows(t.db().IBQuery1, "select count(*) from ZAKAZLIST"), (QList<QStringList>{{"0"}}));
     QCOMPARE(Rows(t.db().IBQuery1, "select count(*) from CLIENTS"), (QList<QStringList>{{"0"}}));
   }
@@ -404,15 +403,13 @@ class DatabaseTest : public QObject {
     TestDatabase t(folder.path());
     QList<DbValue> line = OrderLine("Клієнт", "C", "Назва", "", "", "");
     line[21] = QString(21846, QChar(0x20AC));
-    QVERIFY(!ExecWrite(kOrderLine, line));
-    const auto shown = fake::TakeMessages();
-    QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown[0].text.contains("задовгий") && shown[0].text.contains("65538"),
-             qPrintable(shown[0].text));
+    QString error;
+    QVERIFY(!ExecWrite(kOrderLine, line, &error));
+    QVERIFY2(error.contains("задовгий") && error.contains("65538"), qPrintable(error));
     QCOMPARE(Rows(t.db().IBQuery1, "select count(*) from ZAKAZLIST"), (QList<QStringList>{{"0"}}));
 
     line[21] = QString(1000, QChar(0x20AC));
-    QVERIFY(ExecWrite(kOrderLine, line));
+    QVERIFY2(ExecWrite(kOrderLine, line, &error), qPrintable(error));
     QCOMPARE(Rows(t.db().IBQuery1, "select PRIMECHANIE from ZAKAZLIST"),
              (QList<QStringList>{{QString(1000, QChar(0x20AC))}}));
   }
@@ -572,16 +569,15 @@ class DatabaseTest : public QObject {
   void writesTheUsualWay() {
     TestFolder folder;
     TestDatabase t(folder.path());
-    QVERIFY(ExecWrite("execute procedure PROCVALUTA(-1,:Name_param1,:Name_param2,:Name_param3)",
-                      {"Грн.", "Гривня", "Україна"}));
+    QString error;
+    QVERIFY2(ExecWrite("execute procedure PROCVALUTA(-1,:Name_param1,:Name_param2,:Name_param3)",
+                       {"Грн.", "Гривня", "Україна"}, &error),
+             qPrintable(error));
     QVERIFY(!t.db().IBTransaction1.Active());
-    QVERIFY(fake::TakeMessages().isEmpty());
-    QVERIFY(!ExecWrite("delete from NO_SUCH_TABLE", {}, "Помилка видалення"));
-    const auto shown = fake::TakeMessages();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].caption, QString("Помилка видалення"));
-    QCOMPARE(shown[0].icon, MsgIcon::Error);
-    QVERIFY2(shown[0].text.contains("NO_SUCH_TABLE"), qPrintable(shown[0].text));
+    // The failure's text comes back (the window shows it: widgets/ShownWrite.h).
+    QVERIFY(!ExecWrite("delete from NO_SUCH_TABLE", {}, &error));
+    QVERIFY2(error.contains("NO_SUCH_TABLE"), qPrintable(error));
+    QVERIFY(!t.db().IBTransaction1.Active());
     QCOMPARE(Rows(t.db().IBQuery1, "select VAL, VNAMES, COUNTRY from VALUTA"),
              (QList<QStringList>{{"Грн.", "Гривня", "Україна"}}));
   }
@@ -652,27 +648,40 @@ class DatabaseTest : public QObject {
     // A new embedded database is made from the working folder's backup.zip.
     QVERIFY(QFile::copy(TemplateArchive(), folder.file("backup.zip")));
     WriteSetting("Path", folder.file("bd.fdb"));
-    QVERIFY2(ConnectDatabase(&error), qPrintable(error));
+    DatabaseOpening opening;
+    QVERIFY2(ConnectDatabase(&error, &opening), qPrintable(error));
     QVERIFY(QFile::exists(folder.file("bd.fdb")));
-    // The user is told where the new database was made.
-    auto shown = fake::TakeMessages();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].caption, QString("Інформація"));
-    QVERIFY2(shown[0].text.contains(folder.file("bd.fdb")), qPrintable(shown[0].text));
+    // The caller is given what tells the user where the new database was made.
+    QVERIFY2(opening.made.contains(folder.file("bd.fdb")), qPrintable(opening.made));
     QVERIFY(db.IBTransaction1.Active());
     QCOMPARE(AccessLevel, 1);
     QCOMPARE(Rows(db.IBQuery1, "select count(*) from ZAKAZLIST"), (QList<QStringList>{{"0"}}));
-    // The next start finds it and says nothing.
-    QVERIFY2(ConnectDatabase(&error), qPrintable(error));
-    QVERIFY(fake::TakeMessages().isEmpty());
+    // The next start finds it and has nothing to say.
+    opening = {};
+    QVERIFY2(ConnectDatabase(&error, &opening), qPrintable(error));
+    QVERIFY(opening.made.isEmpty());
     // The login comes from the settings, with the program's defaults.
     QCOMPARE(db.IBDatabase1.User(), QString("sysdba"));
 
+    // Beside the leftovers of an unfinished restore nothing is made unless
+    // the caller's question is answered yes.
+    WriteSetting("Path", folder.file("other.fdb"));
+    WriteText(folder.file("other.fdb.old"), "x");
+    QVERIFY(!ConnectDatabase(&error));
+    QVERIFY2(error.contains("Нову базу даних не створено"), qPrintable(error));
+    QVERIFY(!QFile::exists(folder.file("other.fdb")));
+    opening = {[](const QString& question) { return question.contains("other.fdb.old"); }, {}};
+    QVERIFY2(ConnectDatabase(&error, &opening), qPrintable(error));
+    QVERIFY(QFile::exists(folder.file("other.fdb")));
+
     // A server's path is the server's: nothing is made here, whatever the answer.
     WriteSetting("Path", "localhost/3059:" + folder.file("server.fdb"));
-    QVERIFY(!ConnectDatabase(&error));
+    int asked = 0;
+    opening = {[&asked](const QString&) { return ++asked > 0; }, {}};
+    QVERIFY(!ConnectDatabase(&error, &opening));
     QVERIFY(!QFile::exists(folder.file("server.fdb")));
-    QVERIFY(fake::TakeMessages().isEmpty());
+    QCOMPARE(asked, 0);
+    QVERIFY(opening.made.isEmpty());
     SetDataModule(nullptr);
   }
 

@@ -67,12 +67,14 @@ class ServerTest : public QObject {
     second.IBDatabase1.SetLogin("SYSDBA", password);
     second.IBDatabase1.Open();
 
-    QVERIFY(ExecWrite(
-        "execute procedure PROCCLIENTS(-1,:Name_param1,:Name_param2,:Name_param3,"
-        ":Name_param4,:Name_param5,:Name_param6,:Name_param7,:Name_param8,"
-        ":Name_param9,:Name_param10,:Name_param11,:Name_param12,:Name_param13,"
-        ":Name_param14)",
-        {"Марія Шевчук", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", 7.0}));
+    QVERIFY2(
+        ExecWrite("execute procedure PROCCLIENTS(-1,:Name_param1,:Name_param2,:Name_param3,"
+                  ":Name_param4,:Name_param5,:Name_param6,:Name_param7,:Name_param8,"
+                  ":Name_param9,:Name_param10,:Name_param11,:Name_param12,:Name_param13,"
+                  ":Name_param14)",
+                  {"Марія Шевчук", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", 7.0},
+                  &error),
+        qPrintable(error));
     QCOMPARE(Rows(second.IBQuery1, "select CLIENT, SKIDKA from CLIENTS"),
              (QList<QStringList>{{"Марія Шевчук", "7"}}));
 
@@ -134,9 +136,11 @@ class ServerTest : public QObject {
       SetDataModule(&server);
       QString error;
       QVERIFY2(ConnectDatabase(&error), qPrintable(error));
-      QVERIFY(ExecWrite(
-          ProcedureCall("PROCCLIENTS", 14),
-          {"Остап Вишня", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", 3.0}));
+      QVERIFY2(ExecWrite(
+                   ProcedureCall("PROCCLIENTS", 14),
+                   {"Остап Вишня", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", 3.0},
+                   &error),
+               qPrintable(error));
       server.IBDatabase1.Close();
     }
 

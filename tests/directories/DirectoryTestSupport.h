@@ -8,7 +8,6 @@
 #include <functional>
 
 #include "app/ClientLinks.h"
-#include "app/Seams.h"
 
 class FakeJournal : public JournalClients {
  public:

@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "app/Seams.h"
 #include "directories/CarEditor.h"
 #include "directories/CarPickerWindow.h"
 #include "directories/CarStore.h"
@@ -15,6 +16,7 @@
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XlsxReader.h"
+#include "widgets/Dialogs.h"
 
 using namespace cars;
 

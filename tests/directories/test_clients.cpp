@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/Connection.h"
+#include "app/Seams.h"
 #include "app/Settings.h"
 #include "directories/ClientEditor.h"
 #include "directories/ClientInfoWindow.h"
@@ -20,6 +21,7 @@
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XlsxReader.h"
+#include "widgets/Dialogs.h"
 
 using namespace clients;
 

@@ -14,6 +14,7 @@
 #include "directories/KitsWindow.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/Dialogs.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "tests/directories/ReferenceTestSupport.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/TreeListFile.h"
 

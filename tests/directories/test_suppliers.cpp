@@ -10,12 +10,14 @@
 #include <QTreeWidget>
 
 #include "app/Connection.h"
+#include "app/Seams.h"
 #include "directories/SupplierEditor.h"
 #include "directories/SuppliersWindow.h"
 #include "tests/directories/ReferenceTestSupport.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XlsxReader.h"
+#include "widgets/Dialogs.h"
 
 namespace {
 

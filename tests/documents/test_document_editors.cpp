@@ -17,7 +17,6 @@
 
 #include "app/Database.h"
 #include "app/Formats.h"
-#include "app/Seams.h"
 #include "documents/DeliveryNoteEditor.h"
 #include "documents/InvoiceEditor.h"
 #include "documents/ReceiptEditor.h"
@@ -26,6 +25,7 @@
 #include "tests/documents/DocumentFixture.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/Dialogs.h"
 
 Q_DECLARE_METATYPE(DocumentKind)
 

@@ -11,12 +11,12 @@
 #include <QTreeWidget>
 
 #include "app/Formats.h"
-#include "app/Seams.h"
 #include "documents/DocumentJournal.h"
 #include "documents/InvoiceEditor.h"
 #include "tests/documents/DocumentFixture.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/Dialogs.h"
 
 namespace {
 
@@ -150,6 +150,17 @@ class DocumentJournalTest : public QObject {
     fake::QueueAnswer(MsgYes);
     f.Button("SpeedButton6")->click();
     QCOMPARE(ShownTexts(), QStringList({"Видалити тов.чек №2?"}));
+    QCOMPARE(ListTexts(f.lists[2], 1), QStringList({"1"}));
+    // A delete that fails says why and keeps the row.
+    QVERIFY(SelectRow(f.lists[2], 1, "1"));
+    f.t.db().IBDatabase1.Close();
+    fake::QueueAnswer(MsgYes);
+    f.Button("SpeedButton6")->click();
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[1].caption, QString("Помилка"));
+    QCOMPARE(shown[1].icon, MsgIcon::Error);
+    QVERIFY2(shown[1].text.contains("Немає з'єднання"), qPrintable(shown[1].text));
     QCOMPARE(ListTexts(f.lists[2], 1), QStringList({"1"}));
   }
 

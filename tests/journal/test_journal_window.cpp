@@ -26,6 +26,7 @@
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 
 using namespace journal;
@@ -251,6 +252,28 @@ class JournalWindowTest : public QObject {
     // The current month, "Прийняте" and "Борг": orders 1, 3 and 5.
     QCOMPARE(Sorted(Numbers(w)), (QStringList{"1", "3", "5"}));
     QCOMPARE(Find<QComboBox>(w, "ComboBox6")->count(), 0);  // "Всі клієнти" has no cars
+  }
+
+  // At the first start the missing database is made from the working
+  // folder's template, and the user is told where.
+  void startupMakesTheMissingDatabase() {
+    TestFolder folder;
+    DataModule db;
+    SetDataModule(&db);
+    QVERIFY(QFile::copy(TemplateArchive(), folder.file("backup.zip")));
+    WriteConfig();
+    fake::SetNow(QDateTime(kToday, QTime(10, 0)));
+    TForm1 w;
+    w.show();
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].caption, QString("Інформація"));
+    QVERIFY2(shown[0].text.startsWith("Файл бази даних не знайдено, тому створено нову порожню "
+                                      "базу даних:\n") &&
+                 shown[0].text.endsWith(folder.file("bd.fdb")),
+             qPrintable(shown[0].text));
+    QVERIFY(db.IBDatabase1.Connected());
+    QCOMPARE(Find<QLabel>(w, "StatusPanel1")->text(), QString("Доступ адміністратора"));
   }
 
   void startupWithoutConnection() {

@@ -19,6 +19,7 @@
 
 #include "app/Cp1251.h"
 #include "app/Errors.h"
+#include "app/Seams.h"
 #include "app/Settings.h"
 #include "orders/MailAccount.h"
 #include "orders/MailSender.h"
@@ -27,6 +28,7 @@
 #include "tests/support/GuiSupport.h"
 #include "tests/support/SmtpServer.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/Dialogs.h"
 
 namespace {
 

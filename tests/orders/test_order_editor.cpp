@@ -21,6 +21,7 @@
 #include "orders/OrderEditor.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/Dialogs.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "tests/support/GuiSupport.h"
 #include "tests/support/PdfReader.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/Dialogs.h"
 
 namespace {
 

@@ -10,9 +10,10 @@
 #include "orders/OrderEditor.h"
 #include "orders/OrderSheet.h"
 #include "reports/Spreadsheet.h"
-#include "tests/support/XlsxReader.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/XlsxReader.h"
+#include "widgets/Dialogs.h"
 
 namespace {
 

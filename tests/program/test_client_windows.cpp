@@ -15,6 +15,7 @@
 #include "journal/JournalWindow.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/Dialogs.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "app/Connection.h"
 #include "app/Database.h"
 #include "app/OrderIdentity.h"
+#include "app/Seams.h"
 #include "journal/JournalQueries.h"
 #include "orders/OrderStore.h"
 #include "tests/support/TestSupport.h"

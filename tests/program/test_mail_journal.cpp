@@ -20,6 +20,7 @@
 #include "tests/support/GuiSupport.h"
 #include "tests/support/SmtpServer.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/Dialogs.h"
 
 namespace {
 

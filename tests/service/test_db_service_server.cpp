@@ -21,6 +21,7 @@
 #include "app/WorkMarks.h"
 #include "service/InterruptedWork.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/Dialogs.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include "app/Database.h"
 #include "app/Passwords.h"
-#include "app/Seams.h"
 #include "app/Settings.h"
 #include "service/LoginWindow.h"
 #include "service/SettingsWindow.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/Dialogs.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "service/DatabaseCommands.h"
 #include "service/InterruptedWork.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/Dialogs.h"
 
 namespace {
 
@@ -251,13 +252,17 @@ class RestoreSafetyTest : public QObject {
     QCOMPARE(fake::TakeMessages().size(), 2);
     DataModule program;
     SetDataModule(&program);
+    // Connecting asks as the journal and the login window ask.
     fake::QueueAnswer(MsgNo);
     QString error;
-    QVERIFY(!ConnectDatabase(&error));
+    DatabaseOpening opening{AskWarning};
+    QVERIFY(!ConnectDatabase(&error, &opening));
     QList<fake::ShownMessage> shown = fake::TakeMessages();
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown[0].text.contains("bd.fdb.old"));
+    QCOMPARE(shown[0].caption, QString("Увага!"));
     QCOMPARE(shown[0].defaultButton, int(MsgNo));
+    QVERIFY(opening.made.isEmpty());
     QVERIFY(!QFile::exists(shop.file));
     QVERIFY(error.contains("bd.fdb"));
 
@@ -284,10 +289,10 @@ class RestoreSafetyTest : public QObject {
     SetDataModule(&program);
     CheckBeforeConnecting();
     QString error;
-    QVERIFY2(ConnectDatabase(&error), qPrintable(error));
-    const QList<fake::ShownMessage> shown = fake::TakeMessages();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].caption, QString("Інформація"));
+    DatabaseOpening opening{AskWarning};
+    QVERIFY2(ConnectDatabase(&error, &opening), qPrintable(error));
+    QVERIFY(fake::TakeMessages().isEmpty());
+    QVERIFY2(opening.made.contains(folder.file("bd.fdb")), qPrintable(opening.made));
     program.IBDatabase1.Close();
     SetDataModule(nullptr);
   }

@@ -12,11 +12,13 @@
 #include <QTreeWidget>
 
 #include "app/Formats.h"
+#include "app/Seams.h"
 #include "statistics/ProfitStats.h"
 #include "statistics/ProfitWindow.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XlsxReader.h"
+#include "widgets/Dialogs.h"
 
 namespace {
 

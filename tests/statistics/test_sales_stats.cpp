@@ -15,11 +15,13 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "app/Seams.h"
 #include "statistics/SalesStats.h"
 #include "statistics/SalesWindow.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XlsxReader.h"
+#include "widgets/Dialogs.h"
 
 using namespace statistics;
 

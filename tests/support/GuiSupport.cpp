@@ -1,4 +1,5 @@
 #include "tests/support/GuiSupport.h"
+#include "widgets/Dialogs.h"
 
 void TypeText(QWidget* to, const QString& text) {
   for (qsizetype i = 0; i < text.size(); ++i) {

@@ -10,8 +10,6 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "app/Seams.h"
-
 // The control named `name` under `root`; the test stops when there is none.
 template <typename T>
 T* Find(const QObject& root, const char* name) {

@@ -14,8 +14,8 @@
 #include "app/Cp1251.h"
 #include "app/Errors.h"
 #include "app/ListFile.h"
-#include "app/Seams.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/Dialogs.h"
 #include "widgets/GridRows.h"
 #include "widgets/TreeListFile.h"
 
