@@ -5,8 +5,9 @@
 #include <QFileInfo>
 
 #include "app/Archive.h"
+#include "app/Settings.h"
 
-int AccessLevel = 0;
+Access AccessLevel = Access::None;
 bool LoggedIn = false;
 
 namespace {
@@ -42,7 +43,7 @@ bool MakeDatabaseFromTemplate(const QString& file, const DatabaseOpening* openin
 
 bool ConnectDatabase(QString* error, DatabaseOpening* opening) {
   if (!OpenDatabase(error, opening)) return false;
-  AccessLevel = 1;
+  AccessLevel = Access::Administrator;
   return true;
 }
 

@@ -7,11 +7,11 @@
 #include <QString>
 #include <functional>
 
+#include "app/Access.h"
 #include "app/Database.h"
-#include "app/Settings.h"  // DatabaseUser, DatabasePassword
 
-// Process-wide login state: 0 before login, 1 administrator, 2 user.
-extern int AccessLevel;
+// Process-wide login state.
+extern Access AccessLevel;
 extern bool LoggedIn;
 
 // What opening the database has to ask or tell the user; the opening itself
@@ -26,7 +26,7 @@ struct DatabaseOpening {
 };
 
 // Opens the shared link on the setting Path and starts the transaction; sets
-// AccessLevel to 1. An embedded database file that does not exist yet is first
+// AccessLevel to Access::Administrator. An embedded database file that does not exist yet is first
 // made from backup.zip of the working folder (see DatabaseOpening); a server's
 // path is never made here. Returns false with the error's text in *error when
 // the link could not be opened (it then stays closed).

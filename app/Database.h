@@ -247,7 +247,3 @@ void ShutdownDatabaseEngine();
 // of the interface that failed.
 Firebird::IMaster* FirebirdMaster();
 DatabaseError EngineError(const Firebird::FbException& e);
-
-// The program's way of using the link (settings, messages, transactions of a
-// user action) lives beside the driver.
-#include "app/Connection.h"  // IWYU pragma: export

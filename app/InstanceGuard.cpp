@@ -14,7 +14,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
-#include <QWidget>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -188,21 +187,18 @@ void GuardFirstInstance(const QString& programPath) {
   guardSocket = GuardSocketPath(name);
 }
 
-void ListenForLaterInstances(QWidget* window) {
+void ListenForLaterInstances(QObject* owner, std::function<void()> knocked) {
   if (!guardBlock || guardServer) return;
   // The folder was checked to be this user's alone when the guard was taken.
   const QString path = guardSocket;
   QLocalServer::removeServer(path);  // left by a crashed first instance
-  guardServer = new QLocalServer(window);
-  QObject::connect(guardServer, &QLocalServer::newConnection, window, [window] {
+  guardServer = new QLocalServer(owner);
+  QObject::connect(guardServer, &QLocalServer::newConnection, owner, [knocked] {
     while (QLocalSocket* s = guardServer->nextPendingConnection()) {
       QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
       s->disconnectFromServer();
     }
-    if (window->isMinimized()) window->showNormal();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    if (knocked) knocked();
   });
   guardServer->listen(path);
 }

@@ -4,10 +4,11 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "app/Errors.h"
 
-class QWidget;
+class QObject;
 
 // Owns one operating-system handle (here a file descriptor; -1 when none) and
 // closes it on destruction.
@@ -65,9 +66,10 @@ QString GuardSocketPath(const QString& guardName);
 // Throws eSharedResources when the block cannot be made.
 void GuardFirstInstance(const QString& programPath);
 
-// After the application object exists: listens for later starts and brings
-// `window` to the front (restored when minimised) when one knocks.
-void ListenForLaterInstances(QWidget* window);
+// After the application object exists: listens for later starts, as long as
+// `owner` lives, and calls `knocked` when one knocks (the caller brings its
+// window to the front).
+void ListenForLaterInstances(QObject* owner, std::function<void()> knocked);
 
 // Unmaps and closes the block at the end of the run.
 void ReleaseFirstInstanceGuard();

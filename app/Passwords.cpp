@@ -49,12 +49,12 @@ bool PasswordMatches(const QString& typed, const QString& stored) {
   return SameBytes(Derive(typed, salt, parts[1].toInt()), hash);
 }
 
-int LoginLevel(const QString& typed) {
+Access LoginLevel(const QString& typed) {
   const QString admin = ReadSetting(QStringLiteral("Admin"));
   const QString user = ReadSetting(QStringLiteral("User"));
-  int level = 0;
-  if (!admin.isEmpty() && PasswordMatches(typed, admin)) level = 1;
-  if (PasswordMatches(typed, user)) level = 2;
+  Access level = Access::None;
+  if (!admin.isEmpty() && PasswordMatches(typed, admin)) level = Access::Administrator;
+  if (PasswordMatches(typed, user)) level = Access::User;
   return level;
 }
 

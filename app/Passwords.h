@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "app/Access.h"
+
 // "pbkdf2-sha256$<iterations>$<salt, base64>$<hash, base64>" of a fresh salt.
 QString HashPassword(const QString& password);
 bool IsPasswordHash(const QString& stored);
@@ -12,10 +14,10 @@ bool IsPasswordHash(const QString& stored);
 // (compared as it stands, case-sensitive).
 bool PasswordMatches(const QString& typed, const QString& stored);
 
-// The access level a typed password gives: 1 administrator, 2 user, 0 none.
+// The access level a typed password gives (Access::None for a wrong one).
 // The user's password is checked last, so a password stored for both gives
 // the user level. An administrator without a stored password cannot log in.
-int LoginLevel(const QString& typed);
+Access LoginLevel(const QString& typed);
 
 // Replaces clear-text User and Admin settings by their hashes.
 void HashLegacyPasswords();

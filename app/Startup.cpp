@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "app/Connection.h"
 #include "app/Database.h"
 #include "app/Settings.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/Connection.h"
 #include "app/Database.h"
 #include "app/TextOrder.h"
 

@@ -137,7 +137,7 @@ void TForm7::OpenDirectory() {
 }
 
 bool TForm7::Restricted() const {
-  return AccessLevel == 2;
+  return AccessLevel == Access::User;
 }
 
 void TForm7::showEvent(QShowEvent* event) {

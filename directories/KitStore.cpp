@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/Connection.h"
 #include "app/Database.h"
 #include "app/Formats.h"
 #include "app/TextOrder.h"

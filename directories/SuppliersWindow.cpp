@@ -107,7 +107,7 @@ void TForm13::OpenDirectory() {
 }
 
 bool TForm13::MayChange() const {
-  return AccessLevel != 2;
+  return AccessLevel != Access::User;
 }
 
 void TForm13::Fill(const QList<Supplier>& suppliers) {

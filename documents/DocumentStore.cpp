@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/Connection.h"
 #include "app/Formats.h"
 
 namespace {

@@ -528,7 +528,7 @@ void TForm1::FirstShowSteps() {
       EndProgram();
       return;
     }
-    panels_[1]->setText(AccessLevel == 2 ? QStringLiteral("Доступ користувача")
+    panels_[1]->setText(AccessLevel == Access::User ? QStringLiteral("Доступ користувача")
                                          : QStringLiteral("Доступ адміністратора"));
   } else if (security == QLatin1String("0")) {
     QString error;
@@ -571,7 +571,7 @@ void TForm1::FirstShowSteps() {
   } else {
     RefreshJournal();
   }
-  if (AccessLevel == 2) ApplyUserLevel();
+  if (AccessLevel == Access::User) ApplyUserLevel();
   FillCarFilter();
 }
 
@@ -582,7 +582,7 @@ bool TForm1::AdminOnly(const QString& actionName) {
 }
 
 bool TForm1::CommandAllowed(const QString& actionName) const {
-  return !(AccessLevel == 2 && AdminOnly(actionName));
+  return !(AccessLevel == Access::User && AdminOnly(actionName));
 }
 
 void TForm1::ApplyUserLevel() {
@@ -779,7 +779,7 @@ void TForm1::ExportList() {
 
 void TForm1::HiddenBackup() {
   // An administrator's command like the other archives.
-  if (AccessLevel == 2 || !hiddenBackup_) return;
+  if (AccessLevel == Access::User || !hiddenBackup_) return;
   hiddenBackup_();
 }
 

@@ -162,7 +162,12 @@ int main(int argc, char** argv) {
     DataModule db;
     SetDataModule(&db);
 
-    ListenForLaterInstances(&journal);
+    ListenForLaterInstances(&journal, [&journal] {
+      if (journal.isMinimized()) journal.showNormal();
+      journal.show();
+      journal.raise();
+      journal.activateWindow();
+    });
     journal.show();  // the first showing runs the start-up duties
     // A signal that came while start-up showed a box has ended start-up already.
     if (!TerminationRequested()) rc = app.exec();

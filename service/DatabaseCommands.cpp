@@ -17,7 +17,7 @@ DatabaseCommands::DatabaseCommands(QWidget* parent)
 DatabaseCommands::~DatabaseCommands() = default;
 
 bool DatabaseCommands::Allowed() const {
-  if (AccessLevel != 2) return true;
+  if (AccessLevel != Access::User) return true;
   ShowMessage(QStringLiteral("Ця команда доступна лише адміністратору."), QStringLiteral("Увага!"),
               MsgIcon::Error);
   return false;

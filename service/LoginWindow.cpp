@@ -66,8 +66,8 @@ bool TForm40::Login() {
 }
 
 void TForm40::EnterClicked() {
-  const int level = LoginLevel(password_->text());
-  if (level == 0) {
+  const Access level = LoginLevel(password_->text());
+  if (level == Access::None) {
     ShowMessage(QStringLiteral("Невірний пароль!"), QStringLiteral("Увага!"), MsgIcon::Error);
     password_->setFocus();
     return;
@@ -75,7 +75,7 @@ void TForm40::EnterClicked() {
   // A password stored by an older version in clear text is replaced now.
   HashLegacyPasswords();
   AccessLevel = level;
-  level_->setText(level == 1 ? QStringLiteral("адміністратора") : QStringLiteral("користувача"));
+  level_->setText(level == Access::Administrator ? QStringLiteral("адміністратора") : QStringLiteral("користувача"));
   repaint();
   if (!fake::Installed()) {
     // The chosen level stays in view for a moment before the window goes.
@@ -91,7 +91,7 @@ void TForm40::EnterClicked() {
     opened = OpenDatabase(&error, &opening);
   }
   if (!opened) {
-    AccessLevel = 0;
+    AccessLevel = Access::None;
     ShowError(error, QStringLiteral("Помилка"));
     return;
   }

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/Connection.h"
 #include "app/Database.h"
 #include "app/Formats.h"
 #include "app/Seams.h"

@@ -3,7 +3,7 @@
 // archive and swap; the validation also alone)
 // beside the bare archive calls of the old way (compress the file, inflate it
 // over the database), in MB/s of the database file.
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   int rc = 0;
   {
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     try {
       const QString source = args.size() > 1

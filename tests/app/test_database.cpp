@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "app/Archive.h"
+#include "app/Connection.h"
 #include "app/Database.h"
 #include "app/Formats.h"
 #include "app/Settings.h"
@@ -636,14 +637,14 @@ class DatabaseTest : public QObject {
     TestFolder folder;
     DataModule db;
     SetDataModule(&db);
-    AccessLevel = 0;
+    AccessLevel = Access::None;
     QString error;
 
     // No Path: the engine's own text comes back and the link stays closed.
     QVERIFY(!ConnectDatabase(&error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!db.IBDatabase1.Connected());
-    QCOMPARE(AccessLevel, 0);
+    QCOMPARE(AccessLevel, Access::None);
 
     // A new embedded database is made from the working folder's backup.zip.
     QVERIFY(QFile::copy(TemplateArchive(), folder.file("backup.zip")));
@@ -654,7 +655,7 @@ class DatabaseTest : public QObject {
     // The caller is given what tells the user where the new database was made.
     QVERIFY2(opening.made.contains(folder.file("bd.fdb")), qPrintable(opening.made));
     QVERIFY(db.IBTransaction1.Active());
-    QCOMPARE(AccessLevel, 1);
+    QCOMPARE(AccessLevel, Access::Administrator);
     QCOMPARE(Rows(db.IBQuery1, "select count(*) from ZAKAZLIST"), (QList<QStringList>{{"0"}}));
     // The next start finds it and has nothing to say.
     opening = {};

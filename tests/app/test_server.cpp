@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "app/Archive.h"
+#include "app/Connection.h"
 #include "app/Database.h"
 #include "app/Settings.h"
 #include "app/Startup.h"

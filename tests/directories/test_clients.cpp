@@ -70,7 +70,7 @@ class ClientsTest : public QObject {
     folder_ = std::make_unique<TestFolder>();
     database_ = std::make_unique<TestDatabase>(folder_->path());
     WriteSetting("SortClients", "1");
-    AccessLevel = 1;
+    AccessLevel = Access::Administrator;
     journal_ = FakeJournal();
     fake::TakeMessages();
   }
@@ -305,7 +305,7 @@ class ClientsTest : public QObject {
   // The user level reaches neither change nor remove, by any route.
   void userLevelHidesChangeAndRemove() {
     AddClientRow(db(), "Іван");
-    AccessLevel = 2;
+    AccessLevel = Access::User;
     TForm7 w(&journal_);
     w.show();
     QVERIFY(!Find<QToolButton>(w, "SpeedButton3")->isEnabled());
@@ -326,7 +326,7 @@ class ClientsTest : public QObject {
     QVERIFY(!opened);
     QVERIFY(fake::TakeMessages().isEmpty());
     QCOMPARE(Rows(db().IBQuery1, "select count(*) from CLIENTS"), (QList<QStringList>{{"1"}}));
-    AccessLevel = 1;
+    AccessLevel = Access::Administrator;
   }
 
   // Renaming a client asks whether the rows under the old name follow.

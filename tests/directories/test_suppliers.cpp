@@ -34,9 +34,9 @@ struct Fixture {
       Execute(t.db(), kAddSupplier,
               {QString::fromUtf8(name), "вул. Садова, 1", "067", "044", " ", "site.ua", "skype",
                "mail@site.ua", 5.0, "р/р 123"});
-    AccessLevel = 1;
+    AccessLevel = Access::Administrator;
   }
-  ~Fixture() { AccessLevel = 1; }
+  ~Fixture() { AccessLevel = Access::Administrator; }
 
   QTreeWidget* List() { return Find<QTreeWidget>(directory, "ListView1"); }
   QLineEdit* Search() { return Find<QLineEdit>(directory, "Edit1"); }
@@ -297,7 +297,7 @@ class SuppliersTest : public QObject {
 
   void userLevelCannotChangeOrRemove() {
     Fixture f;
-    AccessLevel = 2;
+    AccessLevel = Access::User;
     f.directory.Prepare();
     QVERIFY(!f.Button("SpeedButton2")->isEnabled());
     QVERIFY(!f.Button("SpeedButton3")->isEnabled());
@@ -312,7 +312,7 @@ class SuppliersTest : public QObject {
     QVERIFY(!shown);
     QVERIFY(fake::TakeMessages().isEmpty());
     // The administrator has them back on the next opening.
-    AccessLevel = 1;
+    AccessLevel = Access::Administrator;
     f.directory.Prepare();
     QVERIFY(f.Button("SpeedButton2")->isEnabled());
   }

@@ -18,6 +18,7 @@
 
 #include <thread>
 
+#include "app/Connection.h"
 #include "app/Database.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
@@ -520,9 +521,9 @@ class JournalWindowTest : public QObject {
     QCOMPARE(w.ListRows(), before);
     QVERIFY(fake::TakeMessages().isEmpty());
     // Not at the user level.
-    AccessLevel = 2;
+    AccessLevel = Access::User;
     QTest::keyClick(edit, Qt::Key_Return);
-    AccessLevel = 0;
+    AccessLevel = Access::None;
     QCOMPARE(backups, 1);
   }
 
@@ -850,9 +851,9 @@ class JournalWindowTest : public QObject {
     TForm1 user;
     user.SetProfitStatistics(&profit);
     WriteSetting("Security", "2");
-    AccessLevel = 2;
+    AccessLevel = Access::User;
     user.show();
-    AccessLevel = 0;
+    AccessLevel = Access::None;
     QVERIFY(!Find<QToolButton>(user, "SpeedButton12")->isEnabled());
     QVERIFY(!Find<QAction>(user, "actProfit")->isVisible());
     QVERIFY(fake::TakeMessages().isEmpty());
@@ -863,10 +864,10 @@ class JournalWindowTest : public QObject {
     TestDatabase t(folder.path());
     AddShop(t.db(), false);
     WriteSetting("Security", "2");  // no login window yet: set the level by hand
-    AccessLevel = 2;
+    AccessLevel = Access::User;
     TForm1 w;
     w.show();
-    AccessLevel = 0;
+    AccessLevel = Access::None;
     QVERIFY(!Find<QToolButton>(w, "SpeedButton12")->isEnabled());
     QVERIFY(!Find<QToolButton>(w, "SpeedButton5")->isEnabled());
     QVERIFY(!Find<QAction>(w, "actDelete")->isVisible());

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include "app/Connection.h"
 #include "app/Database.h"
 #include "app/Passwords.h"
 #include "app/Seams.h"
@@ -115,7 +116,7 @@ struct Session {
     w.reset();
     db.IBDatabase1.Close();
     SetDataModule(nullptr);
-    AccessLevel = 0;
+    AccessLevel = Access::None;
     LoggedIn = false;
   }
   QAction* action(const char* name) { return Find<QAction>(*w, name); }
@@ -129,7 +130,7 @@ class JournalAccessTest : public QObject {
   void userLevelReachesNoAdministratorCommand() {
     Session s("u1");
     TForm1& w = *s.w;
-    QCOMPARE(AccessLevel, 2);
+    QCOMPARE(AccessLevel, Access::User);
     QCOMPARE(Find<QLabel>(w, "StatusPanel1")->text(), QString("Доступ користувача"));
     QVERIFY(RowCount(Find<QTreeView>(w, "ListView1")) == 1);
 
@@ -176,7 +177,7 @@ class JournalAccessTest : public QObject {
   void administratorReachesEverything() {
     Session s("a1");
     TForm1& w = *s.w;
-    QCOMPARE(AccessLevel, 1);
+    QCOMPARE(AccessLevel, Access::Administrator);
     QCOMPARE(Find<QLabel>(w, "StatusPanel1")->text(), QString("Доступ адміністратора"));
     for (const char* button : {"SpeedButton2", "SpeedButton5", "SpeedButton12"})
       QVERIFY2(Find<QToolButton>(w, button)->isEnabled(), button);

@@ -12,6 +12,7 @@
 #include <QTreeView>
 #include <memory>
 
+#include "app/Connection.h"
 #include "app/Database.h"
 #include "app/Seams.h"
 #include "app/Settings.h"
@@ -91,7 +92,7 @@ class ServiceJournalTest : public QObject {
   Q_OBJECT
  private slots:
   void cleanup() {
-    AccessLevel = 0;
+    AccessLevel = Access::None;
     LoggedIn = false;
   }
 

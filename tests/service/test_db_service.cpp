@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include "app/Archive.h"
+#include "app/Connection.h"
 #include "app/Database.h"
 #include "app/DbService.h"
 #include "app/Seams.h"
@@ -356,7 +357,7 @@ class DbServiceTest : public QObject {
   void userLevelIsRefused() {
     Shop shop;
     QFile::copy(TemplateArchive(), shop.folder.file("backup.zip"));
-    AccessLevel = 2;
+    AccessLevel = Access::User;
     DatabaseCommands commands(nullptr);
     bool ended = false;
     commands.SetEndProgram([&] { ended = true; });
@@ -367,7 +368,7 @@ class DbServiceTest : public QObject {
     commands.OpenRestore();
     commands.HiddenBackup();
     QVERIFY(!commands.RestoreFrom("x.zip"));
-    AccessLevel = 0;
+    AccessLevel = Access::None;
     QCOMPARE(ShownTexts(), QStringList(5, "Ця команда доступна лише адміністратору."));
     QVERIFY(!ended);
     QVERIFY(!commands.RestoreWindow());

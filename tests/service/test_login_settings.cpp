@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/Connection.h"
 #include "app/Database.h"
 #include "app/Passwords.h"
 #include "app/Settings.h"
@@ -38,7 +39,7 @@ class LoginSettingsTest : public QObject {
   Q_OBJECT
  private slots:
   void cleanup() {
-    AccessLevel = 0;
+    AccessLevel = Access::None;
     LoggedIn = false;
   }
 
@@ -91,7 +92,7 @@ class LoginSettingsTest : public QObject {
     TestFolder folder;
     WriteSetting("User", user);
     WriteSetting("Admin", admin);
-    QCOMPARE(LoginLevel(typed), level);
+    QCOMPARE(int(LoginLevel(typed)), level);
   }
 
   // A wrong password is refused any number of times; a legacy clear-text
@@ -117,13 +118,13 @@ class LoginSettingsTest : public QObject {
       TypePassword(window, "wrong");
       TypePassword(window, "U1");
       QVERIFY(window.isVisible());
-      QCOMPARE(AccessLevel, 0);
+      QCOMPARE(AccessLevel, Access::None);
       TypePassword(window, "u1");
       levelShown = Find<QLineEdit>(window, "Edit2")->text();
     });
     QVERIFY(ok);
     QCOMPARE(levelShown, QString("користувача"));
-    QCOMPARE(AccessLevel, 2);
+    QCOMPARE(AccessLevel, Access::User);
     QVERIFY(LoggedIn);
     QVERIFY(db.IBDatabase1.Connected());
     const auto shown = fake::TakeMessages();
@@ -133,7 +134,7 @@ class LoginSettingsTest : public QObject {
     QCOMPARE(shown[0].icon, MsgIcon::Error);
     // Stored as a hash now, and still accepted.
     QVERIFY(IsPasswordHash(ReadSetting("User")));
-    QCOMPARE(LoginLevel("u1"), 2);
+    QCOMPARE(LoginLevel("u1"), Access::User);
     db.IBDatabase1.Close();
     SetDataModule(nullptr);
   }
@@ -148,7 +149,7 @@ class LoginSettingsTest : public QObject {
     WriteSetting("Admin", "a1");
     TForm40 window;
     QVERIFY(LoginWith(window, [&] { TypePassword(window, "a1"); }));
-    QCOMPARE(AccessLevel, 1);
+    QCOMPARE(AccessLevel, Access::Administrator);
     QVERIFY(IsPasswordHash(ReadSetting("Admin")));
     QVERIFY(fake::TakeMessages().isEmpty());
     db.IBDatabase1.Close();
@@ -173,7 +174,7 @@ class LoginSettingsTest : public QObject {
     }));
     QVERIFY(stayed);
     QVERIFY(!LoggedIn);
-    QCOMPARE(AccessLevel, 0);
+    QCOMPARE(AccessLevel, Access::None);
     const auto shown = fake::TakeMessages();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].caption, QString("Помилка"));
@@ -214,8 +215,8 @@ class LoginSettingsTest : public QObject {
     QCOMPARE(ReadSetting("Admin"), admin);
     // The clear-text one goes at this save.
     QVERIFY(IsPasswordHash(ReadSetting("User")));
-    QCOMPARE(LoginLevel("u1"), 2);
-    QCOMPARE(LoginLevel("a1"), 1);
+    QCOMPARE(LoginLevel("u1"), Access::User);
+    QCOMPARE(LoginLevel("a1"), Access::Administrator);
   }
 
   void settingsChecks_data() {
@@ -298,8 +299,8 @@ class LoginSettingsTest : public QObject {
       QVERIFY(shown.isEmpty());
       QCOMPARE(ReadSetting("Security"), QString("1"));
       QVERIFY(IsPasswordHash(ReadSetting("User")));
-      QCOMPARE(LoginLevel(user), 2);
-      QCOMPARE(LoginLevel(admin), 1);
+      QCOMPARE(LoginLevel(user), Access::User);
+      QCOMPARE(LoginLevel(admin), Access::Administrator);
       return;
     }
     QCOMPARE(shown.size(), 1);
@@ -322,14 +323,14 @@ class LoginSettingsTest : public QObject {
     Find<QLineEdit>(window, "Edit4")->setText("u1");
     window.SaveClicked();
     QCOMPARE(ShownTexts(), QStringList{"Паролі адміністратора та користувача мають бути різні!"});
-    QCOMPARE(LoginLevel("a1"), 1);
+    QCOMPARE(LoginLevel("a1"), Access::Administrator);
 
     Find<QCheckBox>(window, "CheckBox1")->setChecked(false);
     window.SaveClicked();
     QVERIFY(fake::TakeMessages().isEmpty());
     QCOMPARE(ReadSetting("Security"), QString("0"));
-    QCOMPARE(LoginLevel("a1"), 1);
-    QCOMPARE(LoginLevel("u1"), 2);
+    QCOMPARE(LoginLevel("a1"), Access::Administrator);
+    QCOMPARE(LoginLevel("u1"), Access::User);
   }
 };
 

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "app/Archive.h"
+#include "app/Connection.h"
 #include "app/Database.h"
 #include "app/DbService.h"
 #include "app/FaultPoints.h"
