@@ -169,5 +169,5 @@ class ServerTest : public QObject {
   }
 };
 
-ORVELA_TEST_MAIN(ServerTest)
+ORVELA_SERVER_TEST_MAIN(ServerTest)
 #include "test_server.moc"
