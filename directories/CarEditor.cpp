@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/BusyCursor.h"
+#include "app/ClientNames.h"
 #include "app/ErrorHandler.h"
 #include "app/Seams.h"
 #include "app/WindowPlacement.h"

@@ -106,7 +106,8 @@ QStringList StoredValues(QStringList values) {
   return values;
 }
 
-NameUses CountNameUses(DbQuery& q, const QString& name) {
+NameUses CountNameUses(const QString& name) {
+  DbQuery& q = Db().IBQuery1;
   NameUses uses;
   uses.orderLines =
       Count(q, QStringLiteral("select count(*) from ZAKAZLIST where CLIENT=:Name_param1"), name);
@@ -151,6 +152,14 @@ bool SaveClient(qint64 id, const QStringList& values, const QString& carryFrom, 
                           QStringLiteral("Клієнта не збережено: інші робочі місця зараз "
                                          "зберігають свої замовлення. Спробуйте ще раз."));
   return RunInTransaction(save, error);
+}
+
+bool DeleteClient(qint64 id, QString* error) {
+  return RunInTransaction(
+      [id](DbQuery& q) {
+        q.Exec(QStringLiteral("delete from CLIENTS where id = :Name_param1"), {id});
+      },
+      error);
 }
 
 qint64 NewestClientId(const QString& name) {

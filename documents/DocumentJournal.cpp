@@ -283,7 +283,11 @@ void TForm42::DeleteSelected() {
   static const char* const questions[3] = {"Видалити рахунок №", "Видалити накладну №",
                                            "Видалити тов.чек №"};
   if (!AskQuestion(QString::fromUtf8(questions[int(ActiveKind())]) + item->text(1) + u'?')) return;
-  if (!DeleteDocument(ActiveKind(), *key)) return;
+  QString error;
+  if (!DeleteDocument(ActiveKind(), *key, &error)) {
+    ShowError(error, QStringLiteral("Помилка"));
+    return;
+  }
   delete item;
 }
 

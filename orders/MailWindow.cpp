@@ -19,12 +19,11 @@
 #include <memory>
 
 #include "app/BusyCursor.h"
-#include "app/Database.h"
 #include "app/ErrorHandler.h"
 #include "app/Seams.h"
-#include "app/TextOrder.h"
 #include "app/WindowPlacement.h"
 #include "orders/MailSettingsWindow.h"
+#include "orders/MailStore.h"
 
 namespace {
 
@@ -127,13 +126,7 @@ void TForm20::Prepare() {
     const QSignalBlocker quiet(attach_);
     attach_->setChecked(false);
   }
-  QStringList names;
-  DbQuery& q = Db().IBQuery1;
-  q.Select(QStringLiteral("select ZPOSTAVKA from POSTAVKA order by ZPOSTAVKA"));
-  for (; !q.Eof(); q.Next()) names << q.FieldText(0);
-  q.Close();
-  std::stable_sort(names.begin(), names.end(), AlphabeticallyBefore);
-  supplier_->addItems(names);
+  supplier_->addItems(mail::SupplierNames());
   supplier_->setCurrentIndex(-1);
 }
 
@@ -152,12 +145,7 @@ void TForm20::TakeLetterLines() {
 }
 
 void TForm20::SupplierChosen() {
-  DbQuery& q = Db().IBQuery1;
-  q.Select(QStringLiteral("select EMAIL,ZPOSTAVKA from POSTAVKA where ZPOSTAVKA=:Param_name1"),
-           {supplier_->currentText()});
-  const QString email = q.Eof() ? QString() : q.FieldText(0);
-  q.Close();
-  address_->setText(email);
+  address_->setText(mail::SupplierEmail(supplier_->currentText()));
 }
 
 void TForm20::ChooseFile() {

@@ -20,8 +20,7 @@
 #include <QVBoxLayout>
 
 #include "app/BusyCursor.h"
-#include "app/ColumnLimits.h"
-#include "app/Database.h"
+#include "app/ClientNames.h"
 #include "app/ErrorHandler.h"
 #include "app/Formats.h"
 #include "app/ListFile.h"
@@ -343,11 +342,7 @@ void TForm3::Reset(EditorMode mode) {
   client_->setEditText(QString());
   LimitFieldsToColumns();
 
-  QStringList currencies;
-  DbQuery& q = Db().IBQuery1;
-  q.Select(QStringLiteral("select VAL from VALUTA"));
-  for (; !q.Eof(); q.Next()) currencies << q.FieldText(0);
-  q.Close();
+  const QStringList currencies = OrderCurrencies();
   currency_->clear();
   currency_->addItems(currencies);
   currency_->setEditText(currencies.isEmpty() ? QStringLiteral("Грн.") : currencies.first());
@@ -385,7 +380,7 @@ void TForm3::Reset(EditorMode mode) {
 // Header fields take no more than their columns hold; the cell editors get
 // theirs when they open.
 void TForm3::LimitFieldsToColumns() {
-  columnLengths_ = TextColumnLengths(Db().IBQuery1, QStringLiteral("ZAKAZLIST"));
+  columnLengths_ = OrderLineLengths();
   const std::pair<QComboBox*, const char*> fields[] = {{client_, "CLIENT"},
                                                        {paymentState_, "OSOSTJANIE"},
                                                        {currency_, "EDOPLATI"},
@@ -699,22 +694,14 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
 // ---- commands --------------------------------------------------------------
 
 void TForm3::ClientChosen() {
-  DbQuery& q = Db().IBQuery1;
-  q.Select(QStringLiteral("SELECT CLIENT,SKIDKA FROM CLIENTS where upper(CLIENT)=:Param_name1"),
-           {UpperText(client_->currentText())});
-  const QString discount = q.Eof() ? QString() : q.FieldText(QStringLiteral("SKIDKA"));
-  q.Close();
-  discount_->setText(discount);
+  discount_->setText(ClientDiscount(client_->currentText()));
 }
 
 void TForm3::ReloadClients() {
   const BusyCursor busy;
   const QString typed = client_->currentText();
   QStringList clients{QStringLiteral("Клієнт")};
-  DbQuery& q = Db().IBQuery1;
-  q.Select(QStringLiteral("select CLIENT from CLIENTS order by CLIENT"));
-  for (; !q.Eof(); q.Next()) clients << q.FieldText(0);
-  q.Close();
+  clients += ClientNames();
   client_->clear();
   client_->addItems(clients);
   client_->setCurrentIndex(0);
