@@ -50,10 +50,6 @@ int Count(DbQuery& q, const QString& sql, const QString& name) {
 
 }  // namespace
 
-QString ColumnOf(int field) {
-  return QLatin1String(kColumns[field]);
-}
-
 ListOrder ListOrderSetting() {
   return ReadSetting(QStringLiteral("SortClients")) == QStringLiteral("0") ? ListOrder::Stored
                                                                            : ListOrder::ByName;

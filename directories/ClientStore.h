@@ -31,9 +31,6 @@ enum ClientField {
   kClientFieldCount
 };
 
-// The CLIENTS column of each field (kId is "ID").
-QString ColumnOf(int field);
-
 struct ClientRow {
   QStringList values;  // kClientFieldCount texts, NULL as ""
   QString value(int field) const { return values.value(field); }
