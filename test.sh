@@ -13,4 +13,11 @@ chmod 777 "$ORVELA_TEST_SERVER_DIR"
 trap '"$ORVELA_ROOT/tools/fbserver.sh" stop; rm -rf "$ORVELA_TEST_SERVER_DIR"' EXIT
 
 cd "$ORVELA_BUILD"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)"
+# A skipped test did not pass: with the server started here, none may skip.
+log="$(mktemp)"
+trap '"$ORVELA_ROOT/tools/fbserver.sh" stop; rm -rf "$ORVELA_TEST_SERVER_DIR" "$log"' EXIT
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" | tee "$log"
+if grep -q "\*\*\*Skipped" "$log"; then
+  echo "Some tests were skipped (see above): every test must run here." >&2
+  exit 1
+fi

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "app/DbErrors.h"
 #include "app/Formats.h"
@@ -516,63 +517,79 @@ DbQuery::Prepared& DbQuery::Prepare(const QString& fbSql) {
   return *cache_.back();
 }
 
-void DbQuery::Execute(bool select) {
-  if (cursor_) Close();
-  if (!transaction_.Active()) transaction_.Start();
+struct DbQuery::Input {
+  IMessageMetadata* meta = nullptr;
+  std::vector<unsigned char> buffer;
+  Input() = default;
+  Input(Input&& other) noexcept
+      : meta(std::exchange(other.meta, nullptr)), buffer(std::move(other.buffer)) {}
+  Input& operator=(Input&&) = delete;
+  ~Input() {
+    if (meta) meta->release();
+  }
+};
+
+// The text parameters as the UTF-8 they travel as (empty for the others); a
+// text parameter of a message holds at most kMaxTextBytes.
+std::vector<QByteArray> DbQuery::ParameterTexts() const {
   const unsigned count = unsigned(occurrences_.size());
   std::vector<QByteArray> texts(count);
   for (unsigned i = 0; i < count; ++i) {
     const DbValue& v = values_[occurrences_[i]];
     if (v.isNull() || IsNumberOrDate(v)) continue;
     texts[i] = v.toString().toUtf8();
-    // A text parameter of a message holds at most this many bytes.
     if (texts[i].size() > kMaxTextBytes)
       throw DatabaseError(TextTooLongMessage(v.toString(), texts[i].size(), kMaxTextBytes,
                                              ParameterLabel(paramNames_[occurrences_[i]]),
                                              QStringLiteral("байтів")));
   }
+  return texts;
+}
 
-  // A text longer than the parameter the engine described: characters it has
-  // and characters the parameter holds, or {0, 0} when it fits.
-  auto overflow = [&](const Prepared& p, unsigned i) -> std::pair<qsizetype, qsizetype> {
-    const DbValue& v = values_[occurrences_[i]];
-    if (i >= p.inputs.size() || v.isNull() || IsNumberOrDate(v)) return {0, 0};
-    const Prepared::Input& in = p.inputs[i];
-    if (in.type != SQL_TEXT && in.type != SQL_VARYING) return {0, 0};
-    const qsizetype capacity = CharCapacity(in.length, in.charSet);
-    const qsizetype length =
-        in.charSet == kUtf8CharSet || in.charSet == 3 ? CodePoints(v.toString()) : texts[i].size();
-    return length > capacity ? std::pair{length, capacity} : std::pair<qsizetype, qsizetype>{0, 0};
-  };
+// A text longer than the parameter the engine described: characters it has
+// and characters the parameter holds, or {0, 0} when it fits.
+std::pair<qsizetype, qsizetype> DbQuery::Overflow(const Prepared& p, unsigned i,
+                                                  const std::vector<QByteArray>& texts) const {
+  const DbValue& v = values_[occurrences_[i]];
+  if (i >= p.inputs.size() || v.isNull() || IsNumberOrDate(v)) return {0, 0};
+  const Prepared::Input& in = p.inputs[i];
+  if (in.type != SQL_TEXT && in.type != SQL_VARYING) return {0, 0};
+  const qsizetype capacity = CharCapacity(in.length, in.charSet);
+  const qsizetype length =
+      in.charSet == kUtf8CharSet || in.charSet == 3 ? CodePoints(v.toString()) : texts[i].size();
+  return length > capacity ? std::pair{length, capacity} : std::pair<qsizetype, qsizetype>{0, 0};
+}
 
-  Prepared* prepared = &Prepare(fbSql_);
-  // A statement that only looks for rows (a search, a filter, a delete by key)
-  // runs with a text longer than its column: such a text can never equal, start
-  // or be found in the column, so the answer is "nothing", not an error. Those
-  // parameters are widened; the others keep their type and their indexes.
-  if (prepared->type == isc_info_sql_stmt_select ||
-      prepared->type == isc_info_sql_stmt_select_for_upd ||
-      prepared->type == isc_info_sql_stmt_delete) {
-    QString wide = fbSql_;
-    bool widened = false;
-    for (int i = int(count) - 1; i >= 0; --i) {
-      const auto [length, capacity] = overflow(*prepared, unsigned(i));
-      if (!length) continue;
-      if (length > kWideTextChars)
-        throw DatabaseError(TextTooLongMessage(values_[occurrences_[i]].toString(), length,
-                                               kWideTextChars,
-                                               ParameterLabel(paramNames_[occurrences_[i]])));
-      wide.replace(marks_[i], 1, QStringLiteral("CAST(? AS VARCHAR(%1))").arg(kWideTextChars));
-      widened = true;
-    }
-    if (widened) prepared = &Prepare(wide);
+// A statement that only looks for rows (a search, a filter, a delete by key)
+// runs with a text longer than its column: such a text can never equal, start
+// or be found in the column, so the answer is "nothing", not an error. Those
+// parameters are widened; the others keep their type and their indexes.
+DbQuery::Prepared& DbQuery::PrepareForSearch(Prepared& prepared,
+                                             const std::vector<QByteArray>& texts) {
+  if (prepared.type != isc_info_sql_stmt_select &&
+      prepared.type != isc_info_sql_stmt_select_for_upd &&
+      prepared.type != isc_info_sql_stmt_delete)
+    return prepared;
+  QString wide = fbSql_;
+  bool widened = false;
+  for (int i = int(texts.size()) - 1; i >= 0; --i) {
+    const auto [length, capacity] = Overflow(prepared, unsigned(i), texts);
+    if (!length) continue;
+    if (length > kWideTextChars)
+      throw DatabaseError(TextTooLongMessage(values_[occurrences_[i]].toString(), length,
+                                             kWideTextChars,
+                                             ParameterLabel(paramNames_[occurrences_[i]])));
+    wide.replace(marks_[i], 1, QStringLiteral("CAST(? AS VARCHAR(%1))").arg(kWideTextChars));
+    widened = true;
   }
-  IStatement* stmt = prepared->statement;
-  ITransaction* tra = transaction_.Handle();
+  return widened ? Prepare(wide) : prepared;
+}
 
-  // Input message built from the values' own types; the engine converts them.
-  IMessageMetadata* inMeta = nullptr;
-  std::vector<unsigned char> in;
+// The input message, built from the values' own types; the engine converts
+// them to the parameters'.
+DbQuery::Input DbQuery::BuildInput(const std::vector<QByteArray>& texts) const {
+  const unsigned count = unsigned(texts.size());
+  Input input;
   std::vector<std::pair<qint64, int>> decimals(count);
   Call([&](ThrowStatusWrapper* st) {
     IMetadataBuilder* b = Master()->getMetadataBuilder(st, count);
@@ -612,16 +629,17 @@ void DbQuery::Execute(bool select) {
           break;
       }
     }
-    inMeta = b->getMetadata(st);
+    input.meta = b->getMetadata(st);
     b->release();
-    in.assign(inMeta->getMessageLength(st), 0);
+    input.buffer.assign(input.meta->getMessageLength(st), 0);
     for (unsigned i = 0; i < count; ++i) {
       const DbValue& v = values_[occurrences_[i]];
-      unsigned char* p = in.data() + inMeta->getOffset(st, i);
-      auto* nullFlag = reinterpret_cast<short*>(in.data() + inMeta->getNullOffset(st, i));
+      unsigned char* p = input.buffer.data() + input.meta->getOffset(st, i);
+      auto* nullFlag =
+          reinterpret_cast<short*>(input.buffer.data() + input.meta->getNullOffset(st, i));
       *nullFlag = v.isNull() ? -1 : 0;
       if (v.isNull()) continue;
-      switch (inMeta->getType(st, i) & ~1u) {
+      switch (input.meta->getType(st, i) & ~1u) {
         case SQL_DOUBLE: {
           double d = v.toDouble();
           std::memcpy(p, &d, 8);
@@ -643,66 +661,84 @@ void DbQuery::Execute(bool select) {
       }
     }
   });
+  return input;
+}
 
-  struct MetaGuard {
-    IMessageMetadata* m;
-    ~MetaGuard() {
-      if (m) m->release();
+// Describes the result's columns and stands on the first row.
+void DbQuery::OpenCursor(const Prepared& prepared, Input& input) {
+  IStatement* stmt = prepared.statement;
+  ITransaction* tra = transaction_.Handle();
+  outMeta_ = Call([&](ThrowStatusWrapper* st) { return stmt->getOutputMetadata(st); });
+  fields_.clear();
+  fieldIndex_.clear();
+  Call([&](ThrowStatusWrapper* st) {
+    const unsigned n = outMeta_->getCount(st);
+    fields_.resize(n);
+    for (unsigned i = 0; i < n; ++i) {
+      Field& f = fields_[i];
+      f.name = QString::fromUtf8(outMeta_->getAlias(st, i)).trimmed();
+      f.type = outMeta_->getType(st, i) & ~1u;
+      f.scale = outMeta_->getScale(st, i);
+      f.subType = outMeta_->getSubType(st, i);
+      f.length = outMeta_->getLength(st, i);
+      f.offset = outMeta_->getOffset(st, i);
+      f.nullOffset = outMeta_->getNullOffset(st, i);
+      const QString key = f.name.toUpper();
+      if (!fieldIndex_.contains(key)) fieldIndex_.insert(key, int(i));
     }
-  } guard{inMeta};
+    row_.assign(outMeta_->getMessageLength(st), 0);
+    cursor_ = stmt->openCursor(st, tra, input.meta, input.buffer.data(), outMeta_, 0);
+  });
+  FetchRow();
+}
 
-  const bool returnsRows = prepared->type == isc_info_sql_stmt_select ||
-                           prepared->type == isc_info_sql_stmt_select_for_upd;
+void DbQuery::ExecuteOnce(const Prepared& prepared, Input& input) {
+  IStatement* stmt = prepared.statement;
+  ITransaction* tra = transaction_.Handle();
+  Call([&](ThrowStatusWrapper* st) {
+    IMessageMetadata* out = stmt->getOutputMetadata(st);
+    std::vector<unsigned char> outBuf(out->getMessageLength(st));
+    try {
+      stmt->execute(st, tra, input.meta, input.buffer.data(), out, outBuf.data());
+    } catch (...) {
+      out->release();
+      throw;
+    }
+    out->release();
+  });
+}
+
+// The engine does not say which text did not fit; the described parameters
+// do. Names it and its limit for the user.
+void DbQuery::ThrowNamingLongText(const DatabaseError& e, const Prepared& prepared,
+                                  const std::vector<QByteArray>& texts) const {
+  for (unsigned i = 0; i < unsigned(texts.size()); ++i) {
+    const auto [length, capacity] = Overflow(prepared, i, texts);
+    if (!length) continue;
+    throw DatabaseError(TextTooLongMessage(values_[occurrences_[i]].toString(), length, capacity,
+                                           ParameterLabel(paramNames_[occurrences_[i]])) +
+                            u'\n' + e.engineText(),
+                        e.codes(), e.engineText());
+  }
+  throw e;
+}
+
+void DbQuery::Execute(bool select) {
+  if (cursor_) Close();
+  if (!transaction_.Active()) transaction_.Start();
+  const std::vector<QByteArray> texts = ParameterTexts();
+  Prepared& prepared = PrepareForSearch(Prepare(fbSql_), texts);
+  Input input = BuildInput(texts);
+  const bool returnsRows = prepared.type == isc_info_sql_stmt_select ||
+                           prepared.type == isc_info_sql_stmt_select_for_upd;
   try {
-    if (select && returnsRows) {
-      outMeta_ = Call([&](ThrowStatusWrapper* st) { return stmt->getOutputMetadata(st); });
-      fields_.clear();
-      fieldIndex_.clear();
-      Call([&](ThrowStatusWrapper* st) {
-        const unsigned n = outMeta_->getCount(st);
-        fields_.resize(n);
-        for (unsigned i = 0; i < n; ++i) {
-          Field& f = fields_[i];
-          f.name = QString::fromUtf8(outMeta_->getAlias(st, i)).trimmed();
-          f.type = outMeta_->getType(st, i) & ~1u;
-          f.scale = outMeta_->getScale(st, i);
-          f.subType = outMeta_->getSubType(st, i);
-          f.length = outMeta_->getLength(st, i);
-          f.offset = outMeta_->getOffset(st, i);
-          f.nullOffset = outMeta_->getNullOffset(st, i);
-          const QString key = f.name.toUpper();
-          if (!fieldIndex_.contains(key)) fieldIndex_.insert(key, int(i));
-        }
-        row_.assign(outMeta_->getMessageLength(st), 0);
-        cursor_ = stmt->openCursor(st, tra, inMeta, in.data(), outMeta_, 0);
-      });
-      FetchRow();
-    } else {
-      Call([&](ThrowStatusWrapper* st) {
-        IMessageMetadata* out = stmt->getOutputMetadata(st);
-        std::vector<unsigned char> outBuf(out->getMessageLength(st));
-        try {
-          stmt->execute(st, tra, inMeta, in.data(), out, outBuf.data());
-        } catch (...) {
-          out->release();
-          throw;
-        }
-        out->release();
-      });
-    }
+    if (select && returnsRows)
+      OpenCursor(prepared, input);
+    else
+      ExecuteOnce(prepared, input);
   } catch (const DatabaseError& e) {
-    // The engine does not say which text did not fit; the described
-    // parameters do. Name it and its limit for the user.
     if (!e.Has(isc_string_truncation)) throw;
-    for (unsigned i = 0; i < count; ++i) {
-      const auto [length, capacity] = overflow(*prepared, i);
-      if (!length) continue;
-      throw DatabaseError(TextTooLongMessage(values_[occurrences_[i]].toString(), length, capacity,
-                                             ParameterLabel(paramNames_[occurrences_[i]])) +
-                              u'\n' + e.engineText(),
-                          e.codes(), e.engineText());
-    }
-    throw;
+    ThrowNamingLongText(e, prepared, texts);
   }
 }
 

@@ -133,7 +133,6 @@ class DbQuery : public DbLinkClient {
   void SetSql(const QString& sql);  // forgets the bound values
   // Drops every prepared statement (before definition statements change tables).
   void Unprepare();
-  const QString& Sql() const { return sql_; }
 
   int ParamCount() const { return int(paramNames_.size()); }
   void SetParam(const QString& name, const DbValue& value);  // throws on an unknown name
@@ -177,8 +176,21 @@ class DbQuery : public DbLinkClient {
   };
   struct Prepared;
 
+  // One input message: its layout and its bytes.
+  struct Input;
+
   Prepared& Prepare(const QString& fbSql);
   void Execute(bool select);
+  // The steps of Execute.
+  std::vector<QByteArray> ParameterTexts() const;
+  std::pair<qsizetype, qsizetype> Overflow(const Prepared& p, unsigned i,
+                                           const std::vector<QByteArray>& texts) const;
+  Prepared& PrepareForSearch(Prepared& prepared, const std::vector<QByteArray>& texts);
+  Input BuildInput(const std::vector<QByteArray>& texts) const;
+  void OpenCursor(const Prepared& prepared, Input& input);
+  void ExecuteOnce(const Prepared& prepared, Input& input);
+  [[noreturn]] void ThrowNamingLongText(const DatabaseError& e, const Prepared& prepared,
+                                        const std::vector<QByteArray>& texts) const;
   void FreeStatements();
   void EndRead();
   void FetchRow();

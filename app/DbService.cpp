@@ -323,120 +323,164 @@ void ArchiveDatabase(DataModule& db, const QString& target, const Runner& run) {
   mark.Release();
 }
 
-QString ReplaceDatabase(DataModule& db, const QString& archive, const QDateTime& now,
-                        const Runner& run, bool acceptDamaged) {
-  const QString connection = db.IBDatabase1.DatabaseName();
-  const QString file = DatabaseFileOrThrow(connection);
-  const bool server = !IsEmbeddedPath(connection);
-  if (!QFileInfo::exists(archive))
-    throw FileError(Tr("Файл архіву %1 не знайдено").arg(QDir::toNativeSeparators(archive)));
+namespace {
 
-  // 1. The archive into a new file beside the database, checked as a database.
-  // Nothing of the database is touched before this has succeeded. A new file
-  // left by an interrupted restore goes first: it was never put in place.
-  const QString fresh = file + QStringLiteral(".new");
-  const QString old = file + QStringLiteral(".old");
-  QFile::remove(fresh);
-  try {
-    const qint64 needed = UnpackedSize(archive);
-    if (!HasRoomFor(fresh, needed)) throw FileError(DiskFullText(fresh, needed));
-    run(Tr("Розпакування архіву..."),
-        [&](const ArchiveProgress& p) { DecompressFile(archive, fresh, p); });
-    CheckDatabaseFile(fresh);
-    run(Tr("Перевірка бази даних з архіву..."), [&](const ArchiveProgress& p) {
-      // The engine reads the whole file without telling how far it got;
-      // a cancel counts once it is through.
-      if (p) p(0, -1);
-      const QStringList report = dbadmin::Validate(fresh);
-      if (p && !p(1, -1)) throw CancelledError(Tr("Скасовано"));
-      if (!report.isEmpty() && !acceptDamaged) throw DamagedDatabaseError(report);
-    });
-  } catch (...) {
-    QFile::remove(fresh);
-    throw;
+// One replacement of the link's database by an unpacked archive, step by
+// step; every step either succeeds or leaves the database as it was, online,
+// with the link open again when it was.
+class Replacement {
+ public:
+  explicit Replacement(DataModule& db)
+      : db_(db),
+        connection_(db.IBDatabase1.DatabaseName()),
+        file_(DatabaseFileOrThrow(connection_)),
+        fresh_(file_ + QStringLiteral(".new")),
+        old_(file_ + QStringLiteral(".old")),
+        server_(!IsEmbeddedPath(connection_)),
+        wasOpen_(db.IBDatabase1.Connected()) {}
+
+  // The archive into a new file beside the database, checked as a database
+  // and validated page by page. Nothing of the database is touched before
+  // this has succeeded. A new file left by an interrupted restore goes first:
+  // it was never put in place.
+  void Unpack(const QString& archive, const Runner& run, bool acceptDamaged) {
+    QFile::remove(fresh_);
+    try {
+      const qint64 needed = UnpackedSize(archive);
+      if (!HasRoomFor(fresh_, needed)) throw FileError(DiskFullText(fresh_, needed));
+      run(Tr("Розпакування архіву..."),
+          [&](const ArchiveProgress& p) { DecompressFile(archive, fresh_, p); });
+      CheckDatabaseFile(fresh_);
+      run(Tr("Перевірка бази даних з архіву..."), [&](const ArchiveProgress& p) {
+        // The engine reads the whole file without telling how far it got;
+        // a cancel counts once it is through.
+        if (p) p(0, -1);
+        const QStringList report = dbadmin::Validate(fresh_);
+        if (p && !p(1, -1)) throw CancelledError(Tr("Скасовано"));
+        if (!report.isEmpty() && !acceptDamaged) throw DamagedDatabaseError(report);
+      });
+    } catch (...) {
+      QFile::remove(fresh_);
+      throw;
+    }
   }
 
-  // 2. Nobody else may work on the database until it is replaced: with a
-  // server it is shut down there (new connections are refused, and the shutdown
+  // Nobody else may work on the database until it is replaced: with a server
+  // it is shut down there (new connections are refused, and the shutdown
   // fails while anyone is still connected); the embedded engine is this
-  // program's own. Then the current database is kept as a dated archive.
-  const bool wasOpen = db.IBDatabase1.Connected();
-  std::optional<WorkMark> shutdown;
-  bool shut = false;
-  auto putBack = [&] {
-    // Everything as it was: the database online and the link open.
-    QFile::remove(fresh);
-    if (shut) {
+  // program's own.
+  void TakeAway() {
+    if (server_ && wasOpen_) RefuseWhileShared(db_);
+    db_.IBQuery1.Close();
+    db_.IBTransaction1.Commit();
+    db_.IBDatabase1.Close();
+    faults::Reach("restore:closing");
+    if (!server_) return;
+    shutdownMark_.emplace(file_, WorkKind::Shutdown);
+    try {
+      dbadmin::ShutDown(connection_, Login(db_));
+    } catch (const DatabaseError& e) {
+      throw OrvelaError(Tr("Базу даних не вдалося закрити для заміни: до неї підключилися інші "
+                           "робочі місця.\nЗакрийте програму на всіх інших ПК і повторіть.\n%1")
+                            .arg(e.engineText()));
+    }
+    shut_ = true;
+  }
+
+  // The current database, at rest, packed as a dated archive; its name, or
+  // "" when there was no database file.
+  QString KeepSafetyCopy(const QDateTime& now, const Runner& run) {
+    if (!QFileInfo::exists(file_)) return QString();
+    const QString safety = SafetyArchive(now);
+    QDir().mkpath(QFileInfo(safety).absolutePath());
+    // Packed fast: at level 9 this copy would take most of a restore's time;
+    // it reads back like any other archive, online.
+    run(Tr("Збереження поточної бази даних..."),
+        [&](const ArchiveProgress& p) { CompressFile(file_, safety, p, ClearCopyState, 1); });
+    faults::Reach("restore:archived");
+    return safety;
+  }
+
+  // The new file takes the old one's place in one rename, so the database's
+  // name always holds a whole database: the old one or the new one. The old
+  // one keeps a second name until the link has opened the new.
+  void Swap() {
+    CopyOwnerAndMode(file_, fresh_);
+    SyncFile(fresh_);
+    QFile::remove(old_);
+    if (QFileInfo::exists(file_)) Link(file_, old_);
+    faults::Reach("restore:linked");
+    Rename(fresh_, file_);
+    SyncFolder(QFileInfo(file_).absolutePath());
+    faults::Reach("restore:swapped");
+  }
+
+  // The link on the new database; should it not open, the old one goes back.
+  void OpenNew() {
+    try {
+      db_.IBDatabase1.Open();
+    } catch (...) {
+      db_.IBDatabase1.Close();
+      if (QFileInfo::exists(old_)) {
+        Rename(old_, file_);
+        SyncFolder(QFileInfo(file_).absolutePath());
+      }
+      PutBack();
+      throw;
+    }
+    QFile::remove(old_);
+    SyncFolder(QFileInfo(file_).absolutePath());
+    if (shutdownMark_) shutdownMark_->Release();
+  }
+
+  // After a failure before the swap: the second name of a database that
+  // was never replaced goes, and everything is as it was.
+  void Undo() {
+    if (QFileInfo::exists(old_) && SameFile(old_, file_)) QFile::remove(old_);
+    PutBack();
+  }
+
+ private:
+  // The database online and the link open, as before the replacement.
+  void PutBack() {
+    QFile::remove(fresh_);
+    if (shut_) {
       try {
-        dbadmin::BringOnline(connection, Login(db));
-        shut = false;
+        dbadmin::BringOnline(connection_, Login(db_));
+        shut_ = false;
       } catch (const OrvelaError&) {
         // The mark stays: the next start brings it online.
       }
     }
-    if (!shut && shutdown) shutdown->Release();
-    if (wasOpen) Reopen(db, true);
-  };
+    if (!shut_ && shutdownMark_) shutdownMark_->Release();
+    if (wasOpen_) Reopen(db_, true);
+  }
+
+  DataModule& db_;
+  const QString connection_, file_, fresh_, old_;
+  const bool server_, wasOpen_;
+  std::optional<WorkMark> shutdownMark_;
+  bool shut_ = false;
+};
+
+}  // namespace
+
+QString ReplaceDatabase(DataModule& db, const QString& archive, const QDateTime& now,
+                        const Runner& run, bool acceptDamaged) {
+  Replacement replacement(db);
+  if (!QFileInfo::exists(archive))
+    throw FileError(Tr("Файл архіву %1 не знайдено").arg(QDir::toNativeSeparators(archive)));
+  replacement.Unpack(archive, run, acceptDamaged);
   QString safety;
   try {
-    if (server && wasOpen) RefuseWhileShared(db);
-    db.IBQuery1.Close();
-    db.IBTransaction1.Commit();
-    db.IBDatabase1.Close();
-    faults::Reach("restore:closing");
-    if (server) {
-      shutdown.emplace(file, WorkKind::Shutdown);
-      try {
-        dbadmin::ShutDown(connection, Login(db));
-      } catch (const DatabaseError& e) {
-        throw OrvelaError(Tr("Базу даних не вдалося закрити для заміни: до неї підключилися інші "
-                             "робочі місця.\nЗакрийте програму на всіх інших ПК і повторіть.\n%1")
-                              .arg(e.engineText()));
-      }
-      shut = true;
-    }
-    if (QFileInfo::exists(file)) {
-      safety = SafetyArchive(now);
-      QDir().mkpath(QFileInfo(safety).absolutePath());
-      // Packed fast: at level 9 this copy would take most of a restore's
-      // time; it reads back like any other archive, online.
-      run(Tr("Збереження поточної бази даних..."),
-          [&](const ArchiveProgress& p) { CompressFile(file, safety, p, ClearCopyState, 1); });
-    }
-    faults::Reach("restore:archived");
-
-    // 3. The new file takes the old one's place in one rename, so the
-    // database's name always holds a whole database: the old one or the new
-    // one. The old one keeps a second name until the link has opened the new.
-    CopyOwnerAndMode(file, fresh);
-    SyncFile(fresh);
-    QFile::remove(old);
-    if (QFileInfo::exists(file)) Link(file, old);
-    faults::Reach("restore:linked");
-    Rename(fresh, file);
-    SyncFolder(QFileInfo(file).absolutePath());
-    faults::Reach("restore:swapped");
+    replacement.TakeAway();
+    safety = replacement.KeepSafetyCopy(now, run);
+    replacement.Swap();
   } catch (...) {
-    if (QFileInfo::exists(old) && SameFile(old, file)) QFile::remove(old);
-    putBack();
+    replacement.Undo();
     throw;
   }
-
-  // 4. The link on the new database; should it not open, the old one goes back.
-  try {
-    db.IBDatabase1.Open();
-  } catch (...) {
-    db.IBDatabase1.Close();
-    if (QFileInfo::exists(old)) {
-      Rename(old, file);
-      SyncFolder(QFileInfo(file).absolutePath());
-    }
-    putBack();
-    throw;
-  }
-  QFile::remove(old);
-  SyncFolder(QFileInfo(file).absolutePath());
-  if (shutdown) shutdown->Release();
+  replacement.OpenNew();
   return safety;
 }
 

@@ -135,10 +135,6 @@ QString FormatTime(const QTime& time) {
   return time.toString(QStringLiteral("HH:mm:ss"));
 }
 
-QString FormatDateTime(const QDateTime& dt) {
-  return FormatDate(dt.date()) + u' ' + FormatTime(dt.time());
-}
-
 double ParseSignedNumber(const QString& text) {
   const double v = ParseNumber(text);
   return text.trimmed().startsWith(u'-') ? -v : v;

@@ -29,7 +29,6 @@ QString GeneralNumberText(double value);
 QString FormatDate(const QDate& date);  // "dd.MM.yyyy"; "" for a null date
 QDate ParseDate(const QString& text);   // "d.M.yyyy"; a null date when not a date
 QString FormatTime(const QTime& time);  // "HH:mm:ss"
-QString FormatDateTime(const QDateTime& dt);
 
 // The program's upper-casing, the same the database applies to UTF8 text.
 inline QString UpperText(const QString& text) {

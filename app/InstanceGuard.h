@@ -38,7 +38,6 @@ class tSharedMem : public tHandledObject {
  public:
   tSharedMem(const QString& name, quint32 size);  // throws eSharedResources
   ~tSharedMem() override;
-  quint32 Size() const { return size_; }
   void* View() const { return view_; }
   // True when this process now holds the block alone (it is the first instance).
   bool TryLock();

@@ -41,7 +41,8 @@ class BareEngine {
   BareEngine& operator=(const BareEngine&) = delete;
 
   // Prepares, opens and fetches every row of a statement written with
-  // ":Name_paramN" parameters (dates and texts); returns the row count.
+  // ":Name_paramN" parameters, or with "?" bound in order (dates and texts);
+  // returns the row count.
   int Run(const QString& namedSql, const QList<DbValue>& values) {
     using namespace Firebird;
     QString sql = namedSql;
@@ -49,6 +50,7 @@ class BareEngine {
     static const QRegularExpression param(QStringLiteral(":Name_param(\\d+)"));
     for (auto m = param.globalMatch(namedSql); m.hasNext();)
       bound << values[m.next().captured(1).toInt() - 1];
+    if (bound.isEmpty()) bound = values;
     sql.replace(param, QStringLiteral("?"));
     const QByteArray text = sql.toUtf8();
 

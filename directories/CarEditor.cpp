@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/ClientNames.h"
 #include "app/Seams.h"
 #include "directories/CarStore.h"
 #include "directories/DirectoryList.h"

@@ -109,6 +109,14 @@ bool SaveCar(qint64 id, const QStringList& values, QString* error) {
       error);
 }
 
+bool DeleteCar(qint64 id, QString* error) {
+  return RunInTransaction(
+      [id](DbQuery& q) {
+        q.Exec(QStringLiteral("delete from CLIENTSAUTO where id = :Name_param1"), {id});
+      },
+      error);
+}
+
 QStringList FuelChoices() {
   return {QStringLiteral("Бензин"),     QStringLiteral("Газ"),
           QStringLiteral("Газ метан"),  QStringLiteral("Газ пропан-бутан"),
@@ -132,10 +140,6 @@ QStringList BodyChoices() {
           QStringLiteral("Кабріолет"),
           QStringLiteral("Купе"),
           QStringLiteral("Лімузин")};
-}
-
-QStringList ClientNames() {
-  return Names(QStringLiteral("select CLIENT from CLIENTS"));
 }
 
 QStringList CarMakes() {

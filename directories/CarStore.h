@@ -55,12 +55,16 @@ QString CarDescription(const CarRow& car);
 // *error when nothing was stored.
 bool SaveCar(qint64 id, const QStringList& values, QString* error);
 
+// Removes the car with that id in its own transaction; false with the
+// database's text in *error when nothing was removed.
+bool DeleteCar(qint64 id, QString* error);
+
 // The fixed choices of the editor's drop-downs.
 QStringList FuelChoices();
 QStringList DriveChoices();
 QStringList BodyChoices();
-// Client names and car makes for the editor, alphabetically.
-QStringList ClientNames();
+// The car makes for the editor, alphabetically (the client names are the
+// program's shared list, app/ClientNames).
 QStringList CarMakes();
 
 // The directory's spreadsheet, rows in the given order.

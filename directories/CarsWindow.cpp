@@ -197,9 +197,11 @@ void TForm53::RemoveCar() {
   if (!AskQuestion(QStringLiteral("Прибрати автомобіль ") + item->text(kMake) +
                    QStringLiteral(" клієнта ") + item->text(kClient) + u'?'))
     return;
-  if (!ExecWrite(QStringLiteral("delete from CLIENTSAUTO where id = :Name_param1"),
-                 {item->text(kId).toLongLong()}))
+  QString error;
+  if (!DeleteCar(item->text(kId).toLongLong(), &error)) {
+    ShowError(error, QStringLiteral("Помилка"));
     return;
+  }
   delete item;
 }
 

@@ -181,7 +181,7 @@ void TForm8::SaveClicked() {
   QString carryFrom;
   if (mode_ == ClientEditorMode::ChangeClient && !oldName_.isEmpty() &&
       oldName_ != stored.at(kClient)) {
-    const NameUses uses = CountNameUses(Db().IBQuery1, oldName_);
+    const NameUses uses = CountNameUses(oldName_);
     if (uses.Total() > 0 &&
         AskQuestion(QStringLiteral("Замовлення, автомобілі або документи записані на «%1». "
                                    "Перенести в них нове ім'я «%2»?")

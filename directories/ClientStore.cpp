@@ -51,10 +51,6 @@ int Count(DbQuery& q, const QString& sql, const QString& name) {
 
 }  // namespace
 
-QString ColumnOf(int field) {
-  return QLatin1String(kColumns[field]);
-}
-
 ListOrder ListOrderSetting() {
   return ReadSetting(QStringLiteral("SortClients")) == QStringLiteral("0") ? ListOrder::Stored
                                                                            : ListOrder::ByName;
@@ -107,7 +103,8 @@ QStringList StoredValues(QStringList values) {
   return values;
 }
 
-NameUses CountNameUses(DbQuery& q, const QString& name) {
+NameUses CountNameUses(const QString& name) {
+  DbQuery& q = Db().IBQuery1;
   NameUses uses;
   uses.orderLines =
       Count(q, QStringLiteral("select count(*) from ZAKAZLIST where CLIENT=:Name_param1"), name);
@@ -152,6 +149,14 @@ bool SaveClient(qint64 id, const QStringList& values, const QString& carryFrom, 
                           QStringLiteral("Клієнта не збережено: інші робочі місця зараз "
                                          "зберігають свої замовлення. Спробуйте ще раз."));
   return RunInTransaction(save, error);
+}
+
+bool DeleteClient(qint64 id, QString* error) {
+  return RunInTransaction(
+      [id](DbQuery& q) {
+        q.Exec(QStringLiteral("delete from CLIENTS where id = :Name_param1"), {id});
+      },
+      error);
 }
 
 qint64 NewestClientId(const QString& name) {

@@ -9,8 +9,6 @@
 
 #include "reports/Spreadsheet.h"
 
-class DbQuery;
-
 namespace clients {
 
 // The fourteen values of a client in list order, then the ID (as text).
@@ -32,9 +30,6 @@ enum ClientField {
   kId,
   kClientFieldCount
 };
-
-// The CLIENTS column of each field (kId is "ID").
-QString ColumnOf(int field);
 
 struct ClientRow {
   QStringList values;  // kClientFieldCount texts, NULL as ""
@@ -68,13 +63,17 @@ struct NameUses {
   int documentLines = 0;
   int Total() const { return orderLines + cars + documentLines; }
 };
-NameUses CountNameUses(DbQuery& q, const QString& name);
+NameUses CountNameUses(const QString& name);
 
 // Stores the client in one transaction: a new one for id -1, otherwise the
 // row with that id. With `carryFrom` set (the old name) the orders, cars and
 // documents that name the client by it take the new name in the same
 // transaction. False with the database's text in *error when nothing was stored.
 bool SaveClient(qint64 id, const QStringList& values, const QString& carryFrom, QString* error);
+
+// Removes the client with that id in its own transaction; false with the
+// database's text in *error when nothing was removed.
+bool DeleteClient(qint64 id, QString* error);
 
 // The ID of the newest client of that name (after an insert), or -1.
 qint64 NewestClientId(const QString& name);

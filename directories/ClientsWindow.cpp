@@ -219,9 +219,11 @@ void TForm7::RemoveClient() {
     return;
   }
   if (!AskQuestion(QStringLiteral("Прибрати клієнта ") + item->text(kClient) + u'?')) return;
-  if (!ExecWrite(QStringLiteral("delete from CLIENTS where id = :Name_param1"),
-                 {item->text(kId).toLongLong()}))
+  QString error;
+  if (!DeleteClient(item->text(kId).toLongLong(), &error)) {
+    ShowError(error, QStringLiteral("Помилка"));
     return;
+  }
   delete item;
 }
 

@@ -68,7 +68,7 @@ KitChooser::KitChooser(QWidget* window, bool checkable, const QString& vinMissin
 }
 
 void KitChooser::LimitLengths() {
-  const QHash<QString, int> lengths = TextColumnLengths(Db().IBQuery1, QStringLiteral("COMPLEKT"));
+  const QHash<QString, int> lengths = kits::KitColumnLengths();
   CapTextLength(car_->lineEdit(), lengths.value(QStringLiteral("MAUTO"), 32767));
   CapTextLength(plate_->lineEdit(), lengths.value(QStringLiteral("GOSNOMER"), 32767));
   CapTextLength(vin_, lengths.value(QStringLiteral("VINCODE"), 32767));

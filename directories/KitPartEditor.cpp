@@ -9,6 +9,7 @@
 
 #include "app/ColumnLimits.h"
 #include "app/Database.h"
+#include "app/Seams.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/TextCap.h"
@@ -75,7 +76,7 @@ void TForm51::Prepare(KitPartMode mode, const kits::KitPart& part) {
   code_->clear();
   name_->clear();
   brand_->clear();
-  const QHash<QString, int> lengths = TextColumnLengths(Db().IBQuery1, QStringLiteral("COMPLEKT"));
+  const QHash<QString, int> lengths = kits::KitColumnLengths();
   CapTextLength(name_->lineEdit(), lengths.value(QStringLiteral("ZNAME"), 32767));
   CapTextLength(brand_->lineEdit(), lengths.value(QStringLiteral("ZBRAND"), 32767));
   CapTextLength(code_, lengths.value(QStringLiteral("ZCODE"), 32767));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/ColumnLimits.h"
 #include "app/Connection.h"
 #include "app/Database.h"
 #include "app/Formats.h"
@@ -142,6 +143,10 @@ QStringList GoodsNames() {
 
 QStringList Manufacturers() {
   return DisplayList(QStringLiteral("select NAMEBRAND from BRAND order by upper(NAMEBRAND)"));
+}
+
+QHash<QString, int> KitColumnLengths() {
+  return TextColumnLengths(Db().IBQuery1, QStringLiteral("COMPLEKT"));
 }
 
 void SortParts(QList<KitPart>& parts) {

@@ -3,6 +3,7 @@
 // windows offer, loading a kit, and rewriting it in one transaction.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -63,6 +64,9 @@ bool VinStored(const QString& vin);
 // form and the people's alphabetical order.
 QStringList GoodsNames();
 QStringList Manufacturers();
+
+// The lengths of COMPLEKT's text columns (see TextColumnLengths).
+QHash<QString, int> KitColumnLengths();
 
 // The parts in the order the kit windows list them: by name as people sort.
 void SortParts(QList<KitPart>& parts);

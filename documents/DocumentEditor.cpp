@@ -17,8 +17,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/ClientNames.h"
 #include "app/Database.h"
 #include "app/Formats.h"
+#include "app/ListFile.h"
+#include "app/Seams.h"
 #include "app/TextOrder.h"
 #include "lookup/LookupPicker.h"
 #include "widgets/BusyCursor.h"
@@ -487,24 +490,8 @@ QComboBox* DocumentEditor::AddCombo(const char* objectName, int width) {
   return c;
 }
 
-QStringList DocumentEditor::ShopRequisites() {
-  DbQuery& q = Db().IBQuery1;
-  q.Select(QStringLiteral("select * from REKVIZITI order by ID"));
-  QStringList out{QString(), QString(), QString()};
-  if (!q.Eof())
-    out = {q.FieldText(QStringLiteral("SHOP")), q.FieldText(QStringLiteral("ADRES")),
-           q.FieldText(QStringLiteral("PHONE"))};
-  q.Close();
-  return out;
-}
-
 QStringList DocumentEditor::RecipientList() {
-  QStringList clients;
-  DbQuery& q = Db().IBQuery1;
-  q.Select(QStringLiteral("select CLIENT from CLIENTS"));
-  for (; !q.Eof(); q.Next()) clients << q.FieldText(0);
-  q.Close();
-  std::sort(clients.begin(), clients.end(), AlphabeticallyBefore);
+  QStringList clients = ClientNames();
   clients.prepend(QStringLiteral("Клієнт"));
   return clients;
 }

@@ -112,8 +112,6 @@ class DocumentEditor : public QDialog, public LookupCaller, public DocumentEdito
   // price and sum as in the grid or rewritten with two decimals.
   QList<DocumentPrintLine> PrintLines(bool withCode, bool formatAmounts) const;
   QString TotalText() const;
-  // The shop's requisites: SHOP, ADRES and PHONE of the first row ("" without one).
-  static QStringList ShopRequisites();
   // "Клієнт" and every client, in alphabetical order.
   static QStringList RecipientList();
   void Guarded(void (DocumentEditor::*action)());

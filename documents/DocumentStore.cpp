@@ -215,8 +215,23 @@ SaveResult SaveDocument(DocumentKind kind, const DocumentHeader& header,
 
 bool DeleteDocument(DocumentKind kind, const DocumentKey& key, QString* error) {
   const DocumentTable& t = TableOf(kind);
-  return ExecWrite(QStringLiteral("delete from %1 where %2").arg(t.table, KeyCondition(t)),
-                   KeyValues(key), error);
+  return RunInTransaction(
+      [&](DbQuery& q) {
+        q.Exec(QStringLiteral("delete from %1 where %2").arg(t.table, KeyCondition(t)),
+               KeyValues(key));
+      },
+      error);
+}
+
+QStringList ShopRequisites() {
+  DbQuery& q = Db().IBQuery1;
+  q.Select(QStringLiteral("select * from REKVIZITI order by ID"));
+  QStringList out{QString(), QString(), QString()};
+  if (!q.Eof())
+    out = {q.FieldText(QStringLiteral("SHOP")), q.FieldText(QStringLiteral("ADRES")),
+           q.FieldText(QStringLiteral("PHONE"))};
+  q.Close();
+  return out;
 }
 
 QString MonthListSql(DocumentKind kind) {

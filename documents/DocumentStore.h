@@ -82,8 +82,12 @@ SaveResult SaveDocument(DocumentKind kind, const DocumentHeader& header,
                         const std::optional<DocumentKey>& replaced, QString* error);
 
 // Deletes every row of the document in its own transaction; false with the
-// error's text in *error.
-bool DeleteDocument(DocumentKind kind, const DocumentKey& key, QString* error = nullptr);
+// database's text in *error when nothing was deleted.
+bool DeleteDocument(DocumentKind kind, const DocumentKey& key, QString* error);
+
+// The shop's requisites as the documents name the supplier or seller: SHOP,
+// ADRES and PHONE of the first row ("" each without one).
+QStringList ShopRequisites();
 
 // One row of the document journal: one document.
 struct DocumentRow {

@@ -4,6 +4,7 @@
 
 #include "app/Database.h"
 #include "app/Formats.h"
+#include "app/OrderTurn.h"
 
 namespace journal {
 
@@ -98,7 +99,6 @@ const QString kSearchSql = QStringLiteral(
     "SELECT * FROM ZAKAZLIST where (CLIENT CONTAINING :Name_param1) or (ZCODE CONTAINING "
     ":Name_param1) or (ZNAMES CONTAINING :Name_param1) or (ZAUTO CONTAINING :Name_param1) or "
     "(ZBRAND CONTAINING :Name_param1) or (ZPOSTAVKA CONTAINING :Name_param1) order by ZDATE");
-const QString kClientsSql = QStringLiteral("select CLIENT from CLIENTS order by CLIENT");
 const QString kCarsSql =
     QStringLiteral("SELECT * FROM CLIENTSAUTO where CLIENT=:Name_param1 order by CLIENT");
 
@@ -166,6 +166,44 @@ QString ReloadSql(bool oneClient, SortKind sort) {
   return kHeads + where + OrderByLine(sort);
 }
 
+ListStatement MonthStatement(const MonthFilter& filter, MonthList list) {
+  const bool oneClient = filter.client != kAllClients;
+  const Period period = MonthPeriod(filter.monthIndex, filter.year);
+  ListStatement s;
+  s.sql = list == MonthList::ByCar ? MonthSql(oneClient, filter.sort)
+                                   : ReloadSql(oneClient, filter.sort);
+  s.values = {period.first, period.last};
+  if (oneClient) s.values << filter.client;
+  s.values << filter.orderState << filter.paymentState;
+  if (oneClient && list == MonthList::ByCar) s.values << filter.car;
+  return s;
+}
+
+ListStatement PaymentStateStatement(const QString& paymentState) {
+  return {kPaymentStateSql, {paymentState}};
+}
+
+ListStatement AllOrdersStatement() {
+  return {kAllOrdersSql, {}};
+}
+
+ListStatement ClientDebtsStatement(const QString& client) {
+  return {kClientDebtsSql, {kDebtState, client}};
+}
+
+ListStatement DueTodayStatement(const QDate& today) {
+  return {kDueTodaySql, {today}};
+}
+
+ListStatement PeriodStatement(const QDate& from, const QDate& to, int kind) {
+  if (kind == 0) return {kPeriodAllSql, {from, to}};
+  return {kPeriodStateSql, {from, to, kind == 1 ? kPaidState : kDebtState}};
+}
+
+ListStatement SearchStatement(const QString& text) {
+  return {kSearchSql, {text}};
+}
+
 QList<JournalRow> ReadJournalRows(DbQuery& q) {
   QList<JournalRow> rows;
   static const char* const names[kColumnCount] = {
@@ -186,15 +224,31 @@ QList<JournalRow> ReadJournalRows(DbQuery& q) {
   return rows;
 }
 
-QStringList LoadClients(DbQuery& q) {
-  q.Select(kClientsSql);
-  QStringList clients;
-  for (; !q.Eof(); q.Next()) clients.append(q.FieldText(0));
-  q.Close();
-  return clients;
+QList<JournalRow> ReadList(const ListStatement& list) {
+  DbQuery& q = Db().IBQuery1;
+  try {
+    q.Select(list.sql, list.values);
+    return ReadJournalRows(q);
+  } catch (...) {
+    q.Close();
+    throw;
+  }
 }
 
-QStringList LoadCars(DbQuery& q, const QString& client) {
+void EndListRead() {
+  Db().IBQuery1.Close();
+}
+
+bool AnyDueOn(const QDate& day) {
+  DbQuery& q = Db().IBQuery1;
+  q.Select(kDueTodaySql, {day});
+  const bool due = !q.Eof();
+  q.Close();
+  return due;
+}
+
+QStringList LoadCars(const QString& client) {
+  DbQuery& q = Db().IBQuery1;
   static const char* const names[] = {"MARKA",     "MODELAUTO", "VINCODE",    "YEARAUTO", "NUMAUTO",
                                       "COLORAUTO", "PROBEG",    "ENGINECODE", "VENGINE",  "FUEL",
                                       "PRIVOD",    "DOPINFO",   "PRIMECHANIE"};
@@ -227,7 +281,8 @@ QString MailLine(const QString& names, const QString& brand, const QString& code
          QStringLiteral(" шт.");
 }
 
-QStringList LoadMailLines(DbQuery& q, const OrderIdentity& id) {
+QStringList LoadMailLines(const OrderIdentity& id) {
+  DbQuery& q = Db().IBQuery1;
   q.Select(kOrderLinesSql, IdentityValues(id));
   const int names = q.FieldIndex(QStringLiteral("ZNAMES"));
   const int brand = q.FieldIndex(QStringLiteral("ZBRAND"));
@@ -239,6 +294,13 @@ QStringList LoadMailLines(DbQuery& q, const OrderIdentity& id) {
         MailLine(q.FieldText(names), q.FieldText(brand), q.FieldText(code), q.FieldText(counts)));
   q.Close();
   return lines;
+}
+
+bool DeleteOrder(const OrderIdentity& id, QString* error) {
+  const QList<DbValue> identity = IdentityValues(id);
+  return RunInOrderTurn([&identity](DbQuery& q) { q.Exec(kDeleteOrderSql, identity); }, error,
+                        QStringLiteral("Замовлення не видалено: інші робочі місця зараз "
+                                       "зберігають свої замовлення. Спробуйте ще раз."));
 }
 
 int SortColumn(SortKind kind) {

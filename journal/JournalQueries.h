@@ -1,5 +1,6 @@
-// The journal's statements, its row reading and its five sort comparisons,
-// kept apart from the window so that tests and the benchmark use them directly.
+// The journal's statements, the choice of statement and values for each of
+// its lists, its row reading and its five sort comparisons, kept apart from
+// the window so that tests and the benchmark use them directly.
 #pragma once
 
 #include <QDate>
@@ -64,17 +65,53 @@ extern const QString kPeriodAllSql;
 extern const QString kPeriodStateSql;
 }  // namespace grouped
 extern const QString kSearchSql;
-extern const QString kClientsSql;
 extern const QString kCarsSql;
+
+// A list's statement with the values bound to it.
+struct ListStatement {
+  QString sql;
+  QList<DbValue> values;
+};
+
+// The month list's filters as the journal's boxes hold them.
+struct MonthFilter {
+  QString client;  // kAllClients for every client
+  QString car;
+  QString orderState;
+  QString paymentState;
+  int monthIndex = 0;  // 0-11
+  int year = 0;
+  SortKind sort = SortKind::PaymentState;
+};
+
+// The month lists: the journal's own (rows split by car; with one client
+// chosen, only that car's), and the order editor's closing reload (one row
+// per order, the car not asked).
+enum class MonthList { ByCar, AfterEdit };
+ListStatement MonthStatement(const MonthFilter& filter, MonthList list);
+
+// The command lists.
+ListStatement PaymentStateStatement(const QString& paymentState);  // all debts / paid
+ListStatement AllOrdersStatement();
+ListStatement ClientDebtsStatement(const QString& client);
+ListStatement DueTodayStatement(const QDate& today);
+// `kind` as the period dialog gives it: 0 every order, 1 paid, 2 in debt.
+ListStatement PeriodStatement(const QDate& from, const QDate& to, int kind);
+ListStatement SearchStatement(const QString& text);
 
 // Runs the opened query to its end and returns its rows in the journal's
 // column order (the column indexes are looked up once), then closes it.
 QList<JournalRow> ReadJournalRows(DbQuery& q);
+// Runs the list's statement on the program's query and reads its rows; the
+// query is closed after a failure too.
+QList<JournalRow> ReadList(const ListStatement& list);
+// Closes the program's query after a read that was cancelled or failed.
+void EndListRead();
+// Whether any order line falls due on that day.
+bool AnyDueOn(const QDate& day);
 
-// The client filter's entries after "Всі клієнти", and the car descriptions
-// of one client (thirteen columns joined with ",").
-QStringList LoadClients(DbQuery& q);
-QStringList LoadCars(DbQuery& q, const QString& client);
+// The car descriptions of one client (thirteen columns joined with ",").
+QStringList LoadCars(const QString& client);
 
 // The order identity a row hands over: caption as a date, sub-items 0, 5, 4, 6.
 OrderIdentity RowIdentity(const JournalRow& row);
@@ -82,7 +119,12 @@ OrderIdentity RowIdentity(const JournalRow& row);
 // "На відправку": one text line per order line of the order.
 QString MailLine(const QString& names, const QString& brand, const QString& code,
                  const QString& counts);
-QStringList LoadMailLines(DbQuery& q, const OrderIdentity& id);
+QStringList LoadMailLines(const OrderIdentity& id);
+
+// "Видалити": deletes the order's lines in its turn with the order saves of
+// other workstations, so that a save that checked the lines cannot write them
+// back after it. False with the text to show in *error when nothing was deleted.
+bool DeleteOrder(const OrderIdentity& id, QString* error);
 
 // The sort comparisons, as the sort box and the menu use them: <0, 0, >0.
 int CompareRows(SortKind kind, const JournalRow& a, const JournalRow& b);

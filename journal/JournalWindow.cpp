@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <stdexcept>
 
+#include "app/ClientNames.h"
 #include "app/Connection.h"
 #include "app/Database.h"
 #include "app/Formats.h"
@@ -138,9 +139,7 @@ void TForm1::BuildList(QWidget* area) {
   });
 
   reader_ = [](const QString& sql, const QList<DbValue>& values) {
-    DbQuery& q = Db().IBQuery1;
-    q.Select(sql, values);
-    return ReadJournalRows(q);
+    return ReadList({sql, values});
   };
   load_ = NewDatabaseRead(this, [this](bool working) { ShowLoading(working); });
 }
@@ -155,21 +154,20 @@ void TForm1::ShowLoading(bool working) {
   }
 }
 
-std::optional<QList<JournalRow>> TForm1::LoadList(const QString& sql, const QList<DbValue>& values,
-                                                  bool sorted) {
+std::optional<QList<JournalRow>> TForm1::LoadList(const ListStatement& list, bool sorted) {
   QList<JournalRow> rows;
   const SortKind kind = SortBoxKind();
   const OffThreadWork::Result result = load_->Run([&] {
     try {
-      rows = reader_(sql, values);
+      rows = reader_(list.sql, list.values);
     } catch (...) {
-      Db().IBQuery1.Close();
+      EndListRead();
       throw;
     }
     if (sorted) SortRows(kind, rows);
   });
   if (result == OffThreadWork::Cancelled) {
-    Db().IBQuery1.Close();
+    EndListRead();
     statusBar()->showMessage(QStringLiteral("Завантаження скасовано"), 5000);
     return std::nullopt;
   }
@@ -561,11 +559,7 @@ void TForm1::FirstShowSteps() {
     year_->setValue(Today().year());
     month_->setCurrentIndex(Today().month() - 1);
   }
-  DbQuery& q = Db().IBQuery1;
-  q.Select(kDueTodaySql, {Today()});
-  const bool dueToday = !q.Eof();
-  q.Close();
-  if (dueToday) {
+  if (AnyDueOn(Today())) {
     ShowInformation(QStringLiteral("Є замовлення до видачі на сьгодні"));
     DueToday();
   } else {
@@ -605,44 +599,35 @@ SortKind TForm1::SortBoxKind() const {
 void TForm1::FillClientFilter() {
   client_->clear();
   QStringList items{kAllClients};
-  items += LoadClients(Db().IBQuery1);
+  items += ClientNames();
   client_->addItems(items);
   client_->setCurrentIndex(0);
 }
 
 void TForm1::FillCarFilter() {
   car_->clear();
-  car_->addItems(LoadCars(Db().IBQuery1, client_->currentText()));
+  car_->addItems(LoadCars(client_->currentText()));
   car_->setCurrentIndex(car_->count() > 0 ? 0 : -1);
 }
 
+MonthFilter TForm1::Filter() const {
+  MonthFilter f;
+  f.client = client_->currentText();
+  f.car = car_->currentText();
+  f.orderState = orderState_->currentText();
+  f.paymentState = paymentState_->currentText();
+  f.monthIndex = month_->currentIndex();
+  f.year = year_->value();
+  f.sort = SortBoxKind();
+  return f;
+}
+
 void TForm1::RefreshJournal() {
-  const QString client = client_->currentText();
-  const bool oneClient = client != kAllClients;
-  const Period period = MonthPeriod(month_->currentIndex(), year_->value());
-  QList<DbValue> values{period.first, period.last};
-  if (oneClient)
-    values << client << orderState_->currentText() << paymentState_->currentText()
-           << QString(car_->currentText());
-  else
-    values << orderState_->currentText() << paymentState_->currentText();
-  DbQuery& q = Db().IBQuery1;
-  q.Select(MonthSql(oneClient, SortBoxKind()), values);
-  FillList(ReadJournalRows(q));
+  FillList(ReadList(MonthStatement(Filter(), MonthList::ByCar)));
 }
 
 void TForm1::ReloadAfterOrderEdit() {
-  RunGuarded([this] {
-    const QString client = client_->currentText();
-    const bool oneClient = client != kAllClients;
-    const Period period = MonthPeriod(month_->currentIndex(), year_->value());
-    QList<DbValue> values{period.first, period.last};
-    if (oneClient) values << client;
-    values << orderState_->currentText() << paymentState_->currentText();
-    DbQuery& q = Db().IBQuery1;
-    q.Select(ReloadSql(oneClient, SortBoxKind()), values);
-    FillList(ReadJournalRows(q));
-  });
+  RunGuarded([this] { FillList(ReadList(MonthStatement(Filter(), MonthList::AfterEdit))); });
 }
 
 void TForm1::FillList(const QList<JournalRow>& rows) {
@@ -712,27 +697,25 @@ void TForm1::OrderCard() {
   editor_->OpenOrder(RowIdentity(model_->Row(selected)));
 }
 
-void TForm1::RunGrouped(const QString& sql, const QList<DbValue>& values) {
-  if (std::optional<QList<JournalRow>> rows = LoadList(sql, values, true)) FillList(*rows);
+void TForm1::RunGrouped(const ListStatement& list) {
+  if (std::optional<QList<JournalRow>> rows = LoadList(list, true)) FillList(*rows);
 }
 
 void TForm1::AllDebts() {
-  RunGrouped(kPaymentStateSql, {kDebtState});
+  RunGrouped(PaymentStateStatement(kDebtState));
 }
 void TForm1::PaidOrders() {
-  RunGrouped(kPaymentStateSql, {kPaidState});
+  RunGrouped(PaymentStateStatement(kPaidState));
 }
 void TForm1::AllOrders() {
-  RunGrouped(kAllOrdersSql, {});
+  RunGrouped(AllOrdersStatement());
 }
 void TForm1::ClientDebts() {
-  RunGrouped(kClientDebtsSql, {kDebtState, client_->currentText()});
+  RunGrouped(ClientDebtsStatement(client_->currentText()));
 }
 
 void TForm1::DueToday() {
-  DbQuery& q = Db().IBQuery1;
-  q.Select(kDueTodaySql, {Today()});
-  QList<JournalRow> rows = ReadJournalRows(q);
+  QList<JournalRow> rows = ReadList(DueTodayStatement(Today()));
   FillList(rows);
   if (rows.isEmpty()) ShowInformation(QStringLiteral("Нема видачі"));
   SortList(SortBoxKind());
@@ -744,12 +727,8 @@ void TForm1::PeriodCommand() {
 }
 
 void TForm1::PeriodView() {
-  const int kind = period_->Kind();
   const std::optional<QList<JournalRow>> loaded =
-      kind == 0
-          ? LoadList(kPeriodAllSql, {period_->From(), period_->To()}, true)
-          : LoadList(kPeriodStateSql,
-                     {period_->From(), period_->To(), kind == 1 ? kPaidState : kDebtState}, true);
+      LoadList(PeriodStatement(period_->From(), period_->To(), period_->Kind()), true);
   if (!loaded) return;
   const QList<JournalRow>& rows = *loaded;
   FillList(rows);
@@ -769,7 +748,8 @@ void TForm1::Search() {
     search_->setFocus();
     return;
   }
-  if (std::optional<QList<JournalRow>> rows = LoadList(kSearchSql, {text}, true)) FillList(*rows);
+  if (std::optional<QList<JournalRow>> rows = LoadList(SearchStatement(text), true))
+    FillList(*rows);
 }
 
 void TForm1::ExportList() {
@@ -820,13 +800,8 @@ void TForm1::DeleteOrder() {
   if (ShowMessage(QStringLiteral("Видалити замовлення?"), QStringLiteral("Видалення"),
                   MsgIcon::Question, MsgYes | MsgNo, MsgNo) != MsgYes)
     return;
-  // The delete takes its turn with the order saves of other workstations, so
-  // that a save that checked the order's lines cannot write them back after it.
-  const QList<DbValue> identity = IdentityValues(RowIdentity(model_->Row(selected)));
   QString error;
-  if (!RunInOrderTurn([&identity](DbQuery& q) { q.Exec(kDeleteOrderSql, identity); }, &error,
-                      QStringLiteral("Замовлення не видалено: інші робочі місця зараз зберігають "
-                                     "свої замовлення. Спробуйте ще раз.")))
+  if (!journal::DeleteOrder(RowIdentity(model_->Row(selected)), &error))
     ShowError(error, QStringLiteral("Помилка видалення"));
   // The row leaves the list even after an error; the next filling shows the
   // order again if it is still stored.
@@ -841,7 +816,7 @@ void TForm1::ToMailList() {
     return;
   }
   if (!AskQuestion(QStringLiteral("Внести в перелік на відправку?"))) return;
-  mailLines_ += LoadMailLines(Db().IBQuery1, RowIdentity(model_->Row(selected)));
+  mailLines_ += LoadMailLines(RowIdentity(model_->Row(selected)));
 }
 
 void TForm1::ExitCommand() {

@@ -139,12 +139,14 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
   QAction* AddDisabled(QMenu* menu, const QString& name, const QString& text,
                        const QKeySequence& key = {});
   void FirstShowSteps();
-  void RunGrouped(const QString& sql, const QList<DbValue>& values);
+  void RunGrouped(const journal::ListStatement& list);
   // Reads a list through the reader off the window's thread and sorts it by
   // the sort box when `sorted`; nullopt when the user cancelled it (the list
   // is then left as it was).
-  std::optional<QList<journal::JournalRow>> LoadList(const QString& sql,
-                                                     const QList<DbValue>& values, bool sorted);
+  std::optional<QList<journal::JournalRow>> LoadList(const journal::ListStatement& list,
+                                                     bool sorted);
+  // The month list's filters as the boxes stand.
+  journal::MonthFilter Filter() const;
   void ShowLoading(bool working);
   // The selected row of the list, -1 when none is.
   int SelectedRow() const;

@@ -214,24 +214,15 @@ QString CheckLetter(const Account& account, const Letter& letter) {
   return {};
 }
 
-Outcome Send(const Account& account, const Letter& letter, const Options& options,
-             const std::atomic_bool* cancel) {
-  Outcome outcome;
-  if (const QString refused = CheckLetter(account, letter); !refused.isEmpty()) {
-    outcome.error = refused;
-    return outcome;
-  }
-  InitCurlOnce();
-  std::unique_ptr<CURL, CurlEasyDeleter> curl(curl_easy_init());
-  if (!curl) {
-    outcome.error = QStringLiteral("Не вдалося підготувати з'єднання з поштовим сервером");
-    return outcome;
-  }
-  CURL* c = curl.get();
-  char errorBuffer[CURL_ERROR_SIZE] = {};
-  Exchange exchange;
-  exchange.cancel = cancel;
+namespace {
 
+using MimePtr = std::unique_ptr<curl_mime, CurlMimeDeleter>;
+
+// The connection: the server and its security, the login, the time limits,
+// and the callbacks that watch the exchange and its cancelling.
+void SetUpConnection(CURL* c, const Account& account, const Letter& letter, const Options& options,
+                     Exchange& exchange, char* errorBuffer) {
+  // libcurl keeps its own copies of these texts.
   const QByteArray url = Url(account).toUtf8();
   const QByteArray user = account.email.toUtf8();
   const QByteArray password = account.password.toUtf8();
@@ -258,13 +249,20 @@ Outcome Send(const Account& account, const Letter& letter, const Options& option
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, &exchange);
+}
 
+// The envelope's recipients and the letter's headers; the lists live until
+// the letter is sent.
+struct Envelope {
   SlistPtr recipients;
-  for (const QString& to : letter.to) Append(recipients, '<' + to.toLatin1() + '>');
-  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
-
-  const QByteArray charset = LetterCharset(letter.subject, letter.text);
   SlistPtr headers;
+};
+
+Envelope SetUpEnvelope(CURL* c, const Letter& letter, const QByteArray& charset) {
+  Envelope envelope;
+  for (const QString& to : letter.to) Append(envelope.recipients, '<' + to.toLatin1() + '>');
+  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, envelope.recipients.get());
+  SlistPtr& headers = envelope.headers;
   Append(headers, "Date: " + DateHeader(letter.date.isValid() ? letter.date : Now()));
   Append(headers, "From: " + letter.from.toLatin1());
   Append(headers, "To: " + letter.to.join(QStringLiteral(", ")).toLatin1());
@@ -273,8 +271,13 @@ Outcome Send(const Account& account, const Letter& letter, const Options& option
   Append(headers, "Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + '@' +
                       domain + '>');
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  return envelope;
+}
 
-  std::unique_ptr<curl_mime, CurlMimeDeleter> mime(curl_mime_init(c));
+// The letter's text, with CR LF line ends in its charset, and the attached
+// file, each a MIME part.
+MimePtr SetUpBody(CURL* c, const Letter& letter, const QByteArray& charset) {
+  MimePtr mime(curl_mime_init(c));
   QString text = letter.text;
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
   text.replace(u'\n', QStringLiteral("\r\n"));
@@ -285,14 +288,13 @@ Outcome Send(const Account& account, const Letter& letter, const Options& option
   curl_mime_type(textPart, textType.constData());
   curl_mime_encoder(textPart, "quoted-printable");
 
-  QByteArray filePath, fileType, disposition;
   if (!letter.attachment.isEmpty()) {
     const QFileInfo file(letter.attachment);
-    filePath = QFile::encodeName(file.absoluteFilePath());
-    fileType =
+    const QByteArray filePath = QFile::encodeName(file.absoluteFilePath());
+    QByteArray fileType =
         QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension).name().toLatin1();
     if (fileType.isEmpty() || fileType == "text/plain") fileType = "application/octet-stream";
-    disposition = "Content-Disposition: " + AttachmentDisposition(file.fileName());
+    const QByteArray disposition = "Content-Disposition: " + AttachmentDisposition(file.fileName());
     curl_mimepart* filePart = curl_mime_addpart(mime.get());
     curl_mime_filedata(filePart, filePath.constData());
     curl_mime_filename(filePart, nullptr);  // named by the header below, non-ASCII included
@@ -303,8 +305,14 @@ Outcome Send(const Account& account, const Letter& letter, const Options& option
     curl_mime_headers(filePart, partHeaders.release(), 1);
   }
   curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+  return mime;
+}
 
-  const CURLcode result = curl_easy_perform(c);
+// What the exchange came to, in the user's words: sent, cancelled, or the
+// server's last refusal with libcurl's cause.
+Outcome OutcomeOf(CURLcode result, const std::atomic_bool* cancel, const char* errorBuffer,
+                  const Exchange& exchange) {
+  Outcome outcome;
   if (result == CURLE_OK) {
     outcome.sent = true;
     return outcome;
@@ -319,6 +327,32 @@ Outcome Send(const Account& account, const Letter& letter, const Options& option
   outcome.error =
       exchange.lastReply.isEmpty() ? cause : QString::fromUtf8(exchange.lastReply) + u'\n' + cause;
   return outcome;
+}
+
+}  // namespace
+
+Outcome Send(const Account& account, const Letter& letter, const Options& options,
+             const std::atomic_bool* cancel) {
+  Outcome outcome;
+  if (const QString refused = CheckLetter(account, letter); !refused.isEmpty()) {
+    outcome.error = refused;
+    return outcome;
+  }
+  InitCurlOnce();
+  std::unique_ptr<CURL, CurlEasyDeleter> curl(curl_easy_init());
+  if (!curl) {
+    outcome.error = QStringLiteral("Не вдалося підготувати з'єднання з поштовим сервером");
+    return outcome;
+  }
+  CURL* c = curl.get();
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  Exchange exchange;
+  exchange.cancel = cancel;
+  SetUpConnection(c, account, letter, options, exchange, errorBuffer);
+  const QByteArray charset = LetterCharset(letter.subject, letter.text);
+  const Envelope envelope = SetUpEnvelope(c, letter, charset);
+  const MimePtr mime = SetUpBody(c, letter, charset);
+  return OutcomeOf(curl_easy_perform(c), cancel, errorBuffer, exchange);
 }
 
 }  // namespace mail

@@ -16,6 +16,7 @@
 #include "app/Seams.h"
 #include "app/TextOrder.h"
 #include "orders/MailSettingsWindow.h"
+#include "orders/MailStore.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
@@ -123,13 +124,7 @@ void TForm20::Prepare() {
     const QSignalBlocker quiet(attach_);
     attach_->setChecked(false);
   }
-  QStringList names;
-  DbQuery& q = Db().IBQuery1;
-  q.Select(QStringLiteral("select ZPOSTAVKA from POSTAVKA order by ZPOSTAVKA"));
-  for (; !q.Eof(); q.Next()) names << q.FieldText(0);
-  q.Close();
-  std::stable_sort(names.begin(), names.end(), AlphabeticallyBefore);
-  supplier_->addItems(names);
+  supplier_->addItems(mail::SupplierNames());
   supplier_->setCurrentIndex(-1);
 }
 
@@ -148,12 +143,7 @@ void TForm20::TakeLetterLines() {
 }
 
 void TForm20::SupplierChosen() {
-  DbQuery& q = Db().IBQuery1;
-  q.Select(QStringLiteral("select EMAIL,ZPOSTAVKA from POSTAVKA where ZPOSTAVKA=:Param_name1"),
-           {supplier_->currentText()});
-  const QString email = q.Eof() ? QString() : q.FieldText(0);
-  q.Close();
-  address_->setText(email);
+  address_->setText(mail::SupplierEmail(supplier_->currentText()));
 }
 
 void TForm20::ChooseFile() {

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/ClientNames.h"
 #include "app/ColumnLimits.h"
 #include "app/Database.h"
 #include "app/Formats.h"
@@ -344,11 +345,7 @@ void TForm3::Reset(EditorMode mode) {
   client_->setEditText(QString());
   LimitFieldsToColumns();
 
-  QStringList currencies;
-  DbQuery& q = Db().IBQuery1;
-  q.Select(QStringLiteral("select VAL from VALUTA"));
-  for (; !q.Eof(); q.Next()) currencies << q.FieldText(0);
-  q.Close();
+  const QStringList currencies = OrderCurrencies();
   currency_->clear();
   currency_->addItems(currencies);
   currency_->setEditText(currencies.isEmpty() ? QStringLiteral("Грн.") : currencies.first());
@@ -386,7 +383,7 @@ void TForm3::Reset(EditorMode mode) {
 // Header fields take no more than their columns hold; the cell editors get
 // theirs when they open.
 void TForm3::LimitFieldsToColumns() {
-  columnLengths_ = TextColumnLengths(Db().IBQuery1, QStringLiteral("ZAKAZLIST"));
+  columnLengths_ = OrderLineLengths();
   const std::pair<QComboBox*, const char*> fields[] = {{client_, "CLIENT"},
                                                        {paymentState_, "OSOSTJANIE"},
                                                        {currency_, "EDOPLATI"},
@@ -700,22 +697,14 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
 // ---- commands --------------------------------------------------------------
 
 void TForm3::ClientChosen() {
-  DbQuery& q = Db().IBQuery1;
-  q.Select(QStringLiteral("SELECT CLIENT,SKIDKA FROM CLIENTS where upper(CLIENT)=:Param_name1"),
-           {UpperText(client_->currentText())});
-  const QString discount = q.Eof() ? QString() : q.FieldText(QStringLiteral("SKIDKA"));
-  q.Close();
-  discount_->setText(discount);
+  discount_->setText(ClientDiscount(client_->currentText()));
 }
 
 void TForm3::ReloadClients() {
   const BusyCursor busy;
   const QString typed = client_->currentText();
   QStringList clients{QStringLiteral("Клієнт")};
-  DbQuery& q = Db().IBQuery1;
-  q.Select(QStringLiteral("select CLIENT from CLIENTS order by CLIENT"));
-  for (; !q.Eof(); q.Next()) clients << q.FieldText(0);
-  q.Close();
+  clients += ClientNames();
   client_->clear();
   client_->addItems(clients);
   client_->setCurrentIndex(0);

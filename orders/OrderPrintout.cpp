@@ -2,7 +2,6 @@
 
 #include <QStringList>
 
-#include "app/Database.h"
 #include "app/Formats.h"
 #include "reports/PrintPreview.h"
 
@@ -10,13 +9,6 @@ using report::Align;
 using report::Band;
 
 namespace {
-
-QString JoinFilled(const QStringList& parts) {
-  QStringList filled;
-  for (const QString& p : parts)
-    if (!p.trimmed().isEmpty()) filled.append(p);
-  return filled.join(u',');
-}
 
 // The table's columns: dividers, and each column's text room.
 const QList<double> kDividers{35, 473, 552, 634};
@@ -34,22 +26,6 @@ void Head(Band& band, double y) {
 }
 
 }  // namespace
-
-OrderRequisites ReadOrderRequisites() {
-  OrderRequisites r;
-  DbQuery& q = Db().IBQuery1;
-  q.Select(QStringLiteral("select * from REKVIZITI"));
-  if (!q.Eof()) {
-    r.shop = q.FieldText(QStringLiteral("SHOP"));
-    r.address = q.FieldText(QStringLiteral("ADRES"));
-    r.phoneAndEmail =
-        JoinFilled({q.FieldText(QStringLiteral("PHONE")), q.FieldText(QStringLiteral("EMAIL"))});
-    r.messengers =
-        JoinFilled({q.FieldText(QStringLiteral("SITE")), q.FieldText(QStringLiteral("ICQSKYPE"))});
-  }
-  q.Close();
-  return r;
-}
 
 OrderPrintData MakeOrderPrintData(const OrderData& order, bool withoutCode,
                                   const OrderRequisites& requisites) {

@@ -10,17 +10,6 @@
 
 class QWidget;
 
-// The shop's requisites as the receipt heads them: four lines.
-struct OrderRequisites {
-  QString shop;
-  QString address;
-  QString phoneAndEmail;  // PHONE, EMAIL
-  QString messengers;     // WhatsApp (SITE), Telegram (ICQSKYPE)
-};
-
-// The first row of REKVIZITI; all empty on an empty table.
-OrderRequisites ReadOrderRequisites();
-
 struct OrderPrintLine {
   QString number;  // 1, 2, ...
   QString description;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "app/ColumnLimits.h"
 #include "app/FaultPoints.h"
 #include "app/Formats.h"
 #include "app/OrderTurn.h"
@@ -109,6 +110,55 @@ QByteArray Digest(QList<QByteArray> rows) {
 
 QString NextOrderNumber() {
   return NextNumber(Db().IBQuery1);
+}
+
+QStringList OrderCurrencies() {
+  DbQuery& q = Db().IBQuery1;
+  q.Select(QStringLiteral("select VAL from VALUTA"));
+  QStringList currencies;
+  for (; !q.Eof(); q.Next()) currencies << q.FieldText(0);
+  q.Close();
+  return currencies;
+}
+
+QString ClientDiscount(const QString& client) {
+  DbQuery& q = Db().IBQuery1;
+  q.Select(QStringLiteral("SELECT CLIENT,SKIDKA FROM CLIENTS where upper(CLIENT)=:Param_name1"),
+           {UpperText(client)});
+  const QString discount = q.Eof() ? QString() : q.FieldText(QStringLiteral("SKIDKA"));
+  q.Close();
+  return discount;
+}
+
+QHash<QString, int> OrderLineLengths() {
+  return TextColumnLengths(Db().IBQuery1, QStringLiteral("ZAKAZLIST"));
+}
+
+namespace {
+
+QString JoinFilled(const QStringList& parts) {
+  QStringList filled;
+  for (const QString& p : parts)
+    if (!p.trimmed().isEmpty()) filled.append(p);
+  return filled.join(u',');
+}
+
+}  // namespace
+
+OrderRequisites ReadOrderRequisites() {
+  OrderRequisites r;
+  DbQuery& q = Db().IBQuery1;
+  q.Select(QStringLiteral("select * from REKVIZITI"));
+  if (!q.Eof()) {
+    r.shop = q.FieldText(QStringLiteral("SHOP"));
+    r.address = q.FieldText(QStringLiteral("ADRES"));
+    r.phoneAndEmail =
+        JoinFilled({q.FieldText(QStringLiteral("PHONE")), q.FieldText(QStringLiteral("EMAIL"))});
+    r.messengers =
+        JoinFilled({q.FieldText(QStringLiteral("SITE")), q.FieldText(QStringLiteral("ICQSKYPE"))});
+  }
+  q.Close();
+  return r;
 }
 
 QByteArray LinesFingerprint(DbQuery& q, const OrderIdentity& identity) {

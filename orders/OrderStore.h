@@ -1,11 +1,13 @@
 // Orders in the database: the next number, loading an order by its identity,
-// the checks before a save, and the save itself in one transaction.
+// the checks before a save, and the save itself in one transaction; the
+// lists and values the order editor and its receipt read besides.
 #pragma once
 
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "app/Database.h"
@@ -39,6 +41,27 @@ QString OrderLineColumn(int gridColumn);
 
 // "1" on an empty table, otherwise the highest number plus one.
 QString NextOrderNumber();
+
+// The currencies the editor offers, in the order the database returns them.
+QStringList OrderCurrencies();
+
+// The discount stored with the client of that name, letter case aside; ""
+// when there is no such client or no discount.
+QString ClientDiscount(const QString& client);
+
+// The lengths of ZAKAZLIST's text columns (see TextColumnLengths).
+QHash<QString, int> OrderLineLengths();
+
+// The shop's requisites as the receipt heads them: four lines.
+struct OrderRequisites {
+  QString shop;
+  QString address;
+  QString phoneAndEmail;  // PHONE, EMAIL
+  QString messengers;     // WhatsApp (SITE), Telegram (ICQSKYPE)
+};
+
+// The first row of REKVIZITI; all empty on an empty table.
+OrderRequisites ReadOrderRequisites();
 
 // The lines of one order sorted by goods name, numbers as their plain text;
 // the header comes from the rows (the last row's values stay). The

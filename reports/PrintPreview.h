@@ -27,7 +27,6 @@ class PrintPreviewWindow : public QDialog {
   // Shows laid-out pages; `name` suggests the saved file's name.
   void ShowLayout(Layout layout, const QString& name, bool maximized);
 
-  const Layout& CurrentLayout() const { return layout_; }
   int CurrentPage() const;  // 1-based
   int PageCount() const;
 

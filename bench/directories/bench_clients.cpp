@@ -19,18 +19,13 @@
 #include "app/Database.h"
 #include "app/Seams.h"
 #include "bench/DataGenerator.h"
+#include "bench/Median.h"
 #include "directories/CarPickerWindow.h"
 #include "directories/CarsWindow.h"
 #include "directories/ClientsWindow.h"
 #include "lookup/LookupCaller.h"
 
 namespace {
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 double CpuMs() {
   timespec ts;

@@ -19,7 +19,9 @@
 
 #include "app/Database.h"
 #include "app/Seams.h"
+#include "bench/BareEngine.h"
 #include "bench/DataGenerator.h"
+#include "bench/Median.h"
 #include "directories/CurrenciesWindow.h"
 #include "directories/RequisitesWindow.h"
 #include "directories/SimpleListWindow.h"
@@ -28,77 +30,6 @@
 using namespace Firebird;
 
 namespace {
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-// The bare engine: one attachment of its own, no program code around it.
-class Bare {
- public:
-  explicit Bare(const QString& file) {
-    master_ = fb_get_master_interface();
-    ThrowStatusWrapper st(master_->getStatus());
-    IXpbBuilder* dpb =
-        master_->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
-    dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
-    IProvider* provider = master_->getDispatcher();
-    att_ = provider->attachDatabase(&st, file.toLocal8Bit().constData(), dpb->getBufferLength(&st),
-                                    dpb->getBuffer(&st));
-    dpb->dispose();
-    provider->release();
-    st.dispose();
-  }
-  ~Bare() {
-    ThrowStatusWrapper st(master_->getStatus());
-    att_->detach(&st);
-    st.dispose();
-  }
-
-  // Prepares, opens and fetches every row; `text` binds the one "?" when given.
-  int Run(const QString& sql, const QString& text = QString()) {
-    ThrowStatusWrapper st(master_->getStatus());
-    IXpbBuilder* tpb =
-        master_->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
-    tpb->insertTag(&st, isc_tpb_read_committed);
-    tpb->insertTag(&st, isc_tpb_rec_version);
-    tpb->insertTag(&st, isc_tpb_nowait);
-    ITransaction* tra = att_->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
-    tpb->dispose();
-    const QByteArray utf8 = sql.toUtf8();
-    IStatement* stmt =
-        att_->prepare(&st, tra, 0, utf8.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
-    IMessageMetadata* in = stmt->getInputMetadata(&st);
-    std::vector<unsigned char> inBuf(in->getMessageLength(&st), 0);
-    if (in->getCount(&st) == 1) {
-      const QByteArray b = text.toUtf8().left(int(in->getLength(&st, 0)));
-      const quint16 len = quint16(b.size());
-      unsigned char* p = inBuf.data() + in->getOffset(&st, 0);
-      std::memcpy(p, &len, 2);
-      std::memcpy(p + 2, b.constData(), size_t(len));
-      *reinterpret_cast<short*>(inBuf.data() + in->getNullOffset(&st, 0)) = 0;
-    }
-    IMessageMetadata* out = stmt->getOutputMetadata(&st);
-    std::vector<unsigned char> row(out->getMessageLength(&st));
-    IResultSet* cursor = stmt->openCursor(&st, tra, in, inBuf.data(), out, 0);
-    int rows = 0;
-    while (cursor->fetchNext(&st, row.data()) == IStatus::RESULT_OK) ++rows;
-    cursor->close(&st);
-    out->release();
-    in->release();
-    stmt->free(&st);
-    tra->commit(&st);
-    st.dispose();
-    return rows;
-  }
-
- private:
-  IMaster* master_ = nullptr;
-  IAttachment* att_ = nullptr;
-};
 
 struct Case {
   QString name;
@@ -218,13 +149,13 @@ int main(int argc, char** argv) {
            {}},
       };
 
-      Bare bare(file);
+      BareEngine bare(file);
       std::printf("%d runs each, median ms; the window's opening (fill of its list included)\n",
                   runs);
       std::printf("%-44s %7s %9s %9s %7s\n", "window", "rows", "program", "bare", "ratio");
       for (Case& c : cases) {
         c.program();
-        bare.Run(c.sql, c.param);
+        bare.Run(c.sql, c.param.isNull() ? QList<DbValue>() : QList<DbValue>{c.param});
         std::vector<double> program, engine;
         int rows = 0, bareRows = 0;
         for (int i = 0; i < runs; ++i) {
@@ -236,7 +167,8 @@ int main(int argc, char** argv) {
           };
           auto timeBare = [&] {
             t.start();
-            bareRows = bare.Run(c.sql, c.param);
+            bareRows =
+                bare.Run(c.sql, c.param.isNull() ? QList<DbValue>() : QList<DbValue>{c.param});
             engine.push_back(t.nsecsElapsed() / 1e6);
           };
           if (i % 2 == 0) {

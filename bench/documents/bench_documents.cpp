@@ -21,6 +21,7 @@
 #include "app/Seams.h"
 #include "bench/BareEngine.h"
 #include "bench/DataGenerator.h"
+#include "bench/Median.h"
 #include "documents/DeliveryNoteEditor.h"
 #include "documents/DocumentJournal.h"
 #include "documents/DocumentStore.h"
@@ -29,12 +30,6 @@
 #include "widgets/ShownWrite.h"
 
 namespace {
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // Median milliseconds of `runs` calls, after one call to warm the caches.
 double Time(int runs, const std::function<void()>& call) {

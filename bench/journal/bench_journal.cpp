@@ -26,6 +26,7 @@
 #include "app/Seams.h"
 #include "bench/BareEngine.h"
 #include "bench/DataGenerator.h"
+#include "bench/Median.h"
 #include "journal/JournalQueries.h"
 #include "journal/JournalWindow.h"
 
@@ -37,12 +38,6 @@ namespace {
 template <typename T>
 T* Find(const QObject& root, const char* name) {
   return root.findChild<T*>(QLatin1String(name));
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 struct Case {

@@ -24,6 +24,7 @@
 #include "app/Formats.h"
 #include "app/Seams.h"
 #include "bench/DataGenerator.h"
+#include "bench/Median.h"
 #include "orders/OrderEditor.h"
 #include "orders/OrderStore.h"
 #include "widgets/ShownWrite.h"
@@ -151,12 +152,6 @@ bool SaveWithoutTurn(const OrderData& order, const std::optional<OrderIdentity>&
 
 double Ms(QElapsedTimer& t) {
   return t.nsecsElapsed() / 1e6;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "app/Seams.h"
 #include "bench/BareEngine.h"
 #include "bench/DataGenerator.h"
+#include "bench/Median.h"
 #include "statistics/ProfitStats.h"
 #include "statistics/ProfitWindow.h"
 #include "statistics/SalesStats.h"
@@ -36,12 +37,6 @@ using namespace Firebird;
 using namespace statistics;
 
 namespace {
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // The sales statement as it used to be: every currency grouped, then all but
 // one group thrown away.

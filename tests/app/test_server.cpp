@@ -174,5 +174,5 @@ class ServerTest : public QObject {
   }
 };
 
-ORVELA_TEST_MAIN(ServerTest)
+ORVELA_SERVER_TEST_MAIN(ServerTest)
 #include "test_server.moc"

@@ -199,6 +199,31 @@ class ClientCarsTest : public QObject {
     QCOMPARE(List(w)->topLevelItem(0)->text(kPlate), QString("AA1234BB"));
   }
 
+  // A remove that the database refuses (the row is locked by another
+  // workstation's open change) is said under "Помилка" and leaves the row.
+  void failedRemoveKeepsTheRow() {
+    AddCarRow(db(), "Олена", "Toyota", "Camry", "JT1", "AA1234BB");
+    AddCarRow(db(), "Андрій", "Audi", "A4", "WAU", "BC0001AK");
+    TForm53 w(&journal_);
+    w.show();
+    DataModule other;
+    OpenEmbedded(other.IBDatabase1, database_->path());
+    other.IBTransaction1.Start();
+    other.IBTransaction1.SetHeld(true);
+    other.IBQuery1.Exec("update CLIENTSAUTO set COLORAUTO='Червоний' where CLIENT='Андрій'");
+    QVERIFY(SelectRow(List(w), kClient, "Андрій"));
+    fake::QueueAnswer(MsgYes);
+    Click(w, "SpeedButton1");
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.last().caption, QString("Помилка"));
+    QCOMPARE(ListTexts(List(w)), (QStringList{"Андрій", "Олена"}));
+    other.IBTransaction1.SetHeld(false);
+    other.IBTransaction1.Rollback();
+    other.IBDatabase1.Close();
+    CheckListAgreesWithTable(List(w), db().IBQuery1);
+  }
+
   void searches_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("plates");

@@ -66,6 +66,19 @@ struct DocumentDatabase {
     Execute(t.db(), ProcedureCall(d.procedure, int(v.size())), v);
   }
 
+  // A trigger that refuses to delete any row of the kind, as the database
+  // refuses a delete.
+  void RefuseDeletes(DocumentKind kind) {
+    DbScript(t.db().IBDatabase1)
+        .Run(QString("CREATE EXCEPTION DELETE_REFUSED 'Видалення відхилено';\n"
+                     "SET TERM ^ ;\n"
+                     "CREATE TRIGGER REFUSE_DELETE FOR %1 BEFORE DELETE AS BEGIN\n"
+                     "  EXCEPTION DELETE_REFUSED;\n"
+                     "END^\n"
+                     "SET TERM ; ^\n")
+                 .arg(TableOf(kind).table));
+  }
+
   // "date|number|party|line|name" of every row of the kind, by ID.
   QStringList StoredRows(DocumentKind kind) {
     const DocumentTable& d = TableOf(kind);

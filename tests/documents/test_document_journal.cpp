@@ -164,6 +164,23 @@ class DocumentJournalTest : public QObject {
     QCOMPARE(ListTexts(f.lists[2], 1), QStringList({"1"}));
   }
 
+  // A refused delete: the journal shows the database's reason and keeps the row.
+  void refusedDeleteKeepsTheRow() {
+    Fixture f;
+    f.RefuseDeletes(DocumentKind::Invoice);
+    f.w.Prepare();
+    QVERIFY(SelectRow(f.lists[0], 1, "2"));
+    fake::QueueAnswer(MsgYes);
+    f.Button("SpeedButton6")->click();
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0].text, QString("Видалити рахунок №2?"));
+    QCOMPARE(shown[1].caption, QString("Помилка"));
+    QVERIFY2(shown[1].text.contains("Видалення відхилено"), qPrintable(shown[1].text));
+    QCOMPARE(ListTexts(f.lists[0], 1), QStringList({"1", "2"}));
+    QVERIFY(DocumentExists(DocumentKind::Invoice, MakeKey(may14, "2", "ТОВ Альфа")));
+  }
+
   void total() {
     Fixture f;
     f.w.Prepare();

@@ -9,6 +9,7 @@
 #include "documents/DocumentStore.h"
 #include "tests/documents/DocumentFixture.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/Dialogs.h"
 
 Q_DECLARE_METATYPE(DocumentKind)
 
@@ -52,7 +53,8 @@ class DocumentStoreTest : public QObject {
     d.Store(kind, may14, "1", "A", {"Фільтр"});
     d.Store(kind, may14, "2", "B", {"Свічка"});
     QCOMPARE(NextDocumentNumber(kind), QString("3"));
-    QVERIFY(DeleteDocument(kind, MakeKey(may14, "1", "A")));
+    QString error;
+    QVERIFY2(DeleteDocument(kind, MakeKey(may14, "1", "A"), &error), qPrintable(error));
     QCOMPARE(NextDocumentNumber(kind), QString("3"));
     d.Store(kind, may14, "12a", "C", {"Ремінь"});
     d.Store(kind, may14, " 9 ", "C", {"Ремінь"});
@@ -202,8 +204,24 @@ class DocumentStoreTest : public QObject {
     d.Store(DocumentKind::Invoice, may14, "1", "Abc", {"Фільтр"});
     d.Store(DocumentKind::Invoice, may14, "1", "Інший", {"Свічка"});
     d.RawRow(DocumentKind::Invoice, may14, "1", "aBC", "Ремінь", 1.0, 2);
-    QVERIFY(DeleteDocument(DocumentKind::Invoice, MakeKey(may14, "1", "abc")));
+    QString error;
+    QVERIFY2(DeleteDocument(DocumentKind::Invoice, MakeKey(may14, "1", "abc"), &error),
+             qPrintable(error));
     QCOMPARE(d.StoredRows(DocumentKind::Invoice), QStringList({"14.05.2026|1|Інший|1|Свічка"}));
+  }
+
+  // A delete that the database refuses shows no box of its own: it says why
+  // to the window that asked, and every row stays.
+  void refusedDeleteShowsNothing() {
+    DocumentDatabase d;
+    d.Store(DocumentKind::Invoice, may14, "1", "Abc", {"Фільтр"});
+    d.RefuseDeletes(DocumentKind::Invoice);
+    fake::TakeMessages();
+    QString error;
+    QVERIFY(!DeleteDocument(DocumentKind::Invoice, MakeKey(may14, "1", "abc"), &error));
+    QVERIFY2(error.contains("Видалення відхилено"), qPrintable(error));
+    QCOMPARE(fake::TakeMessages().size(), 0);
+    QCOMPARE(d.StoredRows(DocumentKind::Invoice), QStringList({"14.05.2026|1|Abc|1|Фільтр"}));
   }
 };
 

@@ -9,6 +9,8 @@ using namespace journal;
 
 Q_DECLARE_METATYPE(journal::SortKind)
 
+Q_DECLARE_METATYPE(journal::MonthList)
+
 namespace {
 JournalRow Row(const QString& date, const QString& client, const QString& debt,
                const QString& payment, const QString& state) {
@@ -172,6 +174,73 @@ class JournalQueriesTest : public QObject {
     QVERIFY(!ReloadSql(true, SortKind::Date).contains("ZAUTO"));
     QVERIFY(ReloadSql(false, SortKind::PaymentState).endsWith("order by OSOSTJANIE"));
     QCOMPARE(OrderByLine(SortKind::OrderState), QString("order by ZSOSTJANIE"));
+  }
+
+  // The month lists read the same filters: the month of the year (a leap day
+  // included, the next month's first day not), the states, and for one client
+  // the journal's own list also the car, in rows split by car; the order
+  // editor's reload gives one row per order whatever car is chosen.
+  void monthStatementsFollowTheFilters_data() {
+    QTest::addColumn<QString>("client");
+    QTest::addColumn<QString>("car");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<QString>("payment");
+    QTest::addColumn<journal::MonthList>("list");
+    QTest::addColumn<QStringList>("numbers");
+    const auto byCar = MonthList::ByCar, afterEdit = MonthList::AfterEdit;
+    QTest::newRow("all clients, by car")
+        << kAllClients << "" << 1 << "Борг" << byCar << QStringList{"1", "1", "3"};
+    QTest::newRow("all clients, reload")
+        << kAllClients << "" << 1 << "Борг" << afterEdit << QStringList{"1", "3"};
+    QTest::newRow("next month") << kAllClients << "" << 2 << "Борг" << afterEdit
+                                << QStringList{"2"};
+    QTest::newRow("payment state")
+        << kAllClients << "" << 1 << "Оплачено" << afterEdit << QStringList{"4"};
+    QTest::newRow("one client's car") << "Іван"
+                                      << "Ford" << 1 << "Борг" << byCar << QStringList{"1"};
+    QTest::newRow("one client, no such car") << "Іван"
+                                             << "Opel" << 1 << "Борг" << byCar << QStringList{};
+    QTest::newRow("one client, reload") << "Іван"
+                                        << "Opel" << 1 << "Борг" << afterEdit << QStringList{"1"};
+  }
+  void monthStatementsFollowTheFilters() {
+    QFETCH(QString, client);
+    QFETCH(QString, car);
+    QFETCH(int, month);
+    QFETCH(QString, payment);
+    QFETCH(journal::MonthList, list);
+    QFETCH(QStringList, numbers);
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    struct Line {
+      const char* client;
+      QDate date;
+      int number;
+      const char* car;
+      const char* payment;
+    };
+    for (const Line& l :
+         {Line{"Іван", {2028, 2, 29}, 1, "Ford", "Борг"},
+          Line{"Іван", {2028, 2, 29}, 1, "Audi", "Борг"},
+          Line{"Іван", {2028, 3, 1}, 2, "Ford", "Борг"}, Line{"Олена", {2028, 2, 1}, 3, "", "Борг"},
+          Line{"Олена", {2028, 2, 2}, 4, "", "Оплачено"}})
+      Execute(t.db(),
+              "insert into ZAKAZLIST (CLIENT, OSOSTJANIE, ZSOSTJANIE, ZDATE, NUMZAKAZ, ZAUTO, "
+              "PSUMMA, DOLG) values (:C, :P, 'Прийняте', :D, :N, :A, 10, 0)",
+              {QString::fromUtf8(l.client), QString::fromUtf8(l.payment), l.date, qint64(l.number),
+               QString::fromUtf8(l.car)});
+    MonthFilter f;
+    f.client = client;
+    f.car = car;
+    f.orderState = "Прийняте";
+    f.paymentState = payment;
+    f.monthIndex = month;
+    f.year = 2028;
+    f.sort = SortKind::Date;
+    QStringList read;
+    for (const JournalRow& row : ReadList(MonthStatement(f, list))) read << row[kNumber];
+    read.sort();
+    QCOMPARE(read, numbers);
   }
 
   void mailLine() {

@@ -475,6 +475,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (!ServerGiven()) return kTestSkipped;
   int rc = 0;
   {
     QCoreApplication app(argc, argv);

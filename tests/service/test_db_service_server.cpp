@@ -409,6 +409,7 @@ int main(int argc, char** argv) {
                          QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]),
                          QString::fromLocal8Bit(argv[6]));
   }
+  if (!ServerGiven()) return kTestSkipped;
   int rc = 0;
   {
     QApplication app(argc, argv);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 
 TestFolder::TestFolder() : oldCurrent_(QDir::currentPath()) {
   SetProgramFolder(dir_.path());
@@ -30,6 +31,16 @@ SmallDisk::SmallDisk(int kilobytes) {
 
 SmallDisk::~SmallDisk() {
   if (mounted) ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
+}
+
+bool ServerGiven() {
+  if (!qEnvironmentVariableIsEmpty("ORVELA_TEST_SERVER_DIR") &&
+      !qEnvironmentVariableIsEmpty("ORVELA_TEST_DBPASSWORD"))
+    return true;
+  std::fprintf(stderr,
+               "skipped: no Firebird server given (ORVELA_TEST_SERVER_DIR and "
+               "ORVELA_TEST_DBPASSWORD; test.sh starts one)\n");
+  return false;
 }
 
 QString TemplateArchive() {

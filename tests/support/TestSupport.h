@@ -64,6 +64,15 @@ struct SmallDisk {
 // Runs a statement in its own committed transaction on the given module.
 void Execute(DataModule& db, const QString& sql, const QList<DbValue>& values = {});
 
+// The exit code of a test program that did not run (CTest's SKIP_RETURN_CODE):
+// a skipped test is never counted as passed.
+constexpr int kTestSkipped = 77;
+
+// Whether this run was given a Firebird server for the tests that need one
+// (test.sh starts it and names its folder and password). When not, a server
+// test's main says so and ends with kTestSkipped.
+bool ServerGiven();
+
 // Test main: a widgets application, the test object, then the engine shut down.
 #define ORVELA_TEST_MAIN(TestClass)       \
   int main(int argc, char** argv) {       \
@@ -75,4 +84,18 @@ void Execute(DataModule& db, const QString& sql, const QList<DbValue>& values = 
     }                                     \
     ShutdownDatabaseEngine();             \
     return rc;                            \
+  }
+
+// The same for a test that needs the Firebird server: skipped without one.
+#define ORVELA_SERVER_TEST_MAIN(TestClass)   \
+  int main(int argc, char** argv) {          \
+    if (!ServerGiven()) return kTestSkipped; \
+    int rc = 0;                              \
+    {                                        \
+      QApplication app(argc, argv);          \
+      TestClass tc;                          \
+      rc = QTest::qExec(&tc, argc, argv);    \
+    }                                        \
+    ShutdownDatabaseEngine();                \
+    return rc;                               \
   }
