@@ -1,0 +1,37 @@
+#include "widgets/Controls.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+EnterChain::EnterChain(QObject* parent, const QList<QWidget*>& fields, std::function<void()> last)
+    : QObject(parent), last_(std::move(last)) {
+  for (QWidget* f : fields) Append(f);
+}
+
+void EnterChain::Append(QWidget* field) {
+  fields_.append(field);
+  field->installEventFilter(this);
+  if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->lineEdit())
+    combo->lineEdit()->installEventFilter(this);
+}
+
+QWidget* EnterChain::FieldOf(QObject* watched) const {
+  for (QWidget* f : fields_) {
+    if (f == watched) return f;
+    if (auto* combo = qobject_cast<QComboBox*>(f); combo && combo->lineEdit() == watched) return f;
+  }
+  return nullptr;
+}
+
+bool EnterChain::eventFilter(QObject* watched, QEvent* event) {
+  if (!IsEnter(event)) return false;
+  QWidget* field = FieldOf(watched);
+  if (!field) return false;
+  const int at = IndexOf(field);
+  if (at + 1 < fields_.size()) {
+    fields_.at(at + 1)->setFocus();
+  } else if (last_) {
+    last_();
+  }
+  return true;
+}

@@ -1,0 +1,66 @@
+// Small pieces every window is built from: a control named as the window's
+// tests and layouts find it, the Enter key, a slot run as one user action, and
+// the chain of fields that Enter walks through.
+#pragma once
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include "widgets/ErrorHandler.h"
+
+// Gives `widget` its object name and returns it, so a control is made, named
+// and placed in one expression.
+template <typename W>
+W* Named(W* widget, const char* objectName) {
+  widget->setObjectName(QString::fromLatin1(objectName));
+  return widget;
+}
+
+// What an editor window was opened for: a new record or a change of one
+// (1 and 2 wherever a number stands for them).
+enum class EditMode { New = 1, Change = 2 };
+
+// Return or the keypad's Enter.
+inline bool IsEnter(const QKeyEvent* key) {
+  return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+// A key press of Return or Enter.
+inline bool IsEnter(const QEvent* event) {
+  return event->type() == QEvent::KeyPress && IsEnter(static_cast<const QKeyEvent*>(event));
+}
+
+// Runs a window's slot as one user action (RunGuarded): an error ends the
+// action and is shown, the window stays.
+template <typename Window>
+void Guarded(Window* window, void (Window::*action)()) {
+  RunGuarded([window, action] { (window->*action)(); });
+}
+
+// Enter in a field of the chain moves the focus to the next field; Enter in
+// the last one runs `last` (usually the window's save button). Keys of fields
+// outside the chain pass untouched. An editable combo box is reached through
+// its line edit, which is watched with it.
+class EnterChain : public QObject {
+ public:
+  explicit EnterChain(QObject* parent) : QObject(parent) {}
+  EnterChain(QObject* parent, const QList<QWidget*>& fields, std::function<void()> last = {});
+
+  void Append(QWidget* field);
+  void SetLast(std::function<void()> last) { last_ = std::move(last); }
+  // The chain's field that `watched` belongs to, or null.
+  QWidget* FieldOf(QObject* watched) const;
+  int IndexOf(QWidget* field) const { return int(fields_.indexOf(field)); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QList<QWidget*> fields_;
+  std::function<void()> last_;
+};
