@@ -5,7 +5,7 @@
 #include <QDialog>
 
 #include "lookup/LookupCaller.h"
-#include "lookup/LookupLists.h"
+#include "lookup/LookupStore.h"
 
 class QLineEdit;
 class QTreeWidget;

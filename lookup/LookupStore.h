@@ -1,4 +1,5 @@
-// The reference lists the lookup picker offers, chosen by caller and column.
+// The reference lists the lookup picker offers, chosen by caller and column,
+// and their statements (the picker itself holds none).
 #pragma once
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "lookup/LookupLists.h"
+#include "lookup/LookupStore.h"
 
 #include "app/Database.h"
 #include "app/Formats.h"
