@@ -183,31 +183,17 @@ void DocumentEditor::OpenStoredDocument(const DocumentKey& key) {
 
 void DocumentEditor::ShowLines(const QList<DocumentLine>& lines) {
   storedLines_ = int(lines.size());
-  grid_->setUpdatesEnabled(false);
-  const int n = std::min<int>(storedLines_, kLineRows);
-  for (int r = 0; r < n; ++r) {
-    const DocumentLine& l = lines.at(r);
-    const QString cells[kColumns] = {l.name, l.code, l.unit, l.count, l.price, l.sum, l.id};
-    for (int c = 0; c < kColumns; ++c) SetCellText(r, c, cells[c]);
-  }
-  grid_->setUpdatesEnabled(true);
+  QList<QStringList> rows;
+  for (const DocumentLine& l : lines)
+    rows << QStringList{l.name, l.code, l.unit, l.count, l.price, l.sum, l.id};
+  grid_->ShowRows(rows);
   ComputeTotal();
-  if (storedLines_ > kLineRows)
-    ShowWarning(QStringLiteral("Документ має %1 рядків, а в редакторі вміщується лише %2. "
-                               "Щоб не втратити решту рядків, змінити його тут не можна.")
-                    .arg(storedLines_)
-                    .arg(kLineRows));
+  grid_->Fits(storedLines_,
+              QStringLiteral("Документ має %1 рядків, а в редакторі вміщується лише %2. "
+                             "Щоб не втратити решту рядків, змінити його тут не можна."));
 }
 
 // ---- grid cells ------------------------------------------------------------
-
-QString DocumentEditor::CellText(int row, int column) const {
-  return grid_->CellText(row, column);
-}
-
-void DocumentEditor::SetCellText(int row, int column, const QString& text) {
-  grid_->SetCellText(row, column, text);
-}
 
 QList<DocumentLine> DocumentEditor::Lines() const {
   QList<DocumentLine> lines;
@@ -260,9 +246,7 @@ int DocumentEditor::CurrentColumn() const {
 }
 
 void DocumentEditor::WriteCurrentCell(const QString& text) {
-  const int row = grid_->currentRow();
-  const int column = grid_->currentColumn();
-  if (row >= 0 && column >= 0) SetCellText(row, column, text);
+  grid_->WriteCurrentCell(text);
   ComputeTotal();
 }
 
@@ -328,8 +312,6 @@ void DocumentEditor::RemoveLine() {
 }
 
 void DocumentEditor::OpenLookup() {
-  // What is being typed goes into the cell first, so that the choice replaces it.
-  grid_->CloseEditor();
   TForm4* picker = LookupPicker();
   picker->SetCaller(callerCode_, this);
   picker->ShowPicker();
@@ -343,13 +325,10 @@ TForm4* DocumentEditor::LookupPicker() {
 void DocumentEditor::SaveClicked() {
   lookupButton_->hide();
   grid_->CloseEditor();
-  if (storedLines_ > kLineRows) {
-    ShowWarning(QStringLiteral("Документ має %1 рядків, а в редакторі вміщується лише %2: "
-                               "збереження звідси втратило б решту рядків.")
-                    .arg(storedLines_)
-                    .arg(kLineRows));
+  if (!grid_->Fits(storedLines_,
+                   QStringLiteral("Документ має %1 рядків, а в редакторі вміщується лише %2: "
+                                  "збереження звідси втратило б решту рядків.")))
     return;
-  }
   if (!CheckHeader()) return;
   if (CellText(0, kName).isEmpty()) {
     Refuse(texts_.noGoods, texts_.noGoodsCaption, grid_);

@@ -14,6 +14,7 @@
 #include "documents/DocumentPrintData.h"
 #include "documents/DocumentStore.h"
 #include "lookup/LookupCaller.h"
+#include "widgets/EditingGrid.h"
 
 class QComboBox;
 class QDateEdit;
@@ -21,7 +22,6 @@ class QLabel;
 class QLayout;
 class QLineEdit;
 class QToolButton;
-class EditingGrid;
 class TForm4;
 
 class DocumentEditor : public QDialog, public LookupCaller, public DocumentEditorLauncher {
@@ -72,8 +72,10 @@ class DocumentEditor : public QDialog, public LookupCaller, public DocumentEdito
   bool Saved() const { return saved_; }
   TForm4* LookupPicker();
 
-  QString CellText(int row, int column) const;
-  void SetCellText(int row, int column, const QString& text);
+  QString CellText(int row, int column) const { return grid_->CellText(row, column); }
+  void SetCellText(int row, int column, const QString& text) {
+    grid_->SetCellText(row, column, text);
+  }
   // The lines: data rows from the first down to the first empty name.
   QList<DocumentLine> Lines() const;
   double Total() const;

@@ -366,29 +366,14 @@ void TForm3::ShowOrder(const OrderData& order) {
   discount_->setText(h.discount);
   number_->setText(h.number);
   storedLines_ = int(order.rows.size());
-  grid_->setUpdatesEnabled(false);
-  const int n = std::min<int>(storedLines_, kLineRows);
-  for (int r = 0; r < n; ++r)
-    for (int c = 0; c < kOrderColumns && c < order.rows.at(r).size(); ++c)
-      SetCellText(r, c, order.rows.at(r).at(c));
-  grid_->setUpdatesEnabled(true);
+  grid_->ShowRows(order.rows);
   ComputeTotals();
-  if (storedLines_ > kLineRows)
-    ShowWarning(QStringLiteral("Замовлення має %1 рядків, а в редакторі вміщується лише %2. "
-                               "Щоб не втратити решту рядків, змінити це замовлення тут не можна.")
-                    .arg(storedLines_)
-                    .arg(kLineRows));
+  grid_->Fits(storedLines_,
+              QStringLiteral("Замовлення має %1 рядків, а в редакторі вміщується лише %2. "
+                             "Щоб не втратити решту рядків, змінити це замовлення тут не можна."));
 }
 
 // ---- grid cells ------------------------------------------------------------
-
-QString TForm3::CellText(int row, int column) const {
-  return grid_->CellText(row, column);
-}
-
-void TForm3::SetCellText(int row, int column, const QString& text) {
-  grid_->SetCellText(row, column, text);
-}
 
 QList<OrderRow> TForm3::ReadLines() const {
   QList<OrderRow> rows;
@@ -424,9 +409,7 @@ int TForm3::CurrentColumn() const {
 }
 
 void TForm3::WriteCurrentCell(const QString& text) {
-  const int row = grid_->currentRow();
-  const int column = grid_->currentColumn();
-  if (row >= 0 && column >= 0) SetCellText(row, column, text);
+  grid_->WriteCurrentCell(text);
 }
 
 void TForm3::FocusGrid() {
@@ -560,8 +543,6 @@ void TForm3::RemoveLine() {
 }
 
 void TForm3::OpenLookup() {
-  // What is being typed goes into the cell first, so that the choice replaces it.
-  grid_->CloseEditor();
   TForm4* picker = LookupPicker();
   picker->SetCaller(kCallerOrderEditor, this);
   picker->ShowPicker();
@@ -637,13 +618,10 @@ void TForm3::PrintClicked() {
 void TForm3::SaveClicked() {
   lookupButton_->hide();
   grid_->CloseEditor();
-  if (storedLines_ > kLineRows) {
-    ShowWarning(QStringLiteral("Замовлення має %1 рядків, а в редакторі вміщується лише %2: "
-                               "збереження звідси втратило б решту рядків.")
-                    .arg(storedLines_)
-                    .arg(kLineRows));
+  if (!grid_->Fits(storedLines_,
+                   QStringLiteral("Замовлення має %1 рядків, а в редакторі вміщується лише %2: "
+                                  "збереження звідси втратило б решту рядків.")))
     return;
-  }
   OrderData order = ReadOrder();
   const CheckOutcome check = CheckOrder(order, columnLengths_);
   if (check.focusGrid) grid_->setFocus();

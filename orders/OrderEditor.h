@@ -12,6 +12,7 @@
 #include "lookup/LookupCaller.h"
 #include "orders/OrderStore.h"
 #include "widgets/Controls.h"
+#include "widgets/EditingGrid.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,7 +22,6 @@ class QLabel;
 class QLayout;
 class QLineEdit;
 class QToolButton;
-class EditingGrid;
 class TForm4;
 
 class TForm3 : public QDialog,
@@ -69,8 +69,10 @@ class TForm3 : public QDialog,
   void LinesWritten(int firstRow) override;
 
   // Grid cells by table row (line - 1) and column.
-  QString CellText(int row, int column) const;
-  void SetCellText(int row, int column, const QString& text);
+  QString CellText(int row, int column) const { return grid_->CellText(row, column); }
+  void SetCellText(int row, int column, const QString& text) {
+    grid_->SetCellText(row, column, text);
+  }
 
  public slots:
   void reject() override;

@@ -10,6 +10,7 @@
 
 #include "app/Formats.h"
 #include "widgets/Controls.h"
+#include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/GridRows.h"
 #include "widgets/TextCap.h"
@@ -85,7 +86,10 @@ EditingGrid::EditingGrid(int rows, int columns, QSize buttonSize, QWidget* paren
 
   connect(button_, &QToolButton::clicked, this, [this] {
     // The column may lose its button while the click is on its way.
-    if (const auto action = buttons_.value(currentColumn())) RunGuarded(action);
+    if (const auto action = buttons_.value(currentColumn())) {
+      CloseEditor();
+      RunGuarded(action);
+    }
   });
   const auto place = [this] { RunGuarded([this] { PlaceButton(); }); };
   connect(this, &QTableWidget::currentCellChanged, this, place);
@@ -119,6 +123,27 @@ void EditingGrid::SetCellText(int row, int column, const QString& text) {
   } else if (!text.isEmpty()) {
     setItem(row, column, new QTableWidgetItem(text));
   }
+}
+
+void EditingGrid::WriteCurrentCell(const QString& text) {
+  const int row = currentRow();
+  const int column = currentColumn();
+  if (row >= 0 && column >= 0) SetCellText(row, column, text);
+}
+
+void EditingGrid::ShowRows(const QList<QStringList>& rows) {
+  setUpdatesEnabled(false);
+  const int n = std::min<int>(int(rows.size()), rowCount());
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < columnCount() && c < rows.at(r).size(); ++c)
+      SetCellText(r, c, rows.at(r).at(c));
+  setUpdatesEnabled(true);
+}
+
+bool EditingGrid::Fits(int lines, const QString& tooMany) const {
+  if (lines <= rowCount()) return true;
+  ShowWarning(tooMany.arg(lines).arg(rowCount()));
+  return false;
 }
 
 void EditingGrid::CloseEditor() {

@@ -35,8 +35,10 @@ class EditingGrid : public QTableWidget {
   void SetCellCap(std::function<int(int column)> cap) { cap_ = std::move(cap); }
   // Columns that take numbers only.
   void SetNumberColumns(const QList<int>& columns) { numberColumns_ = columns; }
-  // The "..." button in the current cell of `column` runs `action` (as one
-  // user action); an empty action takes the column's button away.
+  // The "..." button in the current cell of `column` closes the cell editor
+  // (what is being typed goes into the cell first, so that a choice replaces
+  // it) and runs `action` as one user action; an empty action takes the
+  // column's button away.
   void SetButton(int column, std::function<void()> action);
   // Enter in `column` moves to the next row's first cell; in the last row it
   // runs `afterLast` instead.
@@ -48,6 +50,13 @@ class EditingGrid : public QTableWidget {
   QString CellText(int row, int column) const;
   // Writes the cell; an empty text makes no item for a cell without one.
   void SetCellText(int row, int column, const QString& text);
+  // Writes the current cell, when there is one.
+  void WriteCurrentCell(const QString& text);
+  // Writes stored rows from the first row down, as many as the grid has.
+  void ShowRows(const QList<QStringList>& rows);
+  // True when `lines` stored lines fit into the grid; otherwise shows
+  // `tooMany` (%1 the lines, %2 the grid's rows) and is false.
+  bool Fits(int lines, const QString& tooMany) const;
 
   bool HasButton(int column) const { return buttons_.contains(column); }
   QToolButton* Button() const { return button_; }
