@@ -73,6 +73,17 @@ void RoundDigits(double value, int decimals, QString& intPart, QString& fracPart
 
 }  // namespace
 
+QChar FilterNumberChar(QChar typed, const QString& current, bool oneCommaOnly) {
+  if (typed.unicode() < 0x20) return typed;
+  if (typed == u'.') typed = u',';
+  if (typed >= u'0' && typed <= u'9') return typed;
+  if (typed == u',') {
+    if (oneCommaOnly && current.contains(u',')) return QChar();
+    return typed;
+  }
+  return QChar();
+}
+
 QString FormatNumber(double value, int decimals) {
   if (!std::isfinite(value)) value = 0;
   if (decimals < 0) decimals = 0;

@@ -18,6 +18,11 @@ double ParseNumber(const QString& text);
 // significant digits, halves rounded away from zero: 1234.5 -> "1 234,50".
 QString FormatNumber(double value, int decimals);
 
+// Keys typed into a numeric cell or field: "." becomes ",", only digits and
+// one comma (in fields) are let through. Returns the character to insert, or
+// a null QChar to refuse the key. Control characters pass unchanged.
+QChar FilterNumberChar(QChar typed, const QString& current, bool oneCommaOnly);
+
 // ParseNumber, then FormatNumber with 2 decimals.
 QString FormatAmount(const QString& text);
 

@@ -5,13 +5,9 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QStyle>
-#include <QStyledItemDelegate>
-#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -25,9 +21,10 @@
 #include "app/TextOrder.h"
 #include "lookup/LookupPicker.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
+#include "widgets/EditingGrid.h"
 #include "widgets/ErrorHandler.h"
-#include "widgets/GridRows.h"
 #include "widgets/WindowPlacement.h"
 
 namespace {
@@ -35,73 +32,7 @@ namespace {
 const char* const kCaptions[6] = {"Найменування", "Код товару", "Од.виміру",
                                   "Кільк.",       "Ціна",       "Сума"};
 
-bool IsEnter(const QKeyEvent* key) {
-  return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
-
-bool IsNumberColumn(int column) {
-  return column == DocumentEditor::kCount || column == DocumentEditor::kPrice ||
-         column == DocumentEditor::kSum;
-}
-
-bool HasLookup(int column) {
-  return column == DocumentEditor::kName || column == DocumentEditor::kUnit;
-}
-
-// A key typed into a number cell: "." becomes ",", digits and the comma pass,
-// any other character is refused. True when the key was handled here.
-bool FilterNumberKey(QLineEdit* edit, QKeyEvent* key) {
-  const QString text = key->text();
-  if (text.size() != 1 || text.at(0).unicode() < 0x20) return false;
-  const QChar c = text.at(0);
-  if ((c >= u'0' && c <= u'9') || c == u',') return false;
-  if (c == u'.') edit->insert(QStringLiteral(","));
-  return true;
-}
-
-template <typename W>
-W* Named(W* widget, const char* objectName) {
-  widget->setObjectName(QString::fromLatin1(objectName));
-  return widget;
-}
-
 }  // namespace
-
-// In-place cell editor that writes every change into the cell at once, so that
-// the key-release sums see what is being typed.
-class DocumentGridDelegate : public QStyledItemDelegate {
- public:
-  explicit DocumentGridDelegate(DocumentEditor* form) : QStyledItemDelegate(form), form_(form) {}
-
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                        const QModelIndex&) const override {
-    auto* edit = new QLineEdit(parent);
-    edit->setFrame(false);
-    connect(edit, &QLineEdit::textChanged, this,
-            [this, edit] { emit const_cast<DocumentGridDelegate*>(this)->commitData(edit); });
-    connect(edit, &QObject::destroyed, form_, [f = form_, edit] {
-      if (f->openEditor_ == edit) f->openEditor_ = nullptr;
-    });
-    form_->CellEditorOpened(edit);
-    return edit;
-  }
-
-  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-    auto* edit = static_cast<QLineEdit*>(editor);
-    const QString text = index.data(Qt::EditRole).toString();
-    if (edit->text() != text) edit->setText(text);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (auto* editor = qobject_cast<QWidget*>(watched))
-      if (form_->GridEditorEvent(editor, event)) return true;
-    return QStyledItemDelegate::eventFilter(watched, event);
-  }
-
- private:
-  DocumentEditor* form_;
-};
 
 DocumentEditor::DocumentEditor(DocumentKind kind, int callerCode, Texts texts,
                                DocumentListView* journal, QWidget* parent)
@@ -116,10 +47,6 @@ DocumentEditor::DocumentEditor(DocumentKind kind, int callerCode, Texts texts,
 }
 
 DocumentEditor::~DocumentEditor() = default;
-
-void DocumentEditor::Guarded(void (DocumentEditor::*action)()) {
-  RunGuarded([this, action] { (this->*action)(); });
-}
 
 void DocumentEditor::BuildWindow(QLayout* header, const int widths[6], const Controls& controls) {
   auto tool = [this](const char* objectName, const QString& hint, QStyle::StandardPixmap pixmap) {
@@ -137,7 +64,7 @@ void DocumentEditor::BuildWindow(QLayout* header, const int widths[6], const Con
   removeButton_ = tool(controls.remove, controls.removeHint, QStyle::SP_TrashIcon);
   connect(printButton_, &QToolButton::clicked, this, [this] {
     RunGuarded([this] {
-      CloseGridEditor();  // a cell being typed counts as shown
+      grid_->CloseEditor();  // a cell being typed counts as shown
       PrintDocument();
     });
   });
@@ -170,16 +97,11 @@ void DocumentEditor::BuildWindow(QLayout* header, const int widths[6], const Con
   layout->addWidget(grid_, 1);
 
   auto on = [this](auto* sender, auto signal, void (DocumentEditor::*action)()) {
-    connect(sender, signal, this, [this, action] { Guarded(action); });
+    connect(sender, signal, this, [this, action] { Guarded(this, action); });
   };
   on(saveButton_, &QToolButton::clicked, &DocumentEditor::SaveClicked);
   on(removeButton_, &QToolButton::clicked, &DocumentEditor::RemoveLine);
   connect(calculatorButton_, &QToolButton::clicked, this, [] { RunGuarded(StartCalculator); });
-  on(lookupButton_, &QToolButton::clicked, &DocumentEditor::OpenLookup);
-  on(grid_, &QTableWidget::currentCellChanged, &DocumentEditor::PlaceLookupButton);
-  on(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, &DocumentEditor::PlaceLookupButton);
-  on(grid_->verticalScrollBar(), &QScrollBar::valueChanged, &DocumentEditor::PlaceLookupButton);
-  on(grid_->horizontalHeader(), &QHeaderView::sectionResized, &DocumentEditor::PlaceLookupButton);
 
   int width = 0;
   for (int c = 0; c < 6; ++c) width += widths[c];
@@ -187,36 +109,20 @@ void DocumentEditor::BuildWindow(QLayout* header, const int widths[6], const Con
 }
 
 void DocumentEditor::BuildGrid(const int widths[6]) {
-  grid_ = Named(new QTableWidget(kLineRows, kColumns, this), "StringGrid1");
-  grid_->verticalHeader()->hide();
-  grid_->verticalHeader()->setMinimumSectionSize(18);
-  grid_->verticalHeader()->setDefaultSectionSize(18);
-  grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  grid_->horizontalHeader()->setStretchLastSection(false);
-  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                         QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-  delegate_ = new DocumentGridDelegate(this);
-  grid_->setItemDelegate(delegate_);
+  grid_ = Named(new EditingGrid(kLineRows, kColumns, QSize(20, 16), this), "StringGrid1");
   for (int c = 0; c < 6; ++c) grid_->setColumnWidth(c, widths[c]);
   grid_->setColumnHidden(kId, true);
-  grid_->installEventFilter(this);
-
-  lookupButton_ = Named(new QToolButton(grid_->viewport()), "BitBtn1");
-  lookupButton_->setText(QStringLiteral("..."));
-  lookupButton_->setToolTip(QStringLiteral("Довідник"));
-  lookupButton_->setFixedSize(20, 16);
-  lookupButton_->setFocusPolicy(Qt::NoFocus);
-  lookupButton_->hide();
+  lookupButton_ = grid_->Button();
+  // Text cells take what their column holds (read at every opening).
+  grid_->SetCellCap([this](int column) { return lineLengths_.value(column, 0); });
+  grid_->SetNumberColumns({kCount, kPrice, kSum});
+  for (int c : {kName, kUnit}) grid_->SetButton(c, [this] { OpenLookup(); });
+  grid_->SetLastColumn(kSum, [this] { ShowWarning(texts_.lastRowWarning); });
+  grid_->SetKeyUp([this] { GridKeyUp(); });
 }
 
 void DocumentEditor::SetEnterChain(const QList<QWidget*>& chain) {
-  enterChain_ = chain;
-  for (QWidget* w : chain) {
-    w->installEventFilter(this);
-    if (auto* c = qobject_cast<QComboBox*>(w))
-      if (c->lineEdit()) c->lineEdit()->installEventFilter(this);
-  }
+  new EnterChain(this, chain, [this] { grid_->setFocus(); });
 }
 
 // ---- opening ---------------------------------------------------------------
@@ -225,8 +131,9 @@ void DocumentEditor::Reset(bool stored) {
   opened_.reset();
   storedLines_ = 0;
   saved_ = false;
+  lineLengths_ = DocumentLineLengths(kind_);
   lookupButton_->hide();
-  CloseGridEditor();
+  grid_->CloseEditor();
   QStringList captions;
   for (const char* c : kCaptions) captions << QString::fromUtf8(c);
   captions << QStringLiteral("ID");
@@ -276,36 +183,17 @@ void DocumentEditor::OpenStoredDocument(const DocumentKey& key) {
 
 void DocumentEditor::ShowLines(const QList<DocumentLine>& lines) {
   storedLines_ = int(lines.size());
-  grid_->setUpdatesEnabled(false);
-  const int n = std::min<int>(storedLines_, kLineRows);
-  for (int r = 0; r < n; ++r) {
-    const DocumentLine& l = lines.at(r);
-    const QString cells[kColumns] = {l.name, l.code, l.unit, l.count, l.price, l.sum, l.id};
-    for (int c = 0; c < kColumns; ++c) SetCellText(r, c, cells[c]);
-  }
-  grid_->setUpdatesEnabled(true);
+  QList<QStringList> rows;
+  for (const DocumentLine& l : lines)
+    rows << QStringList{l.name, l.code, l.unit, l.count, l.price, l.sum, l.id};
+  grid_->ShowRows(rows);
   ComputeTotal();
-  if (storedLines_ > kLineRows)
-    ShowWarning(QStringLiteral("Документ має %1 рядків, а в редакторі вміщується лише %2. "
-                               "Щоб не втратити решту рядків, змінити його тут не можна.")
-                    .arg(storedLines_)
-                    .arg(kLineRows));
+  grid_->Fits(storedLines_,
+              QStringLiteral("Документ має %1 рядків, а в редакторі вміщується лише %2. "
+                             "Щоб не втратити решту рядків, змінити його тут не можна."));
 }
 
 // ---- grid cells ------------------------------------------------------------
-
-QString DocumentEditor::CellText(int row, int column) const {
-  const QTableWidgetItem* item = grid_->item(row, column);
-  return item ? item->text() : QString();
-}
-
-void DocumentEditor::SetCellText(int row, int column, const QString& text) {
-  if (QTableWidgetItem* item = grid_->item(row, column)) {
-    if (item->text() != text) item->setText(text);
-  } else if (!text.isEmpty()) {
-    grid_->setItem(row, column, new QTableWidgetItem(text));
-  }
-}
 
 QList<DocumentLine> DocumentEditor::Lines() const {
   QList<DocumentLine> lines;
@@ -358,23 +246,12 @@ int DocumentEditor::CurrentColumn() const {
 }
 
 void DocumentEditor::WriteCurrentCell(const QString& text) {
-  const int row = grid_->currentRow();
-  const int column = grid_->currentColumn();
-  if (row >= 0 && column >= 0) SetCellText(row, column, text);
+  grid_->WriteCurrentCell(text);
   ComputeTotal();
 }
 
 void DocumentEditor::FocusGrid() {
   grid_->setFocus();
-}
-
-void DocumentEditor::CloseGridEditor() {
-  if (openEditor_) {
-    QWidget* editor = openEditor_;
-    emit delegate_->commitData(editor);
-    emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    openEditor_ = nullptr;
-  }
 }
 
 // ---- keys ------------------------------------------------------------------
@@ -385,79 +262,6 @@ void DocumentEditor::GridKeyUp() {
   const double sum = ParseNumber(CellText(row, kPrice)) * ParseNumber(CellText(row, kCount));
   SetCellText(row, kSum, FormatNumber(sum, 2));
   ComputeTotal();
-}
-
-bool DocumentEditor::GridEnter() {
-  const int row = grid_->currentRow();
-  const int column = grid_->currentColumn();
-  CloseGridEditor();
-  if (column < kSum) {
-    grid_->setCurrentCell(row, column + 1);
-  } else if (row + 1 < grid_->rowCount()) {
-    grid_->setCurrentCell(row + 1, kName);
-  } else {
-    ShowWarning(texts_.lastRowWarning);
-  }
-  grid_->setFocus();
-  return true;
-}
-
-bool DocumentEditor::GridEditorEvent(QWidget* editor, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (IsEnter(key)) return GridEnter();
-    if (IsNumberColumn(grid_->currentColumn()))
-      if (auto* edit = qobject_cast<QLineEdit*>(editor)) return FilterNumberKey(edit, key);
-  } else if (event->type() == QEvent::KeyRelease) {
-    Guarded(&DocumentEditor::GridKeyUp);
-  }
-  return false;
-}
-
-void DocumentEditor::CellEditorOpened(QLineEdit* editor) {
-  openEditor_ = editor;
-  if (HasLookup(grid_->currentColumn())) editor->setTextMargins(0, 0, lookupButton_->width(), 0);
-  PlaceLookupButton();
-}
-
-bool DocumentEditor::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type type = event->type();
-  if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
-    return QDialog::eventFilter(watched, event);
-  auto* key = static_cast<QKeyEvent*>(event);
-
-  if (watched == grid_) {
-    if (type == QEvent::KeyRelease) {
-      // An open cell editor has computed on its own release, which bubbles up here.
-      if (openEditor_) return false;
-      Guarded(&DocumentEditor::GridKeyUp);
-      return false;
-    }
-    if (IsEnter(key)) return GridEnter();
-    if (!openEditor_ && IsNumberColumn(grid_->currentColumn())) {
-      const QString text = key->text();
-      if (text.size() == 1 && text.at(0).unicode() >= 0x20) {
-        const QChar c = text.at(0);
-        if (!((c >= u'0' && c <= u'9') || c == u',' || c == u'.')) return true;
-      }
-    }
-    return false;
-  }
-
-  QWidget* w = qobject_cast<QWidget*>(watched);
-  // A combo box's line edit stands for its combo box.
-  if (auto* edit = qobject_cast<QLineEdit*>(w))
-    if (auto* c = qobject_cast<QComboBox*>(edit->parentWidget()); c && c->lineEdit() == edit) w = c;
-  const int at = enterChain_.indexOf(w);
-  if (at >= 0 && type == QEvent::KeyPress && IsEnter(key)) {
-    if (at + 1 < enterChain_.size()) {
-      enterChain_.at(at + 1)->setFocus();
-    } else {
-      grid_->setFocus();
-    }
-    return true;
-  }
-  return QDialog::eventFilter(watched, event);
 }
 
 // ---- commands --------------------------------------------------------------
@@ -497,24 +301,17 @@ QStringList DocumentEditor::RecipientList() {
 }
 
 void DocumentEditor::RemoveLine() {
-  CloseGridEditor();
+  grid_->CloseEditor();
   const int row = grid_->currentRow();
   if (row < 0) return;
-  const int column = std::max(0, grid_->currentColumn());
   if (!AskQuestion(QStringLiteral("Видалити ") + CellText(row, kName).toLower() + u' ' +
                    CellText(row, kCode) + u'?'))
     return;
-  DeleteGridRow(grid_, row);
-  // The grid always offers all its lines.
-  grid_->setRowCount(kLineRows);
-  grid_->setCurrentCell(std::min(row, kLineRows - 1), column);
+  grid_->RemoveCurrentLine();
   ComputeTotal();
 }
 
 void DocumentEditor::OpenLookup() {
-  if (!HasLookup(grid_->currentColumn())) return;
-  // What is being typed goes into the cell first, so that the choice replaces it.
-  CloseGridEditor();
   TForm4* picker = LookupPicker();
   picker->SetCaller(callerCode_, this);
   picker->ShowPicker();
@@ -525,33 +322,13 @@ TForm4* DocumentEditor::LookupPicker() {
   return picker_;
 }
 
-void DocumentEditor::PlaceLookupButton() {
-  const int row = grid_->currentRow();
-  const int column = grid_->currentColumn();
-  if (row < 0 || !HasLookup(column)) {
-    lookupButton_->hide();
-    return;
-  }
-  const QRect cell = grid_->visualRect(grid_->model()->index(row, column));
-  if (!cell.intersects(grid_->viewport()->rect())) {
-    lookupButton_->hide();
-    return;
-  }
-  lookupButton_->move(cell.right() + 1 - 21, cell.top() + 1);
-  lookupButton_->show();
-  lookupButton_->raise();
-}
-
 void DocumentEditor::SaveClicked() {
   lookupButton_->hide();
-  CloseGridEditor();
-  if (storedLines_ > kLineRows) {
-    ShowWarning(QStringLiteral("Документ має %1 рядків, а в редакторі вміщується лише %2: "
-                               "збереження звідси втратило б решту рядків.")
-                    .arg(storedLines_)
-                    .arg(kLineRows));
+  grid_->CloseEditor();
+  if (!grid_->Fits(storedLines_,
+                   QStringLiteral("Документ має %1 рядків, а в редакторі вміщується лише %2: "
+                                  "збереження звідси втратило б решту рядків.")))
     return;
-  }
   if (!CheckHeader()) return;
   if (CellText(0, kName).isEmpty()) {
     Refuse(texts_.noGoods, texts_.noGoodsCaption, grid_);
@@ -595,7 +372,7 @@ void DocumentEditor::SaveClicked() {
 void DocumentEditor::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // The cells have their places only once the window is laid out.
-  QTimer::singleShot(0, this, [this] { Guarded(&DocumentEditor::PlaceLookupButton); });
+  QTimer::singleShot(0, this, [this] { RunGuarded([this] { grid_->PlaceButton(); }); });
 }
 
 void DocumentEditor::reject() {

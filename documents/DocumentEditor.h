@@ -14,16 +14,15 @@
 #include "documents/DocumentPrintData.h"
 #include "documents/DocumentStore.h"
 #include "lookup/LookupCaller.h"
+#include "widgets/EditingGrid.h"
 
 class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLayout;
 class QLineEdit;
-class QTableWidget;
 class QToolButton;
 class TForm4;
-class DocumentGridDelegate;
 
 class DocumentEditor : public QDialog, public LookupCaller, public DocumentEditorLauncher {
   Q_OBJECT
@@ -73,8 +72,10 @@ class DocumentEditor : public QDialog, public LookupCaller, public DocumentEdito
   bool Saved() const { return saved_; }
   TForm4* LookupPicker();
 
-  QString CellText(int row, int column) const;
-  void SetCellText(int row, int column, const QString& text);
+  QString CellText(int row, int column) const { return grid_->CellText(row, column); }
+  void SetCellText(int row, int column, const QString& text) {
+    grid_->SetCellText(row, column, text);
+  }
   // The lines: data rows from the first down to the first empty name.
   QList<DocumentLine> Lines() const;
   double Total() const;
@@ -114,13 +115,11 @@ class DocumentEditor : public QDialog, public LookupCaller, public DocumentEdito
   QString TotalText() const;
   // "Клієнт" and every client, in alphabetical order.
   static QStringList RecipientList();
-  void Guarded(void (DocumentEditor::*action)());
   // Header controls, named as the window names them.
   QLineEdit* AddEdit(const char* objectName, int width = 300);
   QDateEdit* AddDate(const char* objectName);
   QComboBox* AddCombo(const char* objectName, int width = 300);
 
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -129,35 +128,26 @@ class DocumentEditor : public QDialog, public LookupCaller, public DocumentEdito
   QToolButton* printButton_ = nullptr;
   QToolButton* removeButton_ = nullptr;
   QLabel* totalLabel_ = nullptr;
-  QTableWidget* grid_ = nullptr;
+  EditingGrid* grid_ = nullptr;
 
  private:
   void Reset(bool stored);
   void BuildGrid(const int widths[6]);
   void ShowLines(const QList<DocumentLine>& lines);
-  bool GridEditorEvent(QWidget* editor, QEvent* event);
-  void CellEditorOpened(QLineEdit* editor);
-  void CloseGridEditor();
-  bool GridEnter();
   void GridKeyUp();
   void ComputeTotal();
   void RemoveLine();
   void SaveClicked();
   void OpenLookup();
-  void PlaceLookupButton();
 
   const DocumentKind kind_;
   const int callerCode_;
   const Texts texts_;
   DocumentListView* journal_ = nullptr;
   QToolButton* lookupButton_ = nullptr;  // "..." in the current cell
-  DocumentGridDelegate* delegate_ = nullptr;
-  QLineEdit* openEditor_ = nullptr;
   TForm4* picker_ = nullptr;
-  QList<QWidget*> enterChain_;
+  QList<int> lineLengths_;  // the text columns' lengths, by grid column
   std::optional<DocumentKey> opened_;
   int storedLines_ = 0;
   bool saved_ = false;
-
-  friend class DocumentGridDelegate;
 };

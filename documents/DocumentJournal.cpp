@@ -16,17 +16,12 @@
 #include "app/Formats.h"
 #include "app/Seams.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
 
 namespace {
-
-template <typename W>
-W* Named(W* widget, const char* objectName) {
-  widget->setObjectName(QString::fromLatin1(objectName));
-  return widget;
-}
 
 const QString kSearchPrompt = QStringLiteral("Пошук...");
 
@@ -43,10 +38,6 @@ TForm42::TForm42(QWidget* parent) : QDialog(parent) {
                  Qt::WindowMinMaxButtonsHint);
   BuildControls();
   resize(1024, 596);
-}
-
-void TForm42::Guarded(void (TForm42::*action)()) {
-  RunGuarded([this, action] { (this->*action)(); });
 }
 
 void TForm42::BuildControls() {
@@ -133,7 +124,7 @@ void TForm42::BuildControls() {
   layout->addWidget(pages_, 1);
 
   auto on = [this](auto* sender, auto signal, void (TForm42::*action)()) {
-    connect(sender, signal, this, [this, action] { Guarded(action); });
+    connect(sender, signal, this, [this, action] { Guarded(this, action); });
   };
   on(monthButton_, &QToolButton::clicked, &TForm42::LoadToday);
   on(viewButton_, &QToolButton::clicked, &TForm42::ViewDocument);
@@ -198,7 +189,7 @@ void TForm42::Prepare() {
   for (QTreeWidget* list : lists_) list->clear();
   search_->setFocus();
   search_->end(false);
-  Guarded(&TForm42::LoadActive);
+  Guarded(this, &TForm42::LoadActive);
 }
 
 DocumentKind TForm42::ActiveKind() const {
@@ -307,8 +298,8 @@ void TForm42::Search() {
 bool TForm42::eventFilter(QObject* watched, QEvent* event) {
   if (watched == search_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      Guarded(&TForm42::Search);
+    if (IsEnter(key)) {
+      Guarded(this, &TForm42::Search);
       return true;
     }
     // The prompt goes as soon as the user starts typing.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/ColumnLimits.h"
 #include "app/Connection.h"
 #include "app/Formats.h"
 
@@ -133,6 +134,17 @@ QString NextDocumentNumber(DocumentKind kind) {
   }
   q.Close();
   return QString::number(max + 1);
+}
+
+QList<int> DocumentLineLengths(DocumentKind kind) {
+  const DocumentTable& t = TableOf(kind);
+  const QHash<QString, int> lengths = TextColumnLengths(Db().IBQuery1, t.table);
+  QList<int> out;
+  for (const QString& column :
+       {QStringLiteral("ZNAMES"), QStringLiteral("ZCODE"), QStringLiteral("ODVUM"),
+        QStringLiteral("ZCOUNT"), t.priceColumn, QStringLiteral("SUMA")})
+    out << lengths.value(column, 0);
+  return out;
 }
 
 StoredDocument LoadDocument(DocumentKind kind, const DocumentKey& key) {

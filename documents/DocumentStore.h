@@ -63,6 +63,11 @@ QString NextDocumentNumber(DocumentKind kind);
 // The document's lines in their stored order (line number, then ID).
 StoredDocument LoadDocument(DocumentKind kind, const DocumentKey& key);
 
+// How many characters each field of a line (DocumentLine's order: name, code,
+// unit, count, price, sum) holds in the kind's table; 0 for one that is not a
+// text column.
+QList<int> DocumentLineLengths(DocumentKind kind);
+
 // True when a stored document of the kind has this key.
 bool DocumentExists(DocumentKind kind, const DocumentKey& key);
 

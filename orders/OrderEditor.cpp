@@ -12,10 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QStyle>
-#include <QStyledItemDelegate>
-#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,9 +26,10 @@
 #include "orders/OrderPrintout.h"
 #include "orders/OrderSheet.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
+#include "widgets/EditingGrid.h"
 #include "widgets/ErrorHandler.h"
-#include "widgets/GridRows.h"
 #include "widgets/TextCap.h"
 #include "widgets/WindowPlacement.h"
 
@@ -44,71 +42,15 @@ const int kWidths[kOrderColumns] = {127, 300, 143, 206, 113, 104, 130, 126, 127,
 // Characters a number field or numeric cell takes: more than any amount needs.
 constexpr int kNumberFieldLength = 24;
 
-bool IsEnter(const QKeyEvent* key) {
-  return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
-
 bool IsNumberColumn(int column) {
   return column >= kColCount && column <= kColProfit;
 }
 
 // The columns whose cell offers the lookup picker; the car column has the
-// car picker instead (TForm3::HasButton).
-bool HasLookup(int column) {
-  return column == kColName || column == kColBrand || column == kColSupplier;
-}
-
-// Lets a typed character through a numeric line edit, turning "." into ",".
-// True when the key was handled here (refused or inserted).
-bool FilterNumberKey(QLineEdit* edit, QKeyEvent* key, bool oneCommaOnly) {
-  const QString text = key->text();
-  if (text.size() != 1 || text.at(0).unicode() < 0x20) return false;
-  QString current = edit->text();
-  if (edit->hasSelectedText()) current.remove(edit->selectionStart(), edit->selectedText().size());
-  const QChar out = FilterNumberChar(text.at(0), current, oneCommaOnly);
-  if (out.isNull()) return true;
-  if (out == text.at(0)) return false;
-  edit->insert(QString(out));
-  return true;
-}
+// car picker instead (TForm3::SetCarPicker).
+constexpr int kLookupColumns[] = {kColName, kColBrand, kColSupplier};
 
 }  // namespace
-
-// In-place cell editor that writes every change into the cell at once, so the
-// key-release computations see what is being typed.
-class OrderGridDelegate : public QStyledItemDelegate {
- public:
-  explicit OrderGridDelegate(TForm3* form) : QStyledItemDelegate(form), form_(form) {}
-
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                        const QModelIndex&) const override {
-    auto* edit = new QLineEdit(parent);
-    edit->setFrame(false);
-    connect(edit, &QLineEdit::textChanged, this,
-            [this, edit] { emit const_cast<OrderGridDelegate*>(this)->commitData(edit); });
-    connect(edit, &QObject::destroyed, form_, [f = form_, edit] {
-      if (f->openEditor_ == edit) f->openEditor_ = nullptr;
-    });
-    form_->CellEditorOpened(edit);
-    return edit;
-  }
-
-  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-    auto* edit = static_cast<QLineEdit*>(editor);
-    const QString text = index.data(Qt::EditRole).toString();
-    if (edit->text() != text) edit->setText(text);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (auto* editor = qobject_cast<QWidget*>(watched))
-      if (form_->GridEditorEvent(editor, event)) return true;
-    return QStyledItemDelegate::eventFilter(watched, event);
-  }
-
- private:
-  TForm3* form_;
-};
 
 TForm3::TForm3(JournalView* journal, QWidget* parent) : QDialog(parent), journal_(journal) {
   setObjectName(QStringLiteral("Form3"));
@@ -116,20 +58,6 @@ TForm3::TForm3(JournalView* journal, QWidget* parent) : QDialog(parent), journal
 }
 
 TForm3::~TForm3() = default;
-
-namespace {
-
-template <typename W>
-W* Named(W* widget, const char* objectName) {
-  widget->setObjectName(QString::fromLatin1(objectName));
-  return widget;
-}
-
-}  // namespace
-
-void TForm3::Guarded(void (TForm3::*action)()) {
-  RunGuarded([this, action] { (this->*action)(); });
-}
 
 void TForm3::BuildWindow() {
   setWindowTitle(QStringLiteral("Нове замовлення"));
@@ -226,12 +154,15 @@ QLayout* TForm3::BuildHeader() {
   header->addWidget(number_, 2, 5);
   header->addWidget(printWithoutCode_, 2, 6, 1, 4);
 
-  enterChain_ = {client_,    paymentState_, debt_,       prepayment_, currency_,
-                 orderDate_, issueDate_,    orderState_, discount_,   applyDiscount_};
-  for (QWidget* w : enterChain_) {
-    w->installEventFilter(this);
-    if (auto* c = qobject_cast<QComboBox*>(w)) c->lineEdit()->installEventFilter(this);
-  }
+  // Enter after the last field starts the lines at their first cell.
+  new EnterChain(this,
+                 {client_, paymentState_, debt_, prepayment_, currency_, orderDate_, issueDate_,
+                  orderState_, discount_, applyDiscount_},
+                 [this] {
+                   grid_->setCurrentCell(0, 0);
+                   grid_->setFocus();
+                 });
+  for (QLineEdit* e : {debt_, prepayment_, discount_}) e->installEventFilter(this);
   return header;
 }
 
@@ -286,30 +217,32 @@ QLayout* TForm3::BuildButtonsAndTotals() {
 }
 
 void TForm3::BuildGrid() {
-  grid_ = Named(new QTableWidget(kLineRows, kOrderColumns, this), "StringGrid1");
-  grid_->verticalHeader()->hide();
-  grid_->verticalHeader()->setMinimumSectionSize(18);
-  grid_->verticalHeader()->setDefaultSectionSize(18);
-  grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                         QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-  delegate_ = new OrderGridDelegate(this);
-  grid_->setItemDelegate(delegate_);
+  grid_ = Named(new EditingGrid(kLineRows, kOrderColumns, QSize(22, 18), this), "StringGrid1");
   for (int c = 0; c < kOrderColumns; ++c) grid_->setColumnWidth(c, kWidths[c]);
-  grid_->installEventFilter(this);
+  lookupButton_ = grid_->Button();
+  // Number cells take what any amount needs, text cells what their column
+  // holds (read at every opening).
+  grid_->SetCellCap([this](int column) {
+    return IsNumberColumn(column) ? kNumberFieldLength
+                                  : columnLengths_.value(OrderLineColumn(column), 32767);
+  });
+  QList<int> numbers;
+  for (int c = kColCount; c <= kColProfit; ++c) numbers << c;
+  grid_->SetNumberColumns(numbers);
+  for (int c : kLookupColumns) grid_->SetButton(c, [this] { OpenLookup(); });
+  grid_->SetLastColumn(kColNote, [] { ShowWarning(QStringLiteral("Заповнено останній рядок!")); });
+  grid_->SetKeyUp([this] { GridKeyUp(); });
+}
 
-  lookupButton_ = Named(new QToolButton(grid_->viewport()), "BitBtn1");
-  lookupButton_->setText(QStringLiteral("..."));
-  lookupButton_->setToolTip(QStringLiteral("Довідник"));
-  lookupButton_->setFixedSize(22, 18);
-  lookupButton_->setFocusPolicy(Qt::NoFocus);
-  lookupButton_->hide();
+void TForm3::SetCarPicker(CarPicker* picker) {
+  carPicker_ = picker;
+  grid_->SetButton(kColCar, picker ? std::function<void()>([this] { OpenCarPicker(); })
+                                   : std::function<void()>());
 }
 
 void TForm3::ConnectControls() {
   auto on = [this](auto* sender, auto signal, void (TForm3::*action)()) {
-    connect(sender, signal, this, [this, action] { Guarded(action); });
+    connect(sender, signal, this, [this, action] { Guarded(this, action); });
   };
   on(saveButton_, &QToolButton::clicked, &TForm3::SaveClicked);
   on(exportButton_, &QToolButton::clicked, &TForm3::ExportClicked);
@@ -318,29 +251,24 @@ void TForm3::ConnectControls() {
   connect(calculatorButton_, &QToolButton::clicked, this, [] { RunGuarded(StartCalculator); });
   on(debtButton_, &QToolButton::clicked, &TForm3::ComputeDebt);
   on(reloadClientsButton_, &QToolButton::clicked, &TForm3::ReloadClients);
-  on(lookupButton_, &QToolButton::clicked, &TForm3::OpenLookup);
   on(kitButton_, &QToolButton::clicked, &TForm3::OpenKitOrdering);
   connect(applyDiscount_, &QCheckBox::toggled, this, [this](bool checked) {
-    Guarded(checked ? &TForm3::ComputeDiscount : &TForm3::ComputeUndiscounted);
+    Guarded(this, checked ? &TForm3::ComputeDiscount : &TForm3::ComputeUndiscounted);
   });
   on(currency_, &QComboBox::activated, &TForm3::ComputeTotals);
   on(client_, &QComboBox::activated, &TForm3::ClientChosen);
-  on(grid_, &QTableWidget::currentCellChanged, &TForm3::PlaceLookupButton);
-  on(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, &TForm3::PlaceLookupButton);
-  on(grid_->verticalScrollBar(), &QScrollBar::valueChanged, &TForm3::PlaceLookupButton);
-  on(grid_->horizontalHeader(), &QHeaderView::sectionResized, &TForm3::PlaceLookupButton);
 }
 
 // ---- opening ---------------------------------------------------------------
 
-void TForm3::Reset(EditorMode mode) {
+void TForm3::Reset(EditMode mode) {
   mode_ = mode;
   opened_.reset();
   openedLines_.clear();
   storedLines_ = 0;
   saved_ = false;
   lookupButton_->hide();
-  CloseGridEditor();
+  grid_->CloseEditor();
   client_->clear();
   client_->setEditText(QString());
   LimitFieldsToColumns();
@@ -350,7 +278,7 @@ void TForm3::Reset(EditorMode mode) {
   currency_->addItems(currencies);
   currency_->setEditText(currencies.isEmpty() ? QStringLiteral("Грн.") : currencies.first());
 
-  number_->setText(mode == EditorMode::NewOrder ? NextOrderNumber() : QString());
+  number_->setText(mode == EditMode::New ? NextOrderNumber() : QString());
   client_->setFocus();
   QStringList captions;
   for (const char* c : kCaptions) captions << QString::fromUtf8(c);
@@ -375,8 +303,8 @@ void TForm3::Reset(EditorMode mode) {
   lookupButton_->hide();
 
   ComputeTotals();
-  setWindowTitle(mode == EditorMode::NewOrder ? QStringLiteral("Нове замовлення")
-                                              : QStringLiteral("Змінити замовлення"));
+  setWindowTitle(mode == EditMode::New ? QStringLiteral("Нове замовлення")
+                                       : QStringLiteral("Змінити замовлення"));
   calculatorButton_->setEnabled(CalculatorAvailable());
 }
 
@@ -393,11 +321,11 @@ void TForm3::LimitFieldsToColumns() {
 }
 
 void TForm3::PrepareNew() {
-  Reset(EditorMode::NewOrder);
+  Reset(EditMode::New);
 }
 
 bool TForm3::PrepareExisting(const OrderIdentity& identity) {
-  Reset(EditorMode::ChangeOrder);
+  Reset(EditMode::Change);
   opened_ = identity;
   const OrderData order = LoadOrder(identity);
   if (order.rows.isEmpty()) {
@@ -438,34 +366,14 @@ void TForm3::ShowOrder(const OrderData& order) {
   discount_->setText(h.discount);
   number_->setText(h.number);
   storedLines_ = int(order.rows.size());
-  grid_->setUpdatesEnabled(false);
-  const int n = std::min<int>(storedLines_, kLineRows);
-  for (int r = 0; r < n; ++r)
-    for (int c = 0; c < kOrderColumns && c < order.rows.at(r).size(); ++c)
-      SetCellText(r, c, order.rows.at(r).at(c));
-  grid_->setUpdatesEnabled(true);
+  grid_->ShowRows(order.rows);
   ComputeTotals();
-  if (storedLines_ > kLineRows)
-    ShowWarning(QStringLiteral("Замовлення має %1 рядків, а в редакторі вміщується лише %2. "
-                               "Щоб не втратити решту рядків, змінити це замовлення тут не можна.")
-                    .arg(storedLines_)
-                    .arg(kLineRows));
+  grid_->Fits(storedLines_,
+              QStringLiteral("Замовлення має %1 рядків, а в редакторі вміщується лише %2. "
+                             "Щоб не втратити решту рядків, змінити це замовлення тут не можна."));
 }
 
 // ---- grid cells ------------------------------------------------------------
-
-QString TForm3::CellText(int row, int column) const {
-  const QTableWidgetItem* item = grid_->item(row, column);
-  return item ? item->text() : QString();
-}
-
-void TForm3::SetCellText(int row, int column, const QString& text) {
-  if (QTableWidgetItem* item = grid_->item(row, column)) {
-    if (item->text() != text) item->setText(text);
-  } else if (!text.isEmpty()) {
-    grid_->setItem(row, column, new QTableWidgetItem(text));
-  }
-}
 
 QList<OrderRow> TForm3::ReadLines() const {
   QList<OrderRow> rows;
@@ -501,22 +409,11 @@ int TForm3::CurrentColumn() const {
 }
 
 void TForm3::WriteCurrentCell(const QString& text) {
-  const int row = grid_->currentRow();
-  const int column = grid_->currentColumn();
-  if (row >= 0 && column >= 0) SetCellText(row, column, text);
+  grid_->WriteCurrentCell(text);
 }
 
 void TForm3::FocusGrid() {
   grid_->setFocus();
-}
-
-void TForm3::CloseGridEditor() {
-  if (openEditor_) {
-    QWidget* editor = openEditor_;
-    emit delegate_->commitData(editor);
-    emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    openEditor_ = nullptr;
-  }
 }
 
 // ---- computations ----------------------------------------------------------
@@ -582,47 +479,6 @@ void TForm3::DiscountKeyUp() {
 
 // ---- keys ------------------------------------------------------------------
 
-bool TForm3::GridEnter() {
-  const int row = grid_->currentRow();
-  const int column = grid_->currentColumn();
-  CloseGridEditor();
-  if (column < kColNote) {
-    grid_->setCurrentCell(row, column + 1);
-  } else if (row + 1 < grid_->rowCount()) {
-    grid_->setCurrentCell(row + 1, 0);
-  } else {
-    ShowWarning(QStringLiteral("Заповнено останній рядок!"));
-  }
-  grid_->setFocus();
-  return true;
-}
-
-bool TForm3::GridEditorEvent(QWidget* editor, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (IsEnter(key)) return GridEnter();
-    if (IsNumberColumn(grid_->currentColumn()))
-      if (auto* edit = qobject_cast<QLineEdit*>(editor)) return FilterNumberKey(edit, key, false);
-  } else if (event->type() == QEvent::KeyRelease) {
-    Guarded(&TForm3::GridKeyUp);
-  }
-  return false;
-}
-
-// The cell editor takes no more than the column holds (what the cell already
-// holds is never cut), and leaves the "..." button uncovered and clickable.
-void TForm3::CellEditorOpened(QLineEdit* editor) {
-  openEditor_ = editor;
-  const int column = grid_->currentColumn();
-  if (IsNumberColumn(column))
-    editor->setMaxLength(
-        std::max(kNumberFieldLength, int(CellText(grid_->currentRow(), column).size())));
-  else
-    CapTextLength(editor, columnLengths_.value(OrderLineColumn(column), 32767));
-  if (HasButton(column)) editor->setTextMargins(0, 0, lookupButton_->width(), 0);
-  PlaceLookupButton();
-}
-
 // A key for the discount field: refused, with a word why, when it would make
 // the discount more than 100 per cent.
 bool TForm3::DiscountKeyAccepted(QKeyEvent* key) {
@@ -638,58 +494,26 @@ bool TForm3::DiscountKeyAccepted(QKeyEvent* key) {
   return false;
 }
 
+// The number fields of the header: their keys, and the discount's sums. Enter
+// is the chain's (BuildHeader).
 bool TForm3::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+  auto* edit = qobject_cast<QLineEdit*>(watched);
+  if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !edit ||
+      (edit != discount_ && edit != debt_ && edit != prepayment_))
     return QDialog::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
-
-  if (watched == grid_) {
-    if (type == QEvent::KeyRelease) {
-      // An open cell editor has computed on its own release, which bubbles up here.
-      if (openEditor_) return false;
-      if (!HasButton(grid_->currentColumn())) lookupButton_->hide();
-      Guarded(&TForm3::GridKeyUp);
-      return false;
-    }
-    if (IsEnter(key)) return GridEnter();
-    if (!openEditor_ && IsNumberColumn(grid_->currentColumn())) {
-      const QString text = key->text();
-      if (text.size() == 1 && text.at(0).unicode() >= 0x20 &&
-          FilterNumberChar(text.at(0), QString(), false).isNull())
-        return true;
-    }
-    return false;
-  }
-
-  QWidget* w = qobject_cast<QWidget*>(watched);
-  // A combo box's line edit stands for its combo box.
-  if (auto* edit = qobject_cast<QLineEdit*>(w))
-    if (auto* c = qobject_cast<QComboBox*>(edit->parentWidget()); c && c->lineEdit() == edit) w = c;
-  const int at = enterChain_.indexOf(w);
-  if (at < 0) return QDialog::eventFilter(watched, event);
+  if (IsEnter(key)) return QDialog::eventFilter(watched, event);
 
   if (type == QEvent::KeyPress) {
-    if (IsEnter(key)) {
-      if (at + 1 < enterChain_.size()) {
-        enterChain_.at(at + 1)->setFocus();
-      } else {
-        grid_->setCurrentCell(0, 0);
-        grid_->setFocus();
-      }
-      return true;
-    }
-    if (w == discount_ || w == debt_ || w == prepayment_) {
-      auto* edit = static_cast<QLineEdit*>(w);
-      if (edit->isReadOnly()) return false;
-      if (w == discount_ && !DiscountKeyAccepted(key)) return true;
-      return FilterNumberKey(edit, key, true);
-    }
-  } else if (w == discount_ && !IsEnter(key) && key->key() != Qt::Key_Tab &&
-             key->key() != Qt::Key_Backtab) {
+    if (edit->isReadOnly()) return false;
+    if (edit == discount_ && !DiscountKeyAccepted(key)) return true;
+    return FilterNumberKey(edit, key, true);
+  }
+  if (edit == discount_ && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) {
     // The release of the Enter or Tab that moved the focus here was not typed
     // into the field: it must not switch the discount on.
-    Guarded(&TForm3::DiscountKeyUp);
+    Guarded(this, &TForm3::DiscountKeyUp);
   }
   return QDialog::eventFilter(watched, event);
 }
@@ -713,29 +537,12 @@ void TForm3::ReloadClients() {
 
 void TForm3::RemoveLine() {
   if (!AskQuestion(QStringLiteral("Видалити обраний товар?"))) return;
-  CloseGridEditor();
-  const int row = grid_->currentRow();
-  const int column = std::max(0, grid_->currentColumn());
-  if (row < 0) return;
-  DeleteGridRow(grid_, row);
-  grid_->setRowCount(kLineRows);
-  grid_->setCurrentCell(std::min(row, kLineRows - 1), column);
+  if (!grid_->RemoveCurrentLine()) return;
   ComputeTotals();
   if (applyDiscount_->isChecked()) ComputeDiscount();
 }
 
-bool TForm3::HasButton(int column) const {
-  return HasLookup(column) || (column == kColCar && carPicker_);
-}
-
 void TForm3::OpenLookup() {
-  if (grid_->currentColumn() == kColCar) {
-    OpenCarPicker();
-    return;
-  }
-  if (!HasLookup(grid_->currentColumn())) return;
-  // What is being typed goes into the cell first, so that the choice replaces it.
-  CloseGridEditor();
   TForm4* picker = LookupPicker();
   picker->SetCaller(kCallerOrderEditor, this);
   picker->ShowPicker();
@@ -756,7 +563,7 @@ void TForm3::SetKitOrdering(KitOrdering* kits) {
 void TForm3::OpenKitOrdering() {
   if (!kits_) return;
   lookupButton_->hide();
-  CloseGridEditor();  // a cell being typed counts as part of the order
+  grid_->CloseEditor();  // a cell being typed counts as part of the order
   kits_->OpenKitOrdering(this);
 }
 
@@ -790,7 +597,7 @@ void TForm3::LinesWritten(int firstRow) {
 // on to the next column.
 void TForm3::OpenCarPicker() {
   if (!carPicker_) return;
-  CloseGridEditor();
+  grid_->CloseEditor();
   if (!carPicker_->PickCar(client_->currentText(), *this)) return;
   lookupButton_->hide();
   grid_->setFocus();
@@ -798,43 +605,23 @@ void TForm3::OpenCarPicker() {
   if (row >= 0) grid_->setCurrentCell(row, kColCar + 1);
 }
 
-void TForm3::PlaceLookupButton() {
-  const int row = grid_->currentRow();
-  const int column = grid_->currentColumn();
-  if (row < 0 || !HasButton(column)) {
-    lookupButton_->hide();
-    return;
-  }
-  const QRect cell = grid_->visualRect(grid_->model()->index(row, column));
-  if (!cell.intersects(grid_->viewport()->rect())) {
-    lookupButton_->hide();
-    return;
-  }
-  lookupButton_->move(cell.right() + 1 - 21, cell.top() + 1);
-  lookupButton_->show();
-  lookupButton_->raise();
-}
-
 void TForm3::ExportClicked() {
-  CloseGridEditor();  // a cell being typed counts as shown
+  grid_->CloseEditor();  // a cell being typed counts as shown
   ExportOrder(ReadOrder(), applyDiscount_->isChecked(), this);
 }
 
 void TForm3::PrintClicked() {
-  CloseGridEditor();  // a cell being typed counts as shown
+  grid_->CloseEditor();  // a cell being typed counts as shown
   ShowOrderPrintout(ReadOrder(), printWithoutCode_->isChecked(), this);
 }
 
 void TForm3::SaveClicked() {
   lookupButton_->hide();
-  CloseGridEditor();
-  if (storedLines_ > kLineRows) {
-    ShowWarning(QStringLiteral("Замовлення має %1 рядків, а в редакторі вміщується лише %2: "
-                               "збереження звідси втратило б решту рядків.")
-                    .arg(storedLines_)
-                    .arg(kLineRows));
+  grid_->CloseEditor();
+  if (!grid_->Fits(storedLines_,
+                   QStringLiteral("Замовлення має %1 рядків, а в редакторі вміщується лише %2: "
+                                  "збереження звідси втратило б решту рядків.")))
     return;
-  }
   OrderData order = ReadOrder();
   const CheckOutcome check = CheckOrder(order, columnLengths_);
   if (check.focusGrid) grid_->setFocus();
@@ -850,7 +637,7 @@ void TForm3::SaveClicked() {
   }
   if (!AskQuestion(QStringLiteral("Зберегти замовлення?"))) return;
 
-  const bool changing = mode_ == EditorMode::ChangeOrder;
+  const bool changing = mode_ == EditMode::Change;
   SaveChecks checks;
   checks.uniqueNumber = true;
   if (changing && opened_) checks.expectedLines = openedLines_;

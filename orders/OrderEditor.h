@@ -11,6 +11,8 @@
 #include "app/OrderLinks.h"
 #include "lookup/LookupCaller.h"
 #include "orders/OrderStore.h"
+#include "widgets/Controls.h"
+#include "widgets/EditingGrid.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,13 +21,8 @@ class QGridLayout;
 class QLabel;
 class QLayout;
 class QLineEdit;
-class QTableWidget;
 class QToolButton;
 class TForm4;
-class OrderGridDelegate;
-
-// What the editor was opened for.
-enum class EditorMode { NewOrder = 1, ChangeOrder = 2 };
 
 class TForm3 : public QDialog,
                public OrderEditorLauncher,
@@ -49,12 +46,12 @@ class TForm3 : public QDialog,
   void PrepareNew();
   bool PrepareExisting(const OrderIdentity& identity);
 
-  EditorMode Mode() const { return mode_; }
+  EditMode Mode() const { return mode_; }
   bool Saved() const { return saved_; }
   TForm4* LookupPicker();
   // The client's car picker behind the car column's "..."; without one the
   // car column has no button.
-  void SetCarPicker(CarPicker* picker) { carPicker_ = picker; }
+  void SetCarPicker(CarPicker* picker);
 
   // LookupCaller
   int CurrentColumn() const override;
@@ -72,8 +69,10 @@ class TForm3 : public QDialog,
   void LinesWritten(int firstRow) override;
 
   // Grid cells by table row (line - 1) and column.
-  QString CellText(int row, int column) const;
-  void SetCellText(int row, int column, const QString& text);
+  QString CellText(int row, int column) const { return grid_->CellText(row, column); }
+  void SetCellText(int row, int column, const QString& text) {
+    grid_->SetCellText(row, column, text);
+  }
 
  public slots:
   void reject() override;
@@ -89,21 +88,14 @@ class TForm3 : public QDialog,
   QLayout* BuildButtonsAndTotals();
   void BuildGrid();
   void ConnectControls();
-  // A slot that runs through the application-wide error handler.
-  void Guarded(void (TForm3::*action)());
 
-  void Reset(EditorMode mode);
+  void Reset(EditMode mode);
   void LimitFieldsToColumns();
   void ShowOrder(const OrderData& order);
   OrderData ReadOrder() const;
   QList<OrderRow> ReadLines() const;
 
-  // Called by the grid's cell editor for its key events; true when handled.
-  bool GridEditorEvent(QWidget* editor, QEvent* event);
-  bool HeaderKeyEvent(QWidget* field, QKeyEvent* key, bool press);
-  void CellEditorOpened(QLineEdit* editor);
   void GridKeyUp();
-  bool GridEnter();
   bool DiscountKeyAccepted(QKeyEvent* key);
   void ComputeLineOf(int row);
   void ComputeTotals();
@@ -124,9 +116,6 @@ class TForm3 : public QDialog,
   void OpenLookup();
   void OpenKitOrdering();
   void OpenCarPicker();
-  bool HasButton(int column) const;
-  void PlaceLookupButton();
-  void CloseGridEditor();
 
   // Header fields.
   QComboBox* client_ = nullptr;
@@ -142,7 +131,7 @@ class TForm3 : public QDialog,
   QCheckBox* applyDiscount_ = nullptr;
   QCheckBox* printWithoutCode_ = nullptr;
   // Lines and totals.
-  QTableWidget* grid_ = nullptr;
+  EditingGrid* grid_ = nullptr;
   QToolButton* lookupButton_ = nullptr;  // "..." in the current cell
   QLabel* purchaseTotal_ = nullptr;
   QLabel* saleTotal_ = nullptr;
@@ -161,15 +150,10 @@ class TForm3 : public QDialog,
   TForm4* picker_ = nullptr;
   KitOrdering* kits_ = nullptr;
   CarPicker* carPicker_ = nullptr;
-  OrderGridDelegate* delegate_ = nullptr;
-  QLineEdit* openEditor_ = nullptr;
-  QList<QWidget*> enterChain_;
   QHash<QString, int> columnLengths_;  // ZAKAZLIST's text columns
-  EditorMode mode_ = EditorMode::NewOrder;
+  EditMode mode_ = EditMode::New;
   bool saved_ = false;
   int storedLines_ = 0;  // lines of the opened order in the database
   std::optional<OrderIdentity> opened_;
   QByteArray openedLines_;  // fingerprint of the opened order's lines as loaded
-
-  friend class OrderGridDelegate;
 };

@@ -70,14 +70,3 @@ QString ProfitTotalText(double total, const QString& currency) {
 QString DebtText(double saleTotal, const QString& prepayment) {
   return Amount(saleTotal - ParseNumber(prepayment));
 }
-
-QChar FilterNumberChar(QChar typed, const QString& current, bool oneCommaOnly) {
-  if (typed.unicode() < 0x20) return typed;
-  if (typed == u'.') typed = u',';
-  if (typed >= u'0' && typed <= u'9') return typed;
-  if (typed == u',') {
-    if (oneCommaOnly && current.contains(u',')) return QChar();
-    return typed;
-  }
-  return QChar();
-}

@@ -64,8 +64,3 @@ QString ProfitTotalText(double total, const QString& currency);
 
 // Sale total less prepayment; negative when the client paid more.
 QString DebtText(double saleTotal, const QString& prepayment);
-
-// Keys typed into a numeric cell or field: "." becomes ",", only digits and
-// one comma (in fields) are let through. Returns the character to insert, or
-// a null QChar to refuse the key. Control characters pass unchanged.
-QChar FilterNumberChar(QChar typed, const QString& current, bool oneCommaOnly);

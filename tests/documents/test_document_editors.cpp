@@ -4,8 +4,10 @@
 // a key that is taken, removing a line, closing, and what a printout gets.
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -203,6 +205,33 @@ class DocumentEditorsTest : public QObject {
                                "Заповнено останній рядок таблиці!"};
     QCOMPARE(ShownTexts(), QStringList({warnings[int(kind)]}));
     QCOMPARE(grid->currentRow(), 997);
+  }
+
+  // A cell takes no more than its column holds, typed or pasted.
+  void cellsTakeWhatTheirColumnsHold_data() { AddKinds(); }
+  void cellsTakeWhatTheirColumnsHold() {
+    QFETCH(DocumentKind, kind);
+    Fixture f;
+    DocumentEditor& e = f.Editor(kind);
+    e.PrepareNew();
+    f.Show(kind);
+    auto* grid = f.Get<QTableWidget>(kind, "StringGrid1");
+    auto type = [&](int column, const QString& text) {
+      grid->setCurrentCell(0, column);
+      grid->setFocus();
+      TypeText(grid, text);
+    };
+    type(DocumentEditor::kName, QString(251, u'Н'));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(e.CellText(0, DocumentEditor::kName), QString(250, u'Н'));
+    type(DocumentEditor::kUnit, QString(101, u'ш'));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(e.CellText(0, DocumentEditor::kUnit), QString(100, u'ш'));
+    type(DocumentEditor::kCode, "A");
+    QGuiApplication::clipboard()->setText(QString(150, u'1'));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(e.CellText(0, DocumentEditor::kCode), "A" + QString(99, u'1'));
   }
 
   void checksInTheirOrder_data() {

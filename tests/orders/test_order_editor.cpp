@@ -141,7 +141,7 @@ class OrderEditorTest : public QObject {
     f.ComboBox5->addItem("залишок");
     e.PrepareNew();
     QCOMPARE(e.windowTitle(), QString("Нове замовлення"));
-    QCOMPARE(e.Mode(), EditorMode::NewOrder);
+    QCOMPARE(e.Mode(), EditMode::New);
     QCOMPARE(f.Edit2->text(), QString("1"));
     QCOMPARE(f.ComboBox5->count(), 0);
     QCOMPARE(f.ComboBox5->currentText(), QString());
@@ -537,7 +537,7 @@ class OrderEditorTest : public QObject {
     const OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
     f.editor.PrepareExisting(id);
     QCOMPARE(f.editor.windowTitle(), QString("Змінити замовлення"));
-    QCOMPARE(f.editor.Mode(), EditorMode::ChangeOrder);
+    QCOMPARE(f.editor.Mode(), EditMode::Change);
     QVERIFY(!f.editor.Saved());
     QCOMPARE(f.Cell(0, kColName), QString("Свічка"));
     QCOMPARE(f.Cell(1, kColName), QString("Фільтр"));

@@ -76,7 +76,7 @@ class OrderJournalTest : public QObject {
     // "Замовити": a new order of two lines, saved with Yes.
     bool sawNew = false;
     WhenEditorOpens(editor, [&] {
-      sawNew = editor.Mode() == EditorMode::NewOrder;
+      sawNew = editor.Mode() == EditMode::New;
       Find<QComboBox>(editor, "ComboBox5")->setEditText("Ганна Їжакевич");
       FillLine(editor, 0, "K1", "Колодки гальмівні", 1, 800, 1000);
       FillLine(editor, 1, "F2", "Фільтр масляний", 2, 100, 150.5);
@@ -100,7 +100,7 @@ class OrderJournalTest : public QObject {
     SelectRowAt(list, 0);
     bool sawLines = false;
     WhenEditorOpens(editor, [&] {
-      sawLines = editor.Mode() == EditorMode::ChangeOrder &&
+      sawLines = editor.Mode() == EditMode::Change &&
                  editor.CellText(0, kColName) == "Колодки гальмівні" &&
                  editor.CellText(1, kColName) == "Фільтр масляний";
       FillLine(editor, 1, "F2", "Фільтр масляний", 3, 100, 150.5);
