@@ -16,17 +16,13 @@
 #include "app/Formats.h"
 #include "app/Seams.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/ReportList.h"
 #include "widgets/WindowPlacement.h"
 
 namespace {
-
-template <typename W>
-W* Named(W* widget, const char* objectName) {
-  widget->setObjectName(QString::fromLatin1(objectName));
-  return widget;
-}
 
 const QString kSearchPrompt = QStringLiteral("Пошук...");
 
@@ -43,10 +39,6 @@ TForm42::TForm42(QWidget* parent) : QDialog(parent) {
                  Qt::WindowMinMaxButtonsHint);
   BuildControls();
   resize(1024, 596);
-}
-
-void TForm42::Guarded(void (TForm42::*action)()) {
-  RunGuarded([this, action] { (this->*action)(); });
 }
 
 void TForm42::BuildControls() {
@@ -133,7 +125,7 @@ void TForm42::BuildControls() {
   layout->addWidget(pages_, 1);
 
   auto on = [this](auto* sender, auto signal, void (TForm42::*action)()) {
-    connect(sender, signal, this, [this, action] { Guarded(action); });
+    connect(sender, signal, this, [this, action] { Guarded(this, action); });
   };
   on(monthButton_, &QToolButton::clicked, &TForm42::LoadToday);
   on(viewButton_, &QToolButton::clicked, &TForm42::ViewDocument);
@@ -155,20 +147,8 @@ QTreeWidget* TForm42::BuildList(const char* objectName, const QStringList& capti
   list->setColumnCount(int(captions.size()));
   list->setHeaderLabels(captions);
   for (int c = 0; c < widths.size(); ++c) list->setColumnWidth(c, widths[c]);
-  list->header()->setStretchLastSection(false);
-  list->setRootIsDecorated(false);
-  list->setUniformRowHeights(true);
-  list->setItemsExpandable(false);
-  list->setSortingEnabled(false);
-  list->setAllColumnsShowFocus(true);
-  list->setSelectionMode(QAbstractItemView::SingleSelection);
-  list->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  GiveReportLook(list);
   list->setToolTip(QStringLiteral("Дв.клік-Перегляд"));
-  list->setStyleSheet(QStringLiteral(
-      "QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"
-      "QTreeView::item:selected { background: palette(highlight); color: "
-      "palette(highlighted-text); }"));
   return list;
 }
 
@@ -198,7 +178,7 @@ void TForm42::Prepare() {
   for (QTreeWidget* list : lists_) list->clear();
   search_->setFocus();
   search_->end(false);
-  Guarded(&TForm42::LoadActive);
+  Guarded(this, &TForm42::LoadActive);
 }
 
 DocumentKind TForm42::ActiveKind() const {
@@ -307,8 +287,8 @@ void TForm42::Search() {
 bool TForm42::eventFilter(QObject* watched, QEvent* event) {
   if (watched == search_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      Guarded(&TForm42::Search);
+    if (IsEnter(key)) {
+      Guarded(this, &TForm42::Search);
       return true;
     }
     // The prompt goes as soon as the user starts typing.

@@ -45,7 +45,6 @@ class TForm42 : public QDialog, public DocumentListView {
   void BuildControls();
   QTreeWidget* BuildList(const char* objectName, const QStringList& captions,
                          const QList<int>& widths);
-  void Guarded(void (TForm42::*action)());
   QTreeWidget* ListOf(DocumentKind kind) const;
   QTreeWidget* ActiveList() const;
   void Fill(QTreeWidget* list, const QList<DocumentRow>& rows);

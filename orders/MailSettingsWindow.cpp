@@ -10,17 +10,12 @@
 #include <iterator>
 
 #include "orders/MailAccount.h"
+#include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
 
 namespace {
-
-template <typename W>
-W* Named(W* widget, const char* objectName) {
-  widget->setObjectName(QString::fromLatin1(objectName));
-  return widget;
-}
 
 // The choices of "Шифрування:", in list order.
 const mail::Security kSecurities[] = {mail::Security::StartTls, mail::Security::Tls,
@@ -98,12 +93,8 @@ TForm41::TForm41(QWidget* parent) : QDialog(parent) {
   save_->setDefault(true);
 
   connect(showPassword_, &QCheckBox::toggled, this,
-          [this] { Guarded(&TForm41::ShowPasswordToggled); });
-  connect(save_, &QPushButton::clicked, this, [this] { Guarded(&TForm41::SaveClicked); });
-}
-
-void TForm41::Guarded(void (TForm41::*action)()) {
-  RunGuarded([this, action] { (this->*action)(); });
+          [this] { Guarded(this, &TForm41::ShowPasswordToggled); });
+  connect(save_, &QPushButton::clicked, this, [this] { Guarded(this, &TForm41::SaveClicked); });
 }
 
 void TForm41::OpenSettings() {

@@ -20,7 +20,6 @@ class TForm41 : public QDialog {
   void Load();
 
  private:
-  void Guarded(void (TForm41::*action)());
   void ShowPasswordToggled();
   void SaveClicked();
 

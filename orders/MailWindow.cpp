@@ -18,18 +18,13 @@
 #include "orders/MailSettingsWindow.h"
 #include "orders/MailStore.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/OffThreadWork.h"
 #include "widgets/WindowPlacement.h"
 
 namespace {
-
-template <typename W>
-W* Named(W* widget, const char* objectName) {
-  widget->setObjectName(QString::fromLatin1(objectName));
-  return widget;
-}
 
 const QString kNoFile = QStringLiteral("Оберіть файл...");
 const QString kSubject = QStringLiteral("Замовлення");
@@ -91,17 +86,15 @@ TForm20::TForm20(QWidget* parent) : QDialog(parent) {
 
   settings_ = new TForm41(this);
 
-  connect(supplier_, &QComboBox::activated, this, [this] { Guarded(&TForm20::SupplierChosen); });
-  connect(chooseFile_, &QPushButton::clicked, this, [this] { Guarded(&TForm20::ChooseFile); });
-  connect(attach_, &QCheckBox::toggled, this, [this] { Guarded(&TForm20::AttachToggled); });
-  connect(newLetter_, &QPushButton::clicked, this, [this] { Guarded(&TForm20::NewLetter); });
+  connect(supplier_, &QComboBox::activated, this,
+          [this] { Guarded(this, &TForm20::SupplierChosen); });
+  connect(chooseFile_, &QPushButton::clicked, this,
+          [this] { Guarded(this, &TForm20::ChooseFile); });
+  connect(attach_, &QCheckBox::toggled, this, [this] { Guarded(this, &TForm20::AttachToggled); });
+  connect(newLetter_, &QPushButton::clicked, this, [this] { Guarded(this, &TForm20::NewLetter); });
   connect(settingsButton_, &QPushButton::clicked, this,
-          [this] { Guarded(&TForm20::OpenSettings); });
-  connect(send_, &QPushButton::clicked, this, [this] { Guarded(&TForm20::SendClicked); });
-}
-
-void TForm20::Guarded(void (TForm20::*action)()) {
-  RunGuarded([this, action] { (this->*action)(); });
+          [this] { Guarded(this, &TForm20::OpenSettings); });
+  connect(send_, &QPushButton::clicked, this, [this] { Guarded(this, &TForm20::SendClicked); });
 }
 
 void TForm20::SetLetterLines(std::function<QStringList()> lines) {

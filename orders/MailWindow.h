@@ -42,7 +42,6 @@ class TForm20 : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void Guarded(void (TForm20::*action)());
   void TakeLetterLines();
   void SupplierChosen();
   void ChooseFile();
