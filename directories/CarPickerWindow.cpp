@@ -3,6 +3,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "directories/CarColumns.h"
 #include "directories/CarStore.h"
 #include "lookup/LookupCaller.h"
 #include "widgets/Controls.h"
@@ -19,21 +20,7 @@ TForm55::TForm55(QWidget* parent) : QDialog(parent) {
   setFixedSize(900, 300);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
-  list_ = MakeReportList(this, "ListView1",
-                         {{"Марка автомобіля", 150},
-                          {"Модель автомобіля", 150},
-                          {"VIN-код", 70},
-                          {"Рік випуску", 70},
-                          {"Держ.номер", 70},
-                          {"Колір", 90},
-                          {"Пробіг", 70},
-                          {"Код двигуна", 100},
-                          {"Об'єм двигуна", 100},
-                          {"Папливо", 100},
-                          {"Тип приводу", 100},
-                          {"Тип кузову", 100},
-                          {"Примітка", 200},
-                          {"ID", 0}});
+  list_ = MakeReportList(this, "ListView1", CarColumns("Папливо") << ReportColumn{"ID", 0});
   list_->setToolTip(QStringLiteral("Дв.клік-Вибір авто"));
   layout->addWidget(list_);
   connect(list_, &QTreeWidget::itemDoubleClicked, this,

@@ -11,6 +11,7 @@
 
 #include "app/Connection.h"
 #include "app/Seams.h"
+#include "directories/CarColumns.h"
 #include "directories/CarEditor.h"
 #include "directories/CarStore.h"
 #include "reports/SpreadsheetExport.h"
@@ -85,23 +86,8 @@ TForm53::TForm53(JournalClients* journal, QWidget* parent) : QDialog(parent), jo
   layout->addLayout(bar);
 
   list_ = MakeReportList(this, "ListView1",
-                         {{"Клієнт", 220},
-                          {"Адреса", 250},
-                          {"Телефон", 150},
-                          {"Марка автомобіля", 150},
-                          {"Модель автомобіля", 150},
-                          {"VIN-код", 70},
-                          {"Рік випуску", 70},
-                          {"Держ.номер", 70},
-                          {"Колір", 90},
-                          {"Пробіг", 70},
-                          {"Код двигуна", 100},
-                          {"Об'єм двигуна", 100},
-                          {"Паливо", 100},
-                          {"Тип приводу", 100},
-                          {"Тип кузову", 100},
-                          {"Примітка", 200},
-                          {"ID", 0}});
+                         QList<ReportColumn>{{"Клієнт", 220}, {"Адреса", 250}, {"Телефон", 150}}
+                             << CarColumns("Паливо") << ReportColumn{"ID", 0});
   list_->setToolTip(QStringLiteral("Дв.клік-Змінити дані"));
   layout->addWidget(list_);
   connect(list_, &QTreeWidget::itemDoubleClicked, this,
