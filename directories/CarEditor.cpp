@@ -13,14 +13,13 @@
 #include "app/ClientNames.h"
 #include "app/Seams.h"
 #include "directories/CarStore.h"
-#include "directories/DirectoryList.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
 
 using namespace cars;
-using directories::Named;
 
 namespace {
 
@@ -48,10 +47,6 @@ const FieldSpec kFields[kNote + 1] = {{"Клієнт:", "ComboBox1", true},
 
 const QString kClientPrompt = QStringLiteral("Клієнт");
 
-bool IsEnter(const QKeyEvent* key) {
-  return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
-
 bool Blank(const QString& text) {
   return text.isEmpty() || text == QStringLiteral(" ");
 }
@@ -63,10 +58,6 @@ TForm54::TForm54(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
   BuildWindow();
-}
-
-void TForm54::Guarded(void (TForm54::*action)()) {
-  RunGuarded([this, action] { (this->*action)(); });
 }
 
 void TForm54::BuildWindow() {
@@ -82,12 +73,10 @@ void TForm54::BuildWindow() {
       // The window keeps its size whatever the length of the names listed.
       box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
       box->setMinimumContentsLength(20);
-      box->lineEdit()->installEventFilter(this);
       w = box;
     } else {
       w = Named(new QLineEdit(this), kFields[f].name);
     }
-    w->installEventFilter(this);
     fields_.append(w);
   }
   static_cast<QComboBox*>(fields_[kFuel])->addItems(FuelChoices());
@@ -151,9 +140,10 @@ void TForm54::BuildWindow() {
   buttons->addWidget(saveButton_);
   grid->addLayout(buttons, row, 0, 1, 5);
   connect(calculatorButton_, &QToolButton::clicked, this, [] { RunGuarded(StartCalculator); });
-  connect(saveButton_, &QToolButton::clicked, this, [this] { Guarded(&TForm54::SaveClicked); });
+  connect(saveButton_, &QToolButton::clicked, this,
+          [this] { Guarded(this, &TForm54::SaveClicked); });
 
-  for (int f = 0; f <= kNote; ++f) enterChain_.append(fields_.at(f));
+  new EnterChain(this, fields_, [this] { saveButton_->click(); });
 }
 
 QWidget* TForm54::FieldWidget(int field) const {
@@ -182,11 +172,11 @@ void TForm54::StepYear(int step) {
   year->setText(QString::number(ok ? qBound(kFirstYear, value + step, kLastYear) : Today().year()));
 }
 
-void TForm54::Prepare(CarEditorMode mode, const QStringList& row) {
+void TForm54::Prepare(EditMode mode, const QStringList& row) {
   mode_ = mode;
   saved_ = false;
-  setWindowTitle(mode == CarEditorMode::NewCar ? QStringLiteral("Додати автомобіль")
-                                               : QStringLiteral("Змінити дані"));
+  setWindowTitle(mode == EditMode::New ? QStringLiteral("Додати автомобіль")
+                                       : QStringLiteral("Змінити дані"));
   for (int f : {kAddress, kPhone, kModel, kVin, kPlate, kColour, kMileage, kEngineCode,
                 kEngineVolume, kNote})
     SetFieldText(f, QString());
@@ -203,7 +193,7 @@ void TForm54::Prepare(CarEditorMode mode, const QStringList& row) {
   make->setEditText(QString());
   for (int f : {kFuel, kDrive, kBody}) static_cast<QComboBox*>(fields_.at(f))->setCurrentIndex(0);
   id_ = QStringLiteral("-1");
-  if (mode == CarEditorMode::ChangeCar) {
+  if (mode == EditMode::Change) {
     for (int f = 0; f <= kNote; ++f) SetFieldText(f, row.value(f));
     id_ = row.value(kId);
   }
@@ -211,7 +201,7 @@ void TForm54::Prepare(CarEditorMode mode, const QStringList& row) {
   fields_.at(kClient)->setFocus();
 }
 
-bool TForm54::Edit(CarEditorMode mode, const QStringList& row) {
+bool TForm54::Edit(EditMode mode, const QStringList& row) {
   Prepare(mode, row);
   CenterOver(this, parentWidget());
   exec();
@@ -244,21 +234,4 @@ void TForm54::SaveClicked() {
   }
   saved_ = true;
   accept();
-}
-
-bool TForm54::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && IsEnter(static_cast<QKeyEvent*>(event))) {
-    QWidget* field = qobject_cast<QWidget*>(watched);
-    if (auto* edit = qobject_cast<QLineEdit*>(watched))
-      if (auto* box = qobject_cast<QComboBox*>(edit->parentWidget())) field = box;
-    const int at = int(enterChain_.indexOf(field));
-    if (at >= 0) {
-      if (at + 1 < enterChain_.size())
-        enterChain_.at(at + 1)->setFocus();
-      else
-        saveButton_->click();
-      return true;
-    }
-  }
-  return QDialog::eventFilter(watched, event);
 }

@@ -6,11 +6,11 @@
 #include <QList>
 #include <QStringList>
 
+#include "widgets/Controls.h"
+
 class QComboBox;
 class QLineEdit;
 class QToolButton;
-
-enum class CarEditorMode { NewCar = 1, ChangeCar = 2 };
 
 class TForm54 : public QDialog {
   Q_OBJECT
@@ -19,9 +19,9 @@ class TForm54 : public QDialog {
 
   // Resets the fields for the mode (change mode: from the directory's list
   // row, ID last) without showing the window.
-  void Prepare(CarEditorMode mode, const QStringList& row = {});
+  void Prepare(EditMode mode, const QStringList& row = {});
   // Prepare, then show modally; true when the car was stored.
-  bool Edit(CarEditorMode mode, const QStringList& row = {});
+  bool Edit(EditMode mode, const QStringList& row = {});
 
   bool Saved() const { return saved_; }
   void SaveClicked();
@@ -29,22 +29,17 @@ class TForm54 : public QDialog {
   static constexpr int kFirstYear = 1900;
   static constexpr int kLastYear = 2099;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void BuildWindow();
   QWidget* FieldWidget(int field) const;
   QString FieldText(int field) const;
   void SetFieldText(int field, const QString& text);
   void StepYear(int step);
-  void Guarded(void (TForm54::*action)());
 
   QList<QWidget*> fields_;  // by car field
   QToolButton* saveButton_ = nullptr;
   QToolButton* calculatorButton_ = nullptr;
-  QList<QWidget*> enterChain_;
-  CarEditorMode mode_ = CarEditorMode::NewCar;
+  EditMode mode_ = EditMode::New;
   QString id_ = QStringLiteral("-1");
   bool saved_ = false;
 };

@@ -3,10 +3,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "directories/CarColumns.h"
 #include "directories/CarStore.h"
-#include "directories/DirectoryList.h"
 #include "lookup/LookupCaller.h"
+#include "widgets/Controls.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/ReportList.h"
 #include "widgets/WindowPlacement.h"
 
 using namespace cars;
@@ -18,20 +20,7 @@ TForm55::TForm55(QWidget* parent) : QDialog(parent) {
   setFixedSize(900, 300);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
-  list_ = directories::MakeReportList(this, {{"Марка автомобіля", 150},
-                                             {"Модель автомобіля", 150},
-                                             {"VIN-код", 70},
-                                             {"Рік випуску", 70},
-                                             {"Держ.номер", 70},
-                                             {"Колір", 90},
-                                             {"Пробіг", 70},
-                                             {"Код двигуна", 100},
-                                             {"Об'єм двигуна", 100},
-                                             {"Папливо", 100},
-                                             {"Тип приводу", 100},
-                                             {"Тип кузову", 100},
-                                             {"Примітка", 200},
-                                             {"ID", 0}});
+  list_ = MakeReportList(this, "ListView1", CarColumns("Папливо") << ReportColumn{"ID", 0});
   list_->setToolTip(QStringLiteral("Дв.клік-Вибір авто"));
   layout->addWidget(list_);
   connect(list_, &QTreeWidget::itemDoubleClicked, this,
@@ -48,7 +37,7 @@ void TForm55::Prepare(const QString& client, LookupCaller* caller) {
     row.append(car.value(kId));
     rows.append(row);
   }
-  directories::FillReportList(list_, rows);
+  FillReportList(list_, rows);
 }
 
 bool TForm55::PickCar(const QString& client, LookupCaller& caller) {
@@ -60,7 +49,7 @@ bool TForm55::PickCar(const QString& client, LookupCaller& caller) {
 }
 
 void TForm55::ChooseSelected() {
-  QTreeWidgetItem* item = directories::SelectedRow(list_);
+  QTreeWidgetItem* item = SelectedRow(list_);
   if (!item || !caller_) return;
   CarRow car;
   car.values = QStringList(kCarFieldCount);

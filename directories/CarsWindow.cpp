@@ -11,18 +11,19 @@
 
 #include "app/Connection.h"
 #include "app/Seams.h"
+#include "directories/CarColumns.h"
 #include "directories/CarEditor.h"
 #include "directories/CarStore.h"
-#include "directories/DirectoryList.h"
 #include "reports/SpreadsheetExport.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/ReportList.h"
 #include "widgets/ShownWrite.h"
 #include "widgets/WindowPlacement.h"
 
 using namespace cars;
-using directories::Named;
 
 namespace {
 
@@ -66,7 +67,7 @@ TForm53::TForm53(JournalClients* journal, QWidget* parent) : QDialog(parent), jo
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const auto slot = b.slot;
-    connect(button, &QToolButton::clicked, this, [this, slot] { Guarded(slot); });
+    connect(button, &QToolButton::clicked, this, [this, slot] { Guarded(this, slot); });
     bar->addWidget(button);
   }
   bar->addSpacing(12);
@@ -79,48 +80,33 @@ TForm53::TForm53(JournalClients* journal, QWidget* parent) : QDialog(parent), jo
   find->setText(QStringLiteral("Пошук"));
   find->setToolTip(QStringLiteral("Пошук"));
   find->setAutoRaise(true);
-  connect(find, &QToolButton::clicked, this, [this] { Guarded(&TForm53::Search); });
+  connect(find, &QToolButton::clicked, this, [this] { Guarded(this, &TForm53::Search); });
   bar->addWidget(find);
   bar->addStretch();
   layout->addLayout(bar);
 
-  list_ = directories::MakeReportList(this, {{"Клієнт", 220},
-                                             {"Адреса", 250},
-                                             {"Телефон", 150},
-                                             {"Марка автомобіля", 150},
-                                             {"Модель автомобіля", 150},
-                                             {"VIN-код", 70},
-                                             {"Рік випуску", 70},
-                                             {"Держ.номер", 70},
-                                             {"Колір", 90},
-                                             {"Пробіг", 70},
-                                             {"Код двигуна", 100},
-                                             {"Об'єм двигуна", 100},
-                                             {"Паливо", 100},
-                                             {"Тип приводу", 100},
-                                             {"Тип кузову", 100},
-                                             {"Примітка", 200},
-                                             {"ID", 0}});
+  list_ = MakeReportList(this, "ListView1",
+                         QList<ReportColumn>{{"Клієнт", 220}, {"Адреса", 250}, {"Телефон", 150}}
+                             << CarColumns("Паливо") << ReportColumn{"ID", 0});
   list_->setToolTip(QStringLiteral("Дв.клік-Змінити дані"));
   layout->addWidget(list_);
-  connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { Guarded(&TForm53::ChangeCar); });
+  connect(list_, &QTreeWidget::itemDoubleClicked, this,
+          [this] { Guarded(this, &TForm53::ChangeCar); });
 
   // The popup's entries carry the captions of the clients directory; they run
   // the car commands.
   popup_ = Named(new QMenu(this), "PopupMenu1");
-  popup_->addAction(QStringLiteral("Додати клієнта"), this, [this] { Guarded(&TForm53::AddCar); });
-  popup_->addAction(QStringLiteral("Змінити дані"), this, [this] { Guarded(&TForm53::ChangeCar); });
+  popup_->addAction(QStringLiteral("Додати клієнта"), this,
+                    [this] { Guarded(this, &TForm53::AddCar); });
+  popup_->addAction(QStringLiteral("Змінити дані"), this,
+                    [this] { Guarded(this, &TForm53::ChangeCar); });
   popup_->addAction(QStringLiteral("Прибрати клієнта"), this,
-                    [this] { Guarded(&TForm53::RemoveCar); });
+                    [this] { Guarded(this, &TForm53::RemoveCar); });
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(list_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { popup_->popup(list_->viewport()->mapToGlobal(at)); });
 
   editor_ = new TForm54(this);
-}
-
-void TForm53::Guarded(void (TForm53::*action)()) {
-  RunGuarded([this, action] { (this->*action)(); });
 }
 
 void TForm53::OpenDirectory() {
@@ -139,27 +125,24 @@ void TForm53::showEvent(QShowEvent* event) {
 
 void TForm53::FillAll() {
   const BusyCursor busy;
-  directories::FillReportList(list_, ListRows(LoadCars()));
+  FillReportList(list_, ListRows(LoadCars()));
 }
 
 QTreeWidgetItem* TForm53::Selected() const {
-  return directories::SelectedRow(list_);
+  return SelectedRow(list_);
 }
 
 bool TForm53::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == search_ && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      Guarded(&TForm53::Search);
-      return true;
-    }
+  if (watched == search_ && IsEnter(event)) {
+    Guarded(this, &TForm53::Search);
+    return true;
   }
   return QDialog::eventFilter(watched, event);
 }
 
 void TForm53::Search() {
   const BusyCursor busy;
-  directories::FillReportList(list_, ListRows(SearchCars(search_->text())));
+  FillReportList(list_, ListRows(SearchCars(search_->text())));
 }
 
 void TForm53::ShowAll() {
@@ -168,7 +151,7 @@ void TForm53::ShowAll() {
 }
 
 void TForm53::AddCar() {
-  if (editor_->Edit(CarEditorMode::NewCar)) FillAll();
+  if (editor_->Edit(EditMode::New)) FillAll();
 }
 
 void TForm53::ChangeCar() {
@@ -178,14 +161,9 @@ void TForm53::ChangeCar() {
     return;
   }
   const QString id = item->text(kId);
-  if (!editor_->Edit(CarEditorMode::ChangeCar, directories::RowTexts(item))) return;
+  if (!editor_->Edit(EditMode::Change, RowTexts(item))) return;
   FillAll();
-  for (int i = 0; i < list_->topLevelItemCount(); ++i)
-    if (list_->topLevelItem(i)->text(kId) == id) {
-      list_->setCurrentItem(list_->topLevelItem(i));
-      list_->scrollToItem(list_->topLevelItem(i));
-      break;
-    }
+  SelectRowWith(list_, kId, id);
 }
 
 void TForm53::RemoveCar() {
@@ -215,6 +193,6 @@ void TForm53::CopyVin() {
 void TForm53::ExportList() {
   QList<CarRow> rows;
   for (int i = 0; i < list_->topLevelItemCount(); ++i)
-    rows.append(CarRow{directories::RowTexts(list_->topLevelItem(i))});
+    rows.append(CarRow{RowTexts(list_->topLevelItem(i))});
   sheet::ShowSheet(CarsSheet(rows), this);
 }

@@ -37,7 +37,6 @@ class TForm53 : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Guarded(void (TForm53::*action)());
   void FillAll();
   QTreeWidgetItem* Selected() const;
 

@@ -10,14 +10,13 @@
 #include "app/Database.h"
 #include "app/Formats.h"
 #include "directories/ClientStore.h"
-#include "directories/DirectoryList.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
 
 using namespace clients;
-using directories::Named;
 
 namespace {
 
@@ -38,10 +37,6 @@ const FieldSpec kFields[kDiscount + 1] = {
 const int kEnterOrder[] = {kClient, kFirm,  kPosition, kAddress,   kCar,      kMobile, kWorkPhone,
                            kCard,   kEmail, kTelegram, kHomePhone, kWhatsApp, kVin,    kDiscount};
 
-bool IsEnter(const QKeyEvent* key) {
-  return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
-
 }  // namespace
 
 TForm8::TForm8(QWidget* parent) : QDialog(parent) {
@@ -49,10 +44,6 @@ TForm8::TForm8(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   BuildWindow();
-}
-
-void TForm8::Guarded(void (TForm8::*action)()) {
-  RunGuarded([this, action] { (this->*action)(); });
 }
 
 void TForm8::BuildWindow() {
@@ -76,7 +67,6 @@ void TForm8::BuildWindow() {
       edits_.append(edit);
       field = edit;
     }
-    field->installEventFilter(this);
     auto* label = new QLabel(QString::fromUtf8(kFields[f].label), this);
     label->setBuddy(field);
     // Full-width rows first, then two columns of label and field.
@@ -105,23 +95,27 @@ void TForm8::BuildWindow() {
   for (QLineEdit* e : edits_)
     if (e) e->setMinimumWidth(150);
   car_->setMinimumWidth(150);
-  car_->lineEdit()->installEventFilter(this);
+  // The discount takes digits and one decimal comma only.
+  edits_[kDiscount]->installEventFilter(this);
 
   saveButton_ = Named(new QToolButton(this), "BitBtn1");
   saveButton_->setText(QStringLiteral("Зберегти"));
   saveButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
   saveButton_->setMinimumSize(100, 28);
   grid->addWidget(saveButton_, 10, 3, Qt::AlignRight);
-  connect(saveButton_, &QToolButton::clicked, this, [this] { Guarded(&TForm8::SaveClicked); });
+  connect(saveButton_, &QToolButton::clicked, this,
+          [this] { Guarded(this, &TForm8::SaveClicked); });
 
-  for (int f : kEnterOrder) enterChain_.append(FieldWidget(f));
+  auto* chain = new EnterChain(this);
+  for (int f : kEnterOrder) chain->Append(FieldWidget(f));
+  chain->SetLast([this] { saveButton_->click(); });
 }
 
 QWidget* TForm8::FieldWidget(int field) const {
   return field == kCar ? static_cast<QWidget*>(car_) : edits_.at(field);
 }
 
-void TForm8::Prepare(ClientEditorMode mode, const QStringList& row) {
+void TForm8::Prepare(EditMode mode, const QStringList& row) {
   mode_ = mode;
   saved_ = false;
   stored_.clear();
@@ -131,7 +125,7 @@ void TForm8::Prepare(ClientEditorMode mode, const QStringList& row) {
   car_->setEditText(QString());
   for (QLineEdit* e : edits_)
     if (e) e->clear();
-  if (mode == ClientEditorMode::NewClient) {
+  if (mode == EditMode::New) {
     setWindowTitle(QStringLiteral("Новий клієнт"));
     edits_[kDiscount]->setText(QStringLiteral("0"));
     id_ = QStringLiteral("-1");
@@ -150,7 +144,7 @@ void TForm8::Prepare(ClientEditorMode mode, const QStringList& row) {
   edits_[kClient]->setFocus();
 }
 
-bool TForm8::Edit(ClientEditorMode mode, const QStringList& row) {
+bool TForm8::Edit(EditMode mode, const QStringList& row) {
   Prepare(mode, row);
   CenterOver(this, parentWidget());
   exec();
@@ -179,8 +173,7 @@ void TForm8::SaveClicked() {
 
   // A new name: the orders, cars and documents under the old one may follow.
   QString carryFrom;
-  if (mode_ == ClientEditorMode::ChangeClient && !oldName_.isEmpty() &&
-      oldName_ != stored.at(kClient)) {
+  if (mode_ == EditMode::Change && !oldName_.isEmpty() && oldName_ != stored.at(kClient)) {
     const NameUses uses = CountNameUses(oldName_);
     if (uses.Total() > 0 &&
         AskQuestion(QStringLiteral("Замовлення, автомобілі або документи записані на «%1». "
@@ -209,20 +202,9 @@ void TForm8::SaveClicked() {
 }
 
 bool TForm8::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
-  auto* key = static_cast<QKeyEvent*>(event);
-  QWidget* field = qobject_cast<QWidget*>(watched);
-  if (watched == car_->lineEdit()) field = car_;
-  if (IsEnter(key)) {
-    const int at = int(enterChain_.indexOf(field));
-    if (at < 0) return QDialog::eventFilter(watched, event);
-    if (at + 1 < enterChain_.size())
-      enterChain_.at(at + 1)->setFocus();
-    else
-      saveButton_->click();
-    return true;
-  }
-  if (field == edits_.at(kDiscount)) {
+  // Enter is the chain's.
+  if (watched == edits_.at(kDiscount) && event->type() == QEvent::KeyPress && !IsEnter(event)) {
+    auto* key = static_cast<QKeyEvent*>(event);
     if (key->matches(QKeySequence::Paste)) return true;
     const QString text = key->text();
     if (key->key() == Qt::Key_Backspace || text.isEmpty()) return false;

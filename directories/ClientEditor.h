@@ -6,12 +6,11 @@
 #include <QList>
 #include <QStringList>
 
+#include "widgets/Controls.h"
+
 class QComboBox;
 class QLineEdit;
 class QToolButton;
-
-// What the editor was opened for.
-enum class ClientEditorMode { NewClient = 1, ChangeClient = 2 };
 
 class TForm8 : public QDialog {
   Q_OBJECT
@@ -20,11 +19,11 @@ class TForm8 : public QDialog {
 
   // Resets the fields for the mode (change mode: from `row`, the directory's
   // list row with the ID last) without showing the window.
-  void Prepare(ClientEditorMode mode, const QStringList& row = {});
+  void Prepare(EditMode mode, const QStringList& row = {});
   // Prepare, then show modally; true when the client was stored.
-  bool Edit(ClientEditorMode mode, const QStringList& row = {});
+  bool Edit(EditMode mode, const QStringList& row = {});
 
-  ClientEditorMode Mode() const { return mode_; }
+  EditMode Mode() const { return mode_; }
   bool Saved() const { return saved_; }
   // The values as stored (the list row, ID last; -1 for a new client).
   const QStringList& StoredRow() const { return stored_; }
@@ -39,13 +38,11 @@ class TForm8 : public QDialog {
   void BuildWindow();
   QStringList ReadFields() const;
   QWidget* FieldWidget(int field) const;
-  void Guarded(void (TForm8::*action)());
 
   QList<QLineEdit*> edits_;  // by field; null for the car drop-down
   QComboBox* car_ = nullptr;
   QToolButton* saveButton_ = nullptr;
-  QList<QWidget*> enterChain_;
-  ClientEditorMode mode_ = ClientEditorMode::NewClient;
+  EditMode mode_ = EditMode::New;
   QString id_ = QStringLiteral("-1");
   QString oldName_;
   QStringList stored_;

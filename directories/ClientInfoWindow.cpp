@@ -7,12 +7,11 @@
 
 #include "app/Seams.h"
 #include "directories/ClientStore.h"
-#include "directories/DirectoryList.h"
+#include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/ReportList.h"
 #include "widgets/WindowPlacement.h"
-
-using directories::Named;
 
 namespace {
 
@@ -41,17 +40,7 @@ TForm12::TForm12(JournalClients* journal, QWidget* parent) : QDialog(parent), jo
   setFixedSize(790, 300);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
-  list_ = Named(new QTreeWidget(this), "ListView1");
-  list_->setColumnCount(2);
-  list_->setHeaderHidden(true);
-  list_->setColumnWidth(0, 170);
-  list_->setColumnWidth(1, 600);
-  list_->setRootIsDecorated(false);
-  list_->setUniformRowHeights(true);
-  list_->setAllColumnsShowFocus(true);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_ = MakeReportList(this, "ListView1", {{"", 170}, {"", 600}}, false);
   layout->addWidget(list_);
 
   popup_ = Named(new QMenu(this), "PopupMenu1");
@@ -80,9 +69,9 @@ void TForm12::Fill(const QString& client) {
   const QStringList values = clients::ClientInfo(client);
   QList<QStringList> rows;
   for (int i = 0; i < 14; ++i) rows.append({QString::fromUtf8(kLabels[i]), values.value(i)});
-  directories::FillReportList(list_, rows);
+  FillReportList(list_, rows);
 }
 
 void TForm12::CopyValue() {
-  if (QTreeWidgetItem* item = directories::SelectedRow(list_)) SetClipboardText(item->text(1));
+  if (QTreeWidgetItem* item = SelectedRow(list_)) SetClipboardText(item->text(1));
 }

@@ -14,16 +14,16 @@
 #include "app/Seams.h"
 #include "directories/ClientEditor.h"
 #include "directories/ClientStore.h"
-#include "directories/DirectoryList.h"
 #include "reports/SpreadsheetExport.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/ReportList.h"
 #include "widgets/ShownWrite.h"
 #include "widgets/WindowPlacement.h"
 
 using namespace clients;
-using directories::Named;
 
 namespace {
 
@@ -56,10 +56,6 @@ TForm7::TForm7(JournalClients* journal, QWidget* parent) : QDialog(parent), jour
   editor_ = new TForm8(this);
 }
 
-void TForm7::Guarded(void (TForm7::*action)()) {
-  RunGuarded([this, action] { (this->*action)(); });
-}
-
 void TForm7::BuildToolBar() {
   auto* bar = new QHBoxLayout;
   const struct {
@@ -79,7 +75,7 @@ void TForm7::BuildToolBar() {
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const auto slot = b.slot;
-    connect(button, &QToolButton::clicked, this, [this, slot] { Guarded(slot); });
+    connect(button, &QToolButton::clicked, this, [this, slot] { Guarded(this, slot); });
     bar->addWidget(button);
     if (slot == &TForm7::ChangeClient) changeButton_ = button;
     if (slot == &TForm7::RemoveClient) removeButton_ = button;
@@ -95,36 +91,40 @@ void TForm7::BuildToolBar() {
 }
 
 void TForm7::BuildList() {
-  list_ = directories::MakeReportList(this, {{"Клієнт", 200},
-                                             {"Фірма", 100},
-                                             {"Посада", 100},
-                                             {"Адреса", 100},
-                                             {"Автомобіль", 100},
-                                             {"VIN-код", 100},
-                                             {"Моб.телефон", 100},
-                                             {"Роб.телефон", 100},
-                                             {"Дом.телефон", 100},
-                                             {"Диск.карта №", 100},
-                                             {"WhatsApp", 100},
-                                             {"E-Mail", 100},
-                                             {"Телеграм", 100},
-                                             {"Знижка в %", 100},
-                                             {"ID", 0}});
+  list_ = MakeReportList(this, "ListView1",
+                         {{"Клієнт", 200},
+                          {"Фірма", 100},
+                          {"Посада", 100},
+                          {"Адреса", 100},
+                          {"Автомобіль", 100},
+                          {"VIN-код", 100},
+                          {"Моб.телефон", 100},
+                          {"Роб.телефон", 100},
+                          {"Дом.телефон", 100},
+                          {"Диск.карта №", 100},
+                          {"WhatsApp", 100},
+                          {"E-Mail", 100},
+                          {"Телеграм", 100},
+                          {"Знижка в %", 100},
+                          {"ID", 0}});
   list_->setToolTip(QStringLiteral("Дв.клік-Змінити дані"));
   static_cast<QVBoxLayout*>(layout())->addWidget(list_);
-  connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { Guarded(&TForm7::ChangeClient); });
+  connect(list_, &QTreeWidget::itemDoubleClicked, this,
+          [this] { Guarded(this, &TForm7::ChangeClient); });
+  // A click on a caption fits the columns to their content.
+  list_->header()->setSectionsClickable(true);
   connect(list_->header(), &QHeaderView::sectionClicked, this, [this] {
     list_->setFocus();
-    directories::FitColumns(list_);
+    FitColumns(list_);
   });
 
   popup_ = Named(new QMenu(this), "PopupMenu1");
   popup_->addAction(QStringLiteral("Додати клієнта"), this,
-                    [this] { Guarded(&TForm7::AddClient); });
+                    [this] { Guarded(this, &TForm7::AddClient); });
   popupChange_ = popup_->addAction(QStringLiteral("Змінити дані"), this,
-                                   [this] { Guarded(&TForm7::ChangeClient); });
+                                   [this] { Guarded(this, &TForm7::ChangeClient); });
   popupRemove_ = popup_->addAction(QStringLiteral("Прибрати клієнта"), this,
-                                   [this] { Guarded(&TForm7::RemoveClient); });
+                                   [this] { Guarded(this, &TForm7::RemoveClient); });
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(list_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { popup_->popup(list_->viewport()->mapToGlobal(at)); });
@@ -159,11 +159,11 @@ void TForm7::showEvent(QShowEvent* event) {
 }
 
 void TForm7::Fill(const QList<QStringList>& rows) {
-  directories::FillReportList(list_, rows);
+  FillReportList(list_, rows);
 }
 
 QTreeWidgetItem* TForm7::Selected() const {
-  return directories::SelectedRow(list_);
+  return SelectedRow(list_);
 }
 
 bool TForm7::eventFilter(QObject* watched, QEvent* event) {
@@ -172,7 +172,7 @@ bool TForm7::eventFilter(QObject* watched, QEvent* event) {
         !static_cast<QKeyEvent*>(event)->text().isEmpty())
       search_->clear();  // the typed character replaces the prompt
     else if (event->type() == QEvent::KeyRelease)
-      Guarded(&TForm7::Search);
+      Guarded(this, &TForm7::Search);
   }
   return QDialog::eventFilter(watched, event);
 }
@@ -182,20 +182,12 @@ void TForm7::Search() {
 }
 
 void TForm7::AddClient() {
-  if (!editor_->Edit(ClientEditorMode::NewClient)) return;
+  if (!editor_->Edit(EditMode::New)) return;
   // The list shows every client in the order they were stored, the new one
   // last and selected.
   const QString name = editor_->StoredRow().value(kClient);
   Fill(ListRows(LoadClients(ListOrder::Stored)));
-  const QString id = QString::number(NewestClientId(name));
-  for (int i = list_->topLevelItemCount() - 1; i >= 0; --i) {
-    QTreeWidgetItem* item = list_->topLevelItem(i);
-    if (item->text(kId) == id) {
-      list_->setCurrentItem(item);
-      list_->scrollToItem(item);
-      break;
-    }
-  }
+  SelectRowWith(list_, kId, QString::number(NewestClientId(name)), SearchFrom::Bottom);
 }
 
 void TForm7::ChangeClient() {
@@ -205,7 +197,7 @@ void TForm7::ChangeClient() {
     WarnNoClient();
     return;
   }
-  if (!editor_->Edit(ClientEditorMode::ChangeClient, directories::RowTexts(item))) return;
+  if (!editor_->Edit(EditMode::Change, RowTexts(item))) return;
   // Stored: the row shows what the table now holds.
   const QStringList& row = editor_->StoredRow();
   for (int c = 0; c < row.size() && c < list_->columnCount(); ++c) item->setText(c, row.at(c));
@@ -245,7 +237,7 @@ void TForm7::ExportList() {
   // The list takes the sheet's order (by name) and keeps it on screen.
   QList<ClientRow> rows;
   for (int i = 0; i < list_->topLevelItemCount(); ++i)
-    rows.append(ClientRow{directories::RowTexts(list_->topLevelItem(i))});
+    rows.append(ClientRow{RowTexts(list_->topLevelItem(i))});
   SortByName(rows);
   const QString selectedId = Selected() ? Selected()->text(kId) : QString();
   Fill(ListRows(rows));

@@ -40,7 +40,6 @@ class TForm7 : public QDialog {
  private:
   void BuildToolBar();
   void BuildList();
-  void Guarded(void (TForm7::*action)());
   void Fill(const QList<QStringList>& rows);
   QTreeWidgetItem* Selected() const;
   bool Restricted() const;

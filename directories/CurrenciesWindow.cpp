@@ -8,11 +8,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "directories/ListViewTools.h"
 #include "directories/ReferenceStore.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/ReportList.h"
 #include "widgets/WindowPlacement.h"
 
 namespace {
@@ -24,18 +25,13 @@ TForm19::TForm19(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Валюти"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  list_ =
-      NamedControl(MakeReportList(this,
-                                  {QStringLiteral("Позначення:"), QStringLiteral("Найменування"),
-                                   QStringLiteral("Країна"), QStringLiteral("ID")},
-                                  {85, 185, 185, 0}, true),
-                   "ListView1");
-  code_ = NamedControl(new QLineEdit(this), "Edit1");
-  name_ = NamedControl(new QLineEdit(this), "Edit2");
-  country_ = NamedControl(new QLineEdit(this), "Edit3");
-  for (QLineEdit* e : {code_, name_, country_}) e->installEventFilter(this);
-  remove_ = NamedControl(new QPushButton(QStringLiteral("Видалити"), this), "BitBtn2");
-  add_ = NamedControl(new QPushButton(QStringLiteral("Додати"), this), "BitBtn1");
+  list_ = MakeReportList(this, "ListView1",
+                         {{"Позначення:", 85}, {"Найменування", 185}, {"Країна", 185}, {"ID", 0}});
+  code_ = Named(new QLineEdit(this), "Edit1");
+  name_ = Named(new QLineEdit(this), "Edit2");
+  country_ = Named(new QLineEdit(this), "Edit3");
+  remove_ = Named(new QPushButton(QStringLiteral("Видалити"), this), "BitBtn2");
+  add_ = Named(new QPushButton(QStringLiteral("Додати"), this), "BitBtn1");
   for (QPushButton* b : {remove_, add_}) b->setAutoDefault(false);
 
   auto* fields = new QGridLayout;
@@ -59,6 +55,7 @@ TForm19::TForm19(QWidget* parent) : QDialog(parent) {
   connect(add_, &QPushButton::clicked, this, [this] { RunGuarded([this] { AddClicked(); }); });
   connect(remove_, &QPushButton::clicked, this,
           [this] { RunGuarded([this] { RemoveClicked(); }); });
+  new EnterChain(this, {code_, name_, country_}, [this] { add_->click(); });
 }
 
 void TForm19::Prepare() {
@@ -114,22 +111,4 @@ void TForm19::RemoveClicked() {
     return;
   }
   delete item;
-}
-
-bool TForm19::eventFilter(QObject* watched, QEvent* event) {
-  if (IsEnterKey(event)) {
-    if (watched == code_) {
-      name_->setFocus();
-      return true;
-    }
-    if (watched == name_) {
-      country_->setFocus();
-      return true;
-    }
-    if (watched == country_) {
-      add_->click();
-      return true;
-    }
-  }
-  return QDialog::eventFilter(watched, event);
 }

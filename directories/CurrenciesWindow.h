@@ -17,9 +17,6 @@ class TForm19 : public QDialog {
   void Prepare();
   void OpenDirectory();
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void Load();
   void AddClicked();

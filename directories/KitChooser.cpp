@@ -9,8 +9,10 @@
 #include "app/ColumnLimits.h"
 #include "app/Database.h"
 #include "app/Formats.h"
+#include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/ReportList.h"
 #include "widgets/TextCap.h"
 
 using kits::Kit;
@@ -19,10 +21,6 @@ using kits::KitPart;
 namespace {
 
 enum Column { kName, kBrand, kCode, kColumnCount };
-
-bool IsEnter(const QKeyEvent* key) {
-  return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
 
 QComboBox* EditableBox(QComboBox* box, const QString& name) {
   box->setObjectName(name);
@@ -41,21 +39,9 @@ KitChooser::KitChooser(QWidget* window, bool checkable, const QString& vinMissin
   vin_ = new QLineEdit(window);
   vin_->setObjectName(QStringLiteral("Edit2"));
 
-  list_ = new QTreeWidget(window);
-  list_->setObjectName(QStringLiteral("ListView1"));
-  list_->setColumnCount(kColumnCount);
-  list_->setHeaderLabels(
-      {QStringLiteral("Найменування"), QStringLiteral("Виробник"), QStringLiteral("Код товару")});
-  const int widths[kColumnCount] = {300, 185, 150};
-  for (int c = 0; c < kColumnCount; ++c) list_->setColumnWidth(c, widths[c]);
+  list_ = MakeReportList(window, "ListView1",
+                         {{"Найменування", 300}, {"Виробник", 185}, {"Код товару", 150}});
   list_->header()->setStretchLastSection(true);
-  list_->setRootIsDecorated(false);
-  list_->setUniformRowHeights(true);
-  list_->setItemsExpandable(false);
-  list_->setAllColumnsShowFocus(true);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
   // A combo box takes the keys itself while it has the focus, and hands
   // them to its line edit directly: both are watched.
@@ -198,8 +184,8 @@ QList<KitPart> KitChooser::TickedParts() const {
 }
 
 int KitChooser::SelectedRow() const {
-  const QList<QTreeWidgetItem*> selected = list_->selectedItems();
-  return selected.isEmpty() ? -1 : list_->indexOfTopLevelItem(selected.first());
+  QTreeWidgetItem* item = ::SelectedRow(list_);
+  return item ? list_->indexOfTopLevelItem(item) : -1;
 }
 
 void KitChooser::SelectRow(int row) {
@@ -210,7 +196,7 @@ void KitChooser::SelectRow(int row) {
 }
 
 bool KitChooser::HandleKey(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress || !IsEnter(static_cast<QKeyEvent*>(event))) return false;
+  if (!IsEnter(event)) return false;
   if (watched == car_ || watched == car_->lineEdit()) {
     if (UpperText(car_->currentText()) != UpperText(shownCar_)) RunGuarded([this] { CarChosen(); });
     plate_->setFocus();

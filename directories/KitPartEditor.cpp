@@ -17,10 +17,6 @@
 
 namespace {
 
-bool IsEnter(const QKeyEvent* key) {
-  return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
-
 QComboBox* EditableBox(QWidget* parent, const char* name) {
   auto* box = new QComboBox(parent);
   box->setObjectName(QLatin1String(name));
@@ -59,20 +55,15 @@ TForm51::TForm51(QWidget* parent) : QDialog(parent) {
   save_->setAutoDefault(false);
   save_->setGeometry(290, 112, 120, 28);
 
-  // A combo box takes the keys itself while it has the focus, and hands
-  // them to its line edit directly: both are watched.
-  for (QWidget* w : {static_cast<QWidget*>(name_), static_cast<QWidget*>(name_->lineEdit()),
-                     static_cast<QWidget*>(brand_), static_cast<QWidget*>(brand_->lineEdit()),
-                     static_cast<QWidget*>(code_)})
-    w->installEventFilter(this);
+  new EnterChain(this, {name_, brand_, code_}, [this] { Guarded(this, &TForm51::SaveClicked); });
   connect(save_, &QPushButton::clicked, this, [this] { RunGuarded([this] { SaveClicked(); }); });
 }
 
-void TForm51::Prepare(KitPartMode mode, const kits::KitPart& part) {
+void TForm51::Prepare(EditMode mode, const kits::KitPart& part) {
   mode_ = mode;
   typed_ = {};
-  setWindowTitle(mode == KitPartMode::NewPart ? QStringLiteral("Додати запчастину")
-                                              : QStringLiteral("Змінити дані"));
+  setWindowTitle(mode == EditMode::New ? QStringLiteral("Додати запчастину")
+                                       : QStringLiteral("Змінити дані"));
   code_->clear();
   name_->clear();
   brand_->clear();
@@ -86,7 +77,7 @@ void TForm51::Prepare(KitPartMode mode, const kits::KitPart& part) {
   brand_->setCurrentIndex(-1);
   name_->setEditText(QString());
   brand_->setEditText(QString());
-  if (mode == KitPartMode::ChangePart) {
+  if (mode == EditMode::Change) {
     name_->setEditText(part.name);
     brand_->setEditText(part.brand);
     code_->setText(part.code);
@@ -94,7 +85,7 @@ void TForm51::Prepare(KitPartMode mode, const kits::KitPart& part) {
   name_->setFocus();
 }
 
-std::optional<kits::KitPart> TForm51::Open(KitPartMode mode, const kits::KitPart& part) {
+std::optional<kits::KitPart> TForm51::Open(EditMode mode, const kits::KitPart& part) {
   Prepare(mode, part);
   CenterOver(this, parentWidget());
   if (exec() != QDialog::Accepted) return std::nullopt;
@@ -121,22 +112,4 @@ void TForm51::SaveClicked() {
   }
   typed_ = {name_->currentText(), brand_->currentText(), code_->text()};
   accept();
-}
-
-bool TForm51::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && IsEnter(static_cast<QKeyEvent*>(event))) {
-    if (watched == name_ || watched == name_->lineEdit()) {
-      brand_->setFocus();
-      return true;
-    }
-    if (watched == brand_ || watched == brand_->lineEdit()) {
-      code_->setFocus();
-      return true;
-    }
-    if (watched == code_) {
-      RunGuarded([this] { SaveClicked(); });
-      return true;
-    }
-  }
-  return QDialog::eventFilter(watched, event);
 }

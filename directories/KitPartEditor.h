@@ -6,13 +6,11 @@
 #include <optional>
 
 #include "directories/KitStore.h"
+#include "widgets/Controls.h"
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-
-// What the editor was opened for.
-enum class KitPartMode { NewPart = 1, ChangePart = 2 };
 
 class TForm51 : public QDialog {
   Q_OBJECT
@@ -22,13 +20,10 @@ class TForm51 : public QDialog {
   // Resets and fills the window for the mode; in change mode the fields then
   // take `part`. Open does this and shows the window modally: the part typed
   // when "Зберегти" closed it, nothing when it was closed otherwise.
-  void Prepare(KitPartMode mode, const kits::KitPart& part = {});
-  std::optional<kits::KitPart> Open(KitPartMode mode, const kits::KitPart& part = {});
+  void Prepare(EditMode mode, const kits::KitPart& part = {});
+  std::optional<kits::KitPart> Open(EditMode mode, const kits::KitPart& part = {});
 
-  KitPartMode Mode() const { return mode_; }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  EditMode Mode() const { return mode_; }
 
  private:
   void SaveClicked();
@@ -37,6 +32,6 @@ class TForm51 : public QDialog {
   QComboBox* brand_ = nullptr;
   QLineEdit* code_ = nullptr;
   QPushButton* save_ = nullptr;
-  KitPartMode mode_ = KitPartMode::NewPart;
+  EditMode mode_ = EditMode::New;
   kits::KitPart typed_;
 };

@@ -11,6 +11,7 @@
 #include "directories/KitChooser.h"
 #include "directories/KitPartEditor.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
@@ -69,16 +70,15 @@ TForm50::TForm50(QWidget* parent) : QDialog(parent) {
 
   editor_ = new TForm51(this);
 
-  connect(searchButton_, &QToolButton::clicked, this, [this] { Guarded(&TForm50::SearchClicked); });
-  connect(addButton_, &QToolButton::clicked, this, [this] { Guarded(&TForm50::AddClicked); });
-  connect(changeButton_, &QToolButton::clicked, this, [this] { Guarded(&TForm50::ChangeClicked); });
-  connect(removeButton_, &QToolButton::clicked, this, [this] { Guarded(&TForm50::RemoveClicked); });
+  connect(searchButton_, &QToolButton::clicked, this,
+          [this] { Guarded(this, &TForm50::SearchClicked); });
+  connect(addButton_, &QToolButton::clicked, this, [this] { Guarded(this, &TForm50::AddClicked); });
+  connect(changeButton_, &QToolButton::clicked, this,
+          [this] { Guarded(this, &TForm50::ChangeClicked); });
+  connect(removeButton_, &QToolButton::clicked, this,
+          [this] { Guarded(this, &TForm50::RemoveClicked); });
   connect(list, &QTreeWidget::itemDoubleClicked, this,
-          [this] { Guarded(&TForm50::ChangeClicked); });
-}
-
-void TForm50::Guarded(void (TForm50::*action)()) {
-  RunGuarded([this, action] { (this->*action)(); });
+          [this] { Guarded(this, &TForm50::ChangeClicked); });
 }
 
 void TForm50::Prepare() {
@@ -135,7 +135,7 @@ bool TForm50::VinAllowsWrite() {
 
 void TForm50::AddClicked() {
   if (!VinAllowsWrite()) return;
-  const std::optional<KitPart> part = editor_->Open(KitPartMode::NewPart);
+  const std::optional<KitPart> part = editor_->Open(EditMode::New);
   if (!part) return;
   QList<KitPart> parts = chooser_->Parts();
   parts << *part;
@@ -146,7 +146,7 @@ void TForm50::ChangeClicked() {
   if (!RowSelected() || !VinAllowsWrite()) return;
   const int row = chooser_->SelectedRow();
   QList<KitPart> parts = chooser_->Parts();
-  const std::optional<KitPart> part = editor_->Open(KitPartMode::ChangePart, parts.at(row));
+  const std::optional<KitPart> part = editor_->Open(EditMode::Change, parts.at(row));
   if (!part) return;
   parts[row] = *part;
   Rewrite(parts, &*part);

@@ -25,7 +25,6 @@ class TForm50 : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Guarded(void (TForm50::*action)());
   void SearchClicked();
   void AddClicked();
   void ChangeClicked();

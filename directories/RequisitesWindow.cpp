@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "directories/ListViewTools.h"
 #include "directories/ReferenceStore.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
@@ -28,14 +28,13 @@ TForm36::TForm36(QWidget* parent) : QDialog(parent) {
     field->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
     field->setFixedWidth(340);
     field->setMaxLength(32767);
-    field->installEventFilter(this);
     fields_ << field;
     grid->addWidget(new QLabel(QString::fromUtf8(labels[i]), this), i, 0, Qt::AlignRight);
     grid->addWidget(field, i, 1);
   }
-  id_ = NamedControl(new QLineEdit(this), "Edit7");
+  id_ = Named(new QLineEdit(this), "Edit7");
   id_->hide();
-  save_ = NamedControl(new QPushButton(QStringLiteral("Зберегти"), this), "BitBtn1");
+  save_ = Named(new QPushButton(QStringLiteral("Зберегти"), this), "BitBtn1");
   save_->setAutoDefault(false);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -45,6 +44,9 @@ TForm36::TForm36(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   connect(save_, &QPushButton::clicked, this, [this] { RunGuarded([this] { SaveClicked(); }); });
+  // Enter moves down the boxes and never types.
+  auto* chain = new EnterChain(this);
+  for (QLineEdit* field : fields_) chain->Append(field);
 }
 
 void TForm36::Prepare() {
@@ -85,16 +87,4 @@ void TForm36::SaveClicked() {
   }
   saved_ = true;
   accept();
-}
-
-bool TForm36::eventFilter(QObject* watched, QEvent* event) {
-  // Enter moves down the boxes and never types.
-  if (IsEnterKey(event)) {
-    const int i = fields_.indexOf(static_cast<QLineEdit*>(watched));
-    if (i >= 0) {
-      if (i + 1 < fields_.size()) fields_[i + 1]->setFocus();
-      return true;
-    }
-  }
-  return QDialog::eventFilter(watched, event);
 }

@@ -19,9 +19,6 @@ class TForm36 : public QDialog {
 
   bool Saved() const { return saved_; }
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void SaveClicked();
 

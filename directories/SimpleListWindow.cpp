@@ -12,10 +12,11 @@
 #include "app/Cp1251.h"
 #include "app/ListFile.h"
 #include "app/TextLength.h"
-#include "directories/ListViewTools.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/ReportList.h"
 #include "widgets/WindowPlacement.h"
 
 namespace {
@@ -44,19 +45,18 @@ SimpleListWindow::SimpleListWindow(const SimpleListTexts& texts, QWidget* parent
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
 
-  list_ = NamedControl(MakeReportList(this, {QString(), QStringLiteral("ID")}, {300, 0}, false),
-                       "ListView1");
+  list_ = MakeReportList(this, "ListView1", {{"", 300}, {"ID", 0}}, false);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
-  entry_ = NamedControl(new QLineEdit(this), "Edit1");
+  entry_ = Named(new QLineEdit(this), "Edit1");
   entry_->installEventFilter(this);
-  add_ = NamedControl(new QToolButton(this), "SpeedButton1");
+  add_ = Named(new QToolButton(this), "SpeedButton1");
   add_->setToolTip(Text(texts.addHint));
   add_->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
   add_->setAutoRaise(true);
 
-  popup_ = NamedControl(new QMenu(this), "PopupMenu1");
-  QAction* addAction = NamedControl(popup_->addAction(Text(texts.addEntry)), "N1");
-  QAction* removeAction = NamedControl(popup_->addAction(Text(texts.removeEntry)), "N2");
+  popup_ = Named(new QMenu(this), "PopupMenu1");
+  QAction* addAction = Named(popup_->addAction(Text(texts.addEntry)), "N1");
+  QAction* removeAction = Named(popup_->addAction(Text(texts.removeEntry)), "N2");
 
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(entry_, 1);
@@ -119,12 +119,7 @@ void SimpleListWindow::AddClicked() {
   }
   Load();
   // The new entry is shown where it sorts.
-  for (int i = list_->topLevelItemCount() - 1; i >= 0; --i)
-    if (list_->topLevelItem(i)->text(0) == text) {
-      list_->setCurrentItem(list_->topLevelItem(i));
-      list_->scrollToItem(list_->topLevelItem(i));
-      break;
-    }
+  SelectRowWith(list_, 0, text, SearchFrom::Bottom);
   entry_->clear();
   entry_->setFocus();
 }
@@ -145,7 +140,7 @@ void SimpleListWindow::RemoveClicked() {
 }
 
 bool SimpleListWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == entry_ && IsEnterKey(event)) {
+  if (watched == entry_ && IsEnter(event)) {
     add_->click();
     return true;
   }

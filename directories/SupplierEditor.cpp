@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "directories/ListViewTools.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
@@ -27,12 +27,11 @@ TForm14::TForm14(QWidget* parent) : QDialog(parent) {
     field->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
     field->setMinimumWidth(320);
     field->setMaxLength(32767);
-    field->installEventFilter(this);
     fields_ << field;
     grid->addWidget(new QLabel(QString::fromUtf8(labels[i]), this), i, 0, Qt::AlignRight);
     grid->addWidget(field, i, 1);
   }
-  save_ = NamedControl(new QPushButton(QStringLiteral("Зберегти"), this), "BitBtn1");
+  save_ = Named(new QPushButton(QStringLiteral("Зберегти"), this), "BitBtn1");
   save_->setAutoDefault(false);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -42,13 +41,16 @@ TForm14::TForm14(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   connect(save_, &QPushButton::clicked, this, [this] { RunGuarded([this] { SaveClicked(); }); });
+  auto* chain = new EnterChain(this);
+  for (QLineEdit* field : fields_) chain->Append(field);
+  chain->SetLast([this] { save_->click(); });
 }
 
-void TForm14::Prepare(SupplierEditorMode mode, const Supplier& supplier) {
+void TForm14::Prepare(EditMode mode, const Supplier& supplier) {
   mode_ = mode;
   saved_ = false;
   stored_ = {};
-  const bool change = mode == SupplierEditorMode::Change;
+  const bool change = mode == EditMode::Change;
   setWindowTitle(change ? QStringLiteral("Змінити дані") : QStringLiteral("Новий постачальник"));
   id_ = change ? supplier.id : QString();
   const QStringList values = change ? supplier.Values() : QStringList();
@@ -57,7 +59,7 @@ void TForm14::Prepare(SupplierEditorMode mode, const Supplier& supplier) {
   fields_[0]->setFocus();
 }
 
-bool TForm14::Edit(SupplierEditorMode mode, const Supplier& supplier) {
+bool TForm14::Edit(EditMode mode, const Supplier& supplier) {
   Prepare(mode, supplier);
   CenterOver(this, parentWidget());
   exec();
@@ -93,18 +95,4 @@ void TForm14::SaveClicked() {
   stored_ = supplier;
   saved_ = true;
   accept();
-}
-
-bool TForm14::eventFilter(QObject* watched, QEvent* event) {
-  if (IsEnterKey(event)) {
-    const int i = fields_.indexOf(static_cast<QLineEdit*>(watched));
-    if (i >= 0) {
-      if (i + 1 < fields_.size())
-        fields_[i + 1]->setFocus();
-      else
-        save_->click();
-      return true;  // Enter never types
-    }
-  }
-  return QDialog::eventFilter(watched, event);
 }

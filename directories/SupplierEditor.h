@@ -5,13 +5,12 @@
 #include <QDialog>
 
 #include "directories/ReferenceStore.h"
+#include "widgets/Controls.h"
 
 class QLineEdit;
 class QPushButton;
 
 // How a directory opens its editor.
-enum class SupplierEditorMode { New = 1, Change = 2 };
-
 class TForm14 : public QDialog {
   Q_OBJECT
  public:
@@ -19,17 +18,14 @@ class TForm14 : public QDialog {
 
   // Set by the directory just before it shows the editor: the mode and, to
   // change one, the supplier as its row shows it.
-  void Prepare(SupplierEditorMode mode, const Supplier& supplier = {});
+  void Prepare(EditMode mode, const Supplier& supplier = {});
   // Prepare, then modally; true when the supplier was stored.
-  bool Edit(SupplierEditorMode mode, const Supplier& supplier = {});
+  bool Edit(EditMode mode, const Supplier& supplier = {});
 
-  SupplierEditorMode Mode() const { return mode_; }
+  EditMode Mode() const { return mode_; }
   // What the last successful save stored.
   const Supplier& Stored() const { return stored_; }
   bool Saved() const { return saved_; }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void SaveClicked();
@@ -37,7 +33,7 @@ class TForm14 : public QDialog {
 
   QList<QLineEdit*> fields_;  // in the order of the supplier's values
   QPushButton* save_ = nullptr;
-  SupplierEditorMode mode_ = SupplierEditorMode::New;
+  EditMode mode_ = EditMode::New;
   QString id_;
   Supplier stored_;
   bool saved_ = false;

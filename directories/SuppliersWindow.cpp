@@ -9,12 +9,13 @@
 #include <QVBoxLayout>
 
 #include "app/Connection.h"
-#include "directories/ListViewTools.h"
 #include "directories/SupplierEditor.h"
 #include "directories/SuppliersSheet.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/ReportList.h"
 #include "widgets/WindowPlacement.h"
 
 namespace {
@@ -32,7 +33,7 @@ TForm13::TForm13(QWidget* parent) : QDialog(parent), editor_(new TForm14(this)) 
                  Qt::WindowCloseButtonHint);
 
   auto tool = [this](const char* name, const QString& hint, QStyle::StandardPixmap pixmap) {
-    auto* b = NamedControl(new QToolButton(this), name);
+    auto* b = Named(new QToolButton(this), name);
     b->setToolTip(hint);
     b->setAutoRaise(true);
     b->setIcon(style()->standardIcon(pixmap));
@@ -44,19 +45,22 @@ TForm13::TForm13(QWidget* parent) : QDialog(parent), editor_(new TForm14(this)) 
       tool("SpeedButton4", QStringLiteral("Експорт в MS Exce"), QStyle::SP_FileDialogContentsView);
   change_ = tool("SpeedButton2", QStringLiteral("Змінити дані"), QStyle::SP_FileDialogDetailedView);
   delete_ = tool("SpeedButton3", QStringLiteral("Видалити постачальника"), QStyle::SP_TrashIcon);
-  search_ = NamedControl(new QLineEdit(this), "Edit1");
+  search_ = Named(new QLineEdit(this), "Edit1");
   search_->setFixedWidth(250);
   search_->installEventFilter(this);
 
-  list_ = NamedControl(
-      MakeReportList(
-          this,
-          {QStringLiteral("Постачальник"), QStringLiteral("Адреса"), QStringLiteral("Моб.телефон"),
-           QStringLiteral("Роб.телефон"), QStringLiteral("Факс"), QStringLiteral("Сайт"),
-           QStringLiteral("ICQ, Skype"), QStringLiteral("E-Mail"), QStringLiteral("Знижка в %"),
-           QStringLiteral("Реквізити:"), QStringLiteral("ID")},
-          {220, 220, 130, 130, 130, 130, 130, 130, 90, 220, 0}, true),
-      "ListView1");
+  list_ = MakeReportList(this, "ListView1",
+                         {{"Постачальник", 220},
+                          {"Адреса", 220},
+                          {"Моб.телефон", 130},
+                          {"Роб.телефон", 130},
+                          {"Факс", 130},
+                          {"Сайт", 130},
+                          {"ICQ, Skype", 130},
+                          {"E-Mail", 130},
+                          {"Знижка в %", 90},
+                          {"Реквізити:", 220},
+                          {"ID", 0}});
   list_->setToolTip(QStringLiteral("Дв.клік-Змінити дані"));
   for (int c = 1; c < kIdColumn; ++c) list_->headerItem()->setTextAlignment(c, Qt::AlignCenter);
 
@@ -136,7 +140,7 @@ QList<Supplier> TForm13::ListedSuppliers() const {
 }
 
 void TForm13::AddClicked() {
-  if (editor_->Edit(SupplierEditorMode::New)) Fill(LoadSuppliers());
+  if (editor_->Edit(EditMode::New)) Fill(LoadSuppliers());
 }
 
 void TForm13::ChangeClicked(bool byDoubleClick) {
@@ -150,7 +154,7 @@ void TForm13::ChangeClicked(bool byDoubleClick) {
       ShowError(kChooseSupplier, QStringLiteral("Помилка"));
     return;
   }
-  if (!editor_->Edit(SupplierEditorMode::Change, RowSupplier(item))) return;
+  if (!editor_->Edit(EditMode::Change, RowSupplier(item))) return;
   // Stored: now the row shows it.
   const QStringList values = editor_->Stored().Values();
   for (int c = 0; c < values.size(); ++c) item->setText(c, values[c]);

@@ -19,6 +19,7 @@
 #include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/ReportList.h"
 #include "widgets/WindowPlacement.h"
 
 namespace {
@@ -146,20 +147,8 @@ QTreeWidget* TForm42::BuildList(const char* objectName, const QStringList& capti
   list->setColumnCount(int(captions.size()));
   list->setHeaderLabels(captions);
   for (int c = 0; c < widths.size(); ++c) list->setColumnWidth(c, widths[c]);
-  list->header()->setStretchLastSection(false);
-  list->setRootIsDecorated(false);
-  list->setUniformRowHeights(true);
-  list->setItemsExpandable(false);
-  list->setSortingEnabled(false);
-  list->setAllColumnsShowFocus(true);
-  list->setSelectionMode(QAbstractItemView::SingleSelection);
-  list->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  GiveReportLook(list);
   list->setToolTip(QStringLiteral("Дв.клік-Перегляд"));
-  list->setStyleSheet(QStringLiteral(
-      "QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"
-      "QTreeView::item:selected { background: palette(highlight); color: "
-      "palette(highlighted-text); }"));
   return list;
 }
 

@@ -9,7 +9,9 @@
 
 #include "app/TextOrder.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Controls.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/ReportList.h"
 #include "widgets/WindowPlacement.h"
 
 namespace {
@@ -41,17 +43,14 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
                  Qt::WindowCloseButtonHint);
   resize(338, 450);
 
-  list_ = new QTreeWidget(this);
-  list_->setObjectName(QStringLiteral("ListView1"));
+  list_ = Named(new QTreeWidget(this), "ListView1");
   list_->setColumnCount(1);
   list_->setHeaderHidden(true);
-  list_->setRootIsDecorated(false);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  GiveReportLook(list_);
+  // The one column fills the list.
+  list_->header()->setStretchLastSection(true);
   list_->setToolTip(QStringLiteral("Дв.клік-Вибір"));
   list_->setMinimumWidth(325);
-  list_->setStyleSheet(
-      QStringLiteral("QTreeWidget::item { border-bottom: 1px solid palette(midlight); }"));
   list_->setSortingEnabled(true);
   list_->sortByColumn(0, Qt::AscendingOrder);
 

@@ -15,6 +15,7 @@
 
 #include "app/Errors.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 
@@ -91,15 +92,13 @@ void PrintPreviewWindow::BuildWindow() {
   bar->setSpacing(2);
   auto button = [this, bar](const char* name, const QString& text, QStyle::StandardPixmap icon,
                             auto action) {
-    auto* b = new QToolButton(this);
-    b->setObjectName(QString::fromLatin1(name));
+    auto* b = Named(new QToolButton(this), name);
     b->setText(text);
     b->setToolTip(text);
     b->setIcon(style()->standardIcon(icon));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
-    connect(b, &QToolButton::clicked, this,
-            [this, action] { RunGuarded([this, action] { (this->*action)(); }); });
+    connect(b, &QToolButton::clicked, this, [this, action] { Guarded(this, action); });
     bar->addWidget(b);
     return b;
   };
@@ -112,8 +111,7 @@ void PrintPreviewWindow::BuildWindow() {
 
   auto plain = [this, bar](const char* name, const QString& text, QStyle::StandardPixmap icon,
                            std::function<void()> action) {
-    auto* b = new QToolButton(this);
-    b->setObjectName(QString::fromLatin1(name));
+    auto* b = Named(new QToolButton(this), name);
     b->setToolTip(text);
     if (icon == QStyle::SP_CustomBase)
       b->setText(text);

@@ -13,6 +13,7 @@
 #include "app/Seams.h"
 #include "service/SplashWindow.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
@@ -75,7 +76,8 @@ void TForm40::EnterClicked() {
   // A password stored by an older version in clear text is replaced now.
   HashLegacyPasswords();
   AccessLevel = level;
-  level_->setText(level == Access::Administrator ? QStringLiteral("адміністратора") : QStringLiteral("користувача"));
+  level_->setText(level == Access::Administrator ? QStringLiteral("адміністратора")
+                                                 : QStringLiteral("користувача"));
   repaint();
   if (!fake::Installed()) {
     // The chosen level stays in view for a moment before the window goes.
@@ -102,12 +104,9 @@ void TForm40::EnterClicked() {
 }
 
 bool TForm40::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == password_ && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      RunGuarded([this] { EnterClicked(); });
-      return true;
-    }
+  if (watched == password_ && IsEnter(event)) {
+    RunGuarded([this] { EnterClicked(); });
+    return true;
   }
   return QDialog::eventFilter(watched, event);
 }

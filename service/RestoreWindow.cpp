@@ -9,6 +9,7 @@
 #include "app/DbService.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/ReportList.h"
 #include "widgets/WindowPlacement.h"
 
 TForm29::TForm29(ArchiveRestorer& commands, QWidget* parent)
@@ -19,23 +20,9 @@ TForm29::TForm29(ArchiveRestorer& commands, QWidget* parent)
                  Qt::WindowCloseButtonHint);
   setFixedSize(202, 403);
 
-  list_ = new QTreeWidget(this);
-  list_->setObjectName(QStringLiteral("ListView1"));
-  list_->setColumnCount(1);
-  list_->setHeaderLabels({QStringLiteral("Дата створення")});
-  list_->setColumnWidth(0, 185);
-  list_->setRootIsDecorated(false);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->setGeometry(4, 4, 194, 355);
   // The chosen archive stays visible while a question box has the focus.
-  QPalette pal = list_->palette();
-  pal.setColor(QPalette::Inactive, QPalette::Highlight,
-               pal.color(QPalette::Active, QPalette::Highlight));
-  pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
-               pal.color(QPalette::Active, QPalette::HighlightedText));
-  list_->setPalette(pal);
+  list_ = MakeReportList(this, "ListView1", {{"Дата створення", 185}});
+  list_->setGeometry(4, 4, 194, 355);
 
   auto* remove = new QPushButton(QStringLiteral("Видалити"), this);
   remove->setObjectName(QStringLiteral("Button2"));
@@ -71,8 +58,8 @@ void TForm29::FillList() {
 }
 
 QString TForm29::SelectedFile() const {
-  const QList<QTreeWidgetItem*> selected = list_->selectedItems();
-  return selected.isEmpty() ? QString() : selected.first()->data(0, Qt::UserRole).toString();
+  const QTreeWidgetItem* item = SelectedRow(list_);
+  return item ? item->data(0, Qt::UserRole).toString() : QString();
 }
 
 void TForm29::RestoreClicked() {
@@ -81,7 +68,7 @@ void TForm29::RestoreClicked() {
     ShowMessage(QStringLiteral("Виберіть дату!"), QStringLiteral("Увага!"), MsgIcon::Error);
     return;
   }
-  const QString caption = list_->selectedItems().first()->text(0);
+  const QString caption = SelectedRow(list_)->text(0);
   if (ShowMessage(QStringLiteral("Відновити БД від ") + caption + u'?', QStringLiteral("Запит"),
                   MsgIcon::Question, MsgYes | MsgNo, MsgNo) != MsgYes)
     return;
@@ -101,7 +88,7 @@ void TForm29::DeleteClicked() {
     ShowMessage(QStringLiteral("Виберіть дату!"), QStringLiteral("Увага!"), MsgIcon::Error);
     return;
   }
-  QTreeWidgetItem* item = list_->selectedItems().first();
+  QTreeWidgetItem* item = SelectedRow(list_);
   if (ShowMessage(QStringLiteral("Видалити архів за ") + item->text(0) + u'?',
                   QStringLiteral("Запит"), MsgIcon::Warning, MsgYes | MsgNo, MsgNo) != MsgYes)
     return;

@@ -21,17 +21,13 @@
 #include "app/Seams.h"
 #include "reports/SpreadsheetExport.h"
 #include "statistics/ProfitStats.h"
+#include "widgets/Controls.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/OffThreadWork.h"
+#include "widgets/ReportList.h"
 #include "widgets/WindowPlacement.h"
 
 namespace {
-
-template <typename W>
-W* Named(W* widget, const char* objectName) {
-  widget->setObjectName(QString::fromLatin1(objectName));
-  return widget;
-}
 
 enum Column { kPurchase, kSale, kProfit, kCurrency, kColumnCount };
 
@@ -71,16 +67,12 @@ TForm15::TForm15(QWidget* parent) : QDialog(parent) {
   });
 }
 
-void TForm15::Guarded(void (TForm15::*action)()) {
-  RunGuarded([this, action] { (this->*action)(); });
-}
-
 void TForm15::BuildPeriodBoxes() {
   month_ = Named(new QComboBox(this), "ComboBox1");
   month_->addItems(statistics::MonthNames());
   month_->setMaxVisibleItems(12);
   month_->setGeometry(8, 8, 100, 24);
-  connect(month_, &QComboBox::activated, this, [this] { Guarded(&TForm15::Refresh); });
+  connect(month_, &QComboBox::activated, this, [this] { Guarded(this, &TForm15::Refresh); });
 
   year_ = Named(new QLineEdit(this), "Edit1");
   year_->setGeometry(114, 8, 52, 24);
@@ -103,7 +95,7 @@ void TForm15::BuildPeriodBoxes() {
   filter_ = Named(new QComboBox(this), "ComboBox2");
   filter_->addItems({QStringLiteral("Всі замовлення"), QStringLiteral("Оплачені")});
   filter_->setGeometry(191, 8, 136, 24);
-  connect(filter_, &QComboBox::activated, this, [this] { Guarded(&TForm15::Refresh); });
+  connect(filter_, &QComboBox::activated, this, [this] { Guarded(this, &TForm15::Refresh); });
 
   calculatorButton_ = Named(new QToolButton(this), "SpeedButton1");
   calculatorButton_->setAutoRaise(true);
@@ -127,17 +119,7 @@ void TForm15::BuildList() {
     list_->headerItem()->setTextAlignment(
         c, centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
   }
-  list_->header()->setStretchLastSection(false);
-  list_->setRootIsDecorated(false);
-  list_->setUniformRowHeights(true);
-  list_->setItemsExpandable(false);
-  list_->setSortingEnabled(false);
-  list_->setAllColumnsShowFocus(true);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->setStyleSheet(QStringLiteral(
-      "QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"));
+  GiveReportLook(list_);
 }
 
 void TForm15::BuildChart() {
@@ -155,7 +137,8 @@ void TForm15::BuildChart() {
   exportButton_->setText(QStringLiteral("Експорт в Excel"));
   exportButton_->setToolTip(QStringLiteral("Експорт в Excel"));
   exportButton_->setGeometry(335, 496, 104, 28);
-  connect(exportButton_, &QToolButton::clicked, this, [this] { Guarded(&TForm15::ExportList); });
+  connect(exportButton_, &QToolButton::clicked, this,
+          [this] { Guarded(this, &TForm15::ExportList); });
 }
 
 void TForm15::FillChart() {
@@ -231,7 +214,7 @@ void TForm15::showEvent(QShowEvent* event) {
   month_->setCurrentIndex(today.month() - 1);
   filter_->setCurrentIndex(0);
   calculatorButton_->setEnabled(CalculatorAvailable());
-  Guarded(&TForm15::Refresh);
+  Guarded(this, &TForm15::Refresh);
 }
 
 bool TForm15::eventFilter(QObject* watched, QEvent* event) {

@@ -43,7 +43,6 @@ class TForm15 : public QDialog, public ProfitStatisticsLauncher {
   void BuildList();
   void BuildChart();
   void FillChart();  // the year of the list's current currency
-  void Guarded(void (TForm15::*action)());
   void StepYear(int step);
   int TypedYear() const;  // throws when the year box holds no whole number
 

@@ -24,8 +24,10 @@
 #include "app/Formats.h"
 #include "app/Seams.h"
 #include "reports/SpreadsheetExport.h"
+#include "widgets/Controls.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/OffThreadWork.h"
+#include "widgets/ReportList.h"
 #include "widgets/WindowPlacement.h"
 
 using statistics::SalesPeriod;
@@ -33,12 +35,6 @@ using statistics::SalesRow;
 using statistics::SalesView;
 
 namespace {
-
-template <typename W>
-W* Named(W* widget, const char* objectName) {
-  widget->setObjectName(QString::fromLatin1(objectName));
-  return widget;
-}
 
 constexpr int kChartBars = 20;
 
@@ -161,17 +157,7 @@ QWidget* TForm28::BuildTab(int index, const char* sortName, const char* currency
     tab.list->setColumnWidth(c, columns[c].width);
     if (columns[c].number) tab.list->headerItem()->setTextAlignment(c, Qt::AlignCenter);
   }
-  tab.list->header()->setStretchLastSection(false);
-  tab.list->setRootIsDecorated(false);
-  tab.list->setUniformRowHeights(true);
-  tab.list->setItemsExpandable(false);
-  tab.list->setSortingEnabled(false);
-  tab.list->setAllColumnsShowFocus(true);
-  tab.list->setSelectionMode(QAbstractItemView::SingleSelection);
-  tab.list->setSelectionBehavior(QAbstractItemView::SelectRows);
-  tab.list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  tab.list->setStyleSheet(QStringLiteral(
-      "QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"));
+  GiveReportLook(tab.list);
 
   tab.chart = new QChartView(split);
   tab.chart->setObjectName(QStringLiteral("Chart%1").arg(index + 1));

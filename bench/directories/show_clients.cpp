@@ -65,9 +65,9 @@ int main(int argc, char** argv) {
     Save(clients, out, QStringLiteral("TForm7-clients"));
     auto* list = clients.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
     TForm8* editor = clients.Editor();
-    editor->Prepare(ClientEditorMode::NewClient);
+    editor->Prepare(EditMode::New);
     Save(*editor, out, QStringLiteral("TForm8-new-client"));
-    editor->Prepare(ClientEditorMode::ChangeClient, [&] {
+    editor->Prepare(EditMode::Change, [&] {
       QStringList row;
       for (int c = 0; c < list->columnCount(); ++c) row << list->topLevelItem(0)->text(c);
       return row;
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
 
     TForm53 cars(nullptr);
     Save(cars, out, QStringLiteral("TForm53-cars"));
-    cars.Editor()->Prepare(CarEditorMode::NewCar);
+    cars.Editor()->Prepare(EditMode::New);
     Save(*cars.Editor(), out, QStringLiteral("TForm54-new-car"));
     auto* carList = cars.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
     TForm55 picker;

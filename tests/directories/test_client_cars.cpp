@@ -1,5 +1,6 @@
 // The cars directory, the car editor and the car picker against a real
 // database, driven through their controls.
+#include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -277,6 +278,31 @@ class ClientCarsTest : public QObject {
     QCOMPARE(cell("P4")["border"].toArray().first().toString(), QString("thin"));
     QCOMPARE(book["maxRow"].toInt(), 4);
     QCOMPARE(book["orientation"].toString(), QString("landscape"));
+  }
+
+  // Enter walks every field of the car editor in order, the drop-downs
+  // included, and runs "Зберегти" from the note, the last.
+  void enterWalksTheCarEditorThenSaves() {
+    TForm54 editor;
+    editor.Prepare(EditMode::New);
+    editor.show();
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    const char* const order[] = {"ComboBox1", "Edit1",     "Edit2",     "ComboBox2",
+                                 "Edit3",     "Edit4",     "Edit5",     "Edit6",
+                                 "Edit7",     "Edit8",     "Edit9",     "Edit10",
+                                 "ComboBox3", "ComboBox4", "ComboBox5", "Edit11"};
+    for (const char* name : order) {
+      QCOMPARE(QApplication::focusWidget(), Find<QWidget>(editor, name));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    // No client chosen: the save says so and the window stays.
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString("Вкажіть клієнта!"));
+    QVERIFY(!editor.Saved());
+    QVERIFY(editor.isVisible());
+    editor.hide();
   }
 
   void closingRefillsTheJournalsCarFilter() {

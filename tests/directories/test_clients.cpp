@@ -1,6 +1,7 @@
 // The clients directory, the client editor and the client card against a real
 // database, driven through their controls.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -462,6 +463,39 @@ class ClientsTest : public QObject {
     QCOMPARE(book["selection"].toString(), QString("A2"));
     QCOMPARE(book["orientation"].toString(), QString("landscape"));
     QCOMPARE(book["widths"].toObject()["A"].toDouble(), 35.0 + 0.7109375);
+  }
+
+  // Enter walks the editor down the full-width rows, the left column, then the
+  // right one, and saves from the discount, the last; the discount still takes
+  // only digits and the comma, Enter included in neither rule.
+  void enterWalksTheEditorThenSaves() {
+    TForm8 editor;
+    editor.Prepare(EditMode::New);
+    editor.show();
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    const char* const order[] = {"Edit1", "Edit2",  "Edit3", "Edit4",  "ComboBox1",
+                                 "Edit6", "Edit7",  "Edit9", "Edit11", "Edit12",
+                                 "Edit8", "Edit10", "Edit5", "Edit13"};
+    Find<QLineEdit>(editor, "Edit1")->setFocus();
+    for (const char* name : order) {
+      QWidget* field = Find<QWidget>(editor, name);
+      QCOMPARE(QApplication::focusWidget(), field);
+      if (QByteArray(name) == "Edit1") TypeInto(field, "Олег");
+      if (QByteArray(name) == "Edit6") TypeInto(field, "0501234567");
+      if (QByteArray(name) == "Edit13") {
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClick(field, Qt::Key_Backspace);  // the 0 a new client starts with
+        TypeInto(field, "4x.5");
+        QCOMPARE(Find<QLineEdit>(editor, "Edit13")->text(), QString("4,5"));
+        fake::QueueAnswer(MsgYes);
+      }
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QVERIFY(editor.Saved());
+    QVERIFY(!editor.isVisible());
+    QCOMPARE(Rows(db().IBQuery1, "select MOBPHONE, SKIDKA from CLIENTS where CLIENT='Олег'"),
+             (QList<QStringList>{{"0501234567", "4,5"}}));
   }
 
   void closingRefillsTheJournalsClientFilter() {

@@ -319,7 +319,7 @@ class KitsTest : public QObject {
     QFETCH(QString, code);
     QFETCH(QString, focus);
     TForm51 e;
-    e.Prepare(KitPartMode::NewPart);
+    e.Prepare(EditMode::New);
     Show(e);
     In<QComboBox>(e, "ComboBox1")->setEditText(name);
     In<QComboBox>(e, "ComboBox2")->setEditText(brand);
@@ -347,7 +347,7 @@ class KitsTest : public QObject {
     w.hide();
 
     TForm51 e;
-    e.Prepare(KitPartMode::NewPart);
+    e.Prepare(EditMode::New);
     Show(e);
     TypeInto(In<QLineEdit>(e, "Edit3"), emoji.repeated(101));
     QCOMPARE(In<QLineEdit>(e, "Edit3")->text(), emoji.repeated(100));
@@ -359,7 +359,7 @@ class KitsTest : public QObject {
   void partEditorEnterChain() {
     Execute(db(), "insert into NAMEZ (ZNAMES) values ('ФІЛЬТР МАСЛЯНИЙ')");
     TForm51 e;
-    e.Prepare(KitPartMode::NewPart);
+    e.Prepare(EditMode::New);
     Show(e);
     QCOMPARE(In<QComboBox>(e, "ComboBox1")->findText("Фільтр масляний"), 0);  // display form
     QCOMPARE(In<QComboBox>(e, "ComboBox1")->currentText(), QString());

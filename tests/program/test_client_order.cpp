@@ -72,7 +72,7 @@ class ClientOrderTest : public QObject {
     QCOMPARE(EntriesAfterFirst(recipients), expected);
 
     TForm54 carEditor;
-    carEditor.Prepare(CarEditorMode::NewCar);
+    carEditor.Prepare(EditMode::New);
     auto* carClient = Find<QComboBox>(carEditor, "ComboBox1");
     QCOMPARE(carClient->itemText(0), QString("Клієнт"));
     QCOMPARE(EntriesAfterFirst(carClient), expected);

@@ -1,0 +1,109 @@
+#include "widgets/ReportList.h"
+
+#include <QHeaderView>
+#include <QPalette>
+#include <QTreeWidget>
+
+#include "app/TextOrder.h"
+#include "widgets/Controls.h"
+
+void GiveReportLook(QTreeWidget* list) {
+  list->setRootIsDecorated(false);
+  list->setUniformRowHeights(true);
+  list->setItemsExpandable(false);
+  list->setAllColumnsShowFocus(true);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->header()->setStretchLastSection(false);
+  list->header()->setSectionsMovable(false);
+  list->setStyleSheet(QStringLiteral(
+      "QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"));
+  // The selected row stays marked while a box or another control has the focus.
+  QPalette palette = list->palette();
+  palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                   palette.color(QPalette::Active, QPalette::Highlight));
+  palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                   palette.color(QPalette::Active, QPalette::HighlightedText));
+  list->setPalette(palette);
+}
+
+QTreeWidget* MakeReportList(QWidget* parent, const char* objectName,
+                            const QList<ReportColumn>& columns, bool showHeader) {
+  auto* list = Named(new QTreeWidget(parent), objectName);
+  list->setColumnCount(int(columns.size()));
+  QStringList captions;
+  for (const ReportColumn& c : columns) captions << QString::fromUtf8(c.caption);
+  list->setHeaderLabels(captions);
+  list->setHeaderHidden(!showHeader);
+  GiveReportLook(list);
+  for (int c = 0; c < columns.size(); ++c) {
+    if (columns.at(c).width == 0)
+      list->setColumnHidden(c, true);
+    else
+      list->setColumnWidth(c, columns.at(c).width);
+  }
+  return list;
+}
+
+void FillReportList(QTreeWidget* list, const QList<QStringList>& rows, int centredFrom) {
+  list->setUpdatesEnabled(false);
+  list->clear();
+  QList<QTreeWidgetItem*> items;
+  items.reserve(rows.size());
+  for (const QStringList& row : rows) {
+    auto* item = new QTreeWidgetItem(row);
+    if (centredFrom >= 0)
+      for (int c = centredFrom; c < row.size(); ++c) item->setTextAlignment(c, Qt::AlignCenter);
+    items << item;
+  }
+  list->addTopLevelItems(items);
+  list->setUpdatesEnabled(true);
+}
+
+QTreeWidgetItem* SelectedRow(const QTreeWidget* list) {
+  const QList<QTreeWidgetItem*> selected = list->selectedItems();
+  return selected.isEmpty() ? nullptr : selected.first();
+}
+
+QStringList RowTexts(const QTreeWidgetItem* item) {
+  QStringList texts;
+  for (int c = 0; c < item->columnCount(); ++c) texts << item->text(c);
+  return texts;
+}
+
+void FitColumns(QTreeWidget* list) {
+  for (int c = 0; c < list->columnCount(); ++c)
+    if (!list->isColumnHidden(c)) list->resizeColumnToContents(c);
+}
+
+QTreeWidgetItem* SelectRowWith(QTreeWidget* list, int column, const QString& text, SearchFrom from) {
+  const int count = list->topLevelItemCount();
+  for (int n = 0; n < count; ++n) {
+    QTreeWidgetItem* item = list->topLevelItem(from == SearchFrom::Top ? n : count - 1 - n);
+    if (item->text(column) == text) {
+      list->setCurrentItem(item);
+      list->scrollToItem(item);
+      return item;
+    }
+  }
+  return nullptr;
+}
+
+void KeepInAlphabeticalPlace(QTreeWidget* list, QTreeWidgetItem* item) {
+  const bool wasCurrent = list->currentItem() == item;
+  const int from = list->indexOfTopLevelItem(item);
+  if (from < 0) return;
+  list->takeTopLevelItem(from);
+  int low = 0;
+  int high = list->topLevelItemCount();
+  while (low < high) {
+    const int mid = (low + high) / 2;
+    if (CompareAlphabetically(list->topLevelItem(mid)->text(0), item->text(0)) <= 0)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  list->insertTopLevelItem(low, item);
+  if (wasCurrent) list->setCurrentItem(item);
+}
