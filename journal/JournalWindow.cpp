@@ -530,7 +530,7 @@ void TForm1::FirstShowSteps() {
                                          : QStringLiteral("Доступ адміністратора"));
   } else if (security == QLatin1String("0")) {
     QString error;
-    DatabaseOpening opening{AskWarning};
+    DatabaseOpening opening{AskWarning, {}};
     bool connected;
     {
       const BusyCursor busy;

@@ -86,7 +86,7 @@ void TForm40::EnterClicked() {
     wait.exec(QEventLoop::ExcludeUserInputEvents);
   }
   QString error;
-  DatabaseOpening opening{AskWarning};
+  DatabaseOpening opening{AskWarning, {}};
   bool opened;
   {
     const BusyCursor busy;

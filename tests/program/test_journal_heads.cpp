@@ -86,13 +86,6 @@ QPair<QString, DbValue> RandomChange(Random& r) {
   }
 }
 
-QList<int> LineIds(DataModule& db) {
-  QList<int> ids;
-  for (const QStringList& row : Rows(db.IBQuery1, "select ID from ZAKAZLIST"))
-    ids << row[0].toInt();
-  return ids;
-}
-
 // An order as the editor saves it, with one to four lines.
 OrderData RandomOrder(Random& r) {
   OrderData o;
