@@ -21,7 +21,7 @@ constexpr int kIdColumn = 3;
 }
 
 TForm19::TForm19(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("Form19"));
+  setObjectName(QStringLiteral("TForm19"));
   setWindowTitle(QStringLiteral("Валюти"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);

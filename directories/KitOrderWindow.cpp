@@ -17,7 +17,7 @@
 #include "widgets/WindowPlacement.h"
 
 TForm52::TForm52(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("Form52"));
+  setObjectName(QStringLiteral("TForm52"));
   setWindowTitle(QStringLiteral("Замовлення комплекта"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);

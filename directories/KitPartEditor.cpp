@@ -29,7 +29,7 @@ QComboBox* EditableBox(QWidget* parent, const char* name) {
 }  // namespace
 
 TForm51::TForm51(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("Form51"));
+  setObjectName(QStringLiteral("TForm51"));
   setWindowTitle(QStringLiteral("Додати запчастину"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint |
                  Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

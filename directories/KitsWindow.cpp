@@ -19,7 +19,7 @@
 using kits::KitPart;
 
 TForm50::TForm50(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("Form50"));
+  setObjectName(QStringLiteral("TForm50"));
   setWindowTitle(QStringLiteral("Комплект автозапчастин"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);

@@ -15,7 +15,7 @@
 #include "widgets/WindowPlacement.h"
 
 TForm36::TForm36(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("Form36"));
+  setObjectName(QStringLiteral("TForm36"));
   setWindowTitle(QStringLiteral("Реквізити"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);

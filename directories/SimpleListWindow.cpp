@@ -158,7 +158,7 @@ void SimpleListWindow::done(int result) {
 TForm9::TForm9(QWidget* parent)
     : SimpleListWindow(
           {{QStringLiteral("AUTOLIST"), QStringLiteral("NAMEAUTO"), QStringLiteral("PROCAUTOLIST")},
-           "Form9",
+           "TForm9",
            "Довідник авто",
            "Додати авто",
            "Добавить",
@@ -172,7 +172,7 @@ TForm9::TForm9(QWidget* parent)
 TForm32::TForm32(QWidget* parent)
     : SimpleListWindow(
           {{QStringLiteral("BRAND"), QStringLiteral("NAMEBRAND"), QStringLiteral("PROCBRAND")},
-           "Form32",
+           "TForm32",
            "Довідник виробників",
            "Додати",
            "Додати",
@@ -186,7 +186,7 @@ TForm32::TForm32(QWidget* parent)
 TForm33::TForm33(QWidget* parent)
     : SimpleListWindow(
           {{QStringLiteral("NAMEZ"), QStringLiteral("ZNAMES"), QStringLiteral("PROCNAMEZ")},
-           "Form33",
+           "TForm33",
            "Довідник товарів",
            "Додати",
            "Додати",
@@ -209,7 +209,7 @@ void TForm33::Closing() {
 TForm43::TForm43(QWidget* parent)
     : SimpleListWindow(
           {{QStringLiteral("EDIZMLIST"), QStringLiteral("EDIZM"), QStringLiteral("PROCEDIZMLIST")},
-           "Form43",
+           "TForm43",
            "Одиниці вимірювання",
            "Додати",
            "Додати",

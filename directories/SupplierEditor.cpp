@@ -14,7 +14,7 @@
 #include "widgets/WindowPlacement.h"
 
 TForm14::TForm14(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("Form14"));
+  setObjectName(QStringLiteral("TForm14"));
   setWindowTitle(QStringLiteral("Новий постачальник"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint |
                  Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

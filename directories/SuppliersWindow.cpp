@@ -27,7 +27,7 @@ constexpr int kIdColumn = 10;
 }  // namespace
 
 TForm13::TForm13(QWidget* parent) : QDialog(parent), editor_(new TForm14(this)) {
-  setObjectName(QStringLiteral("Form13"));
+  setObjectName(QStringLiteral("TForm13"));
   setWindowTitle(QStringLiteral("Довідник постачальників"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);

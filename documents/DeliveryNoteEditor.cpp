@@ -19,7 +19,7 @@ TForm25::TForm25(DocumentListView* journal, QWidget* parent)
                       QStringLiteral("Заповнено останній рядок!"), QStringLiteral("Внесіть товар!"),
                       QStringLiteral("Помилка")},
                      journal, parent) {
-  setObjectName(QStringLiteral("Form25"));
+  setObjectName(QStringLiteral("TForm25"));
   number_ = AddEdit("Edit1", 110);
   number_->setReadOnly(true);
   date_ = AddDate("DateTimePicker1");

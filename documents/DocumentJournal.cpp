@@ -33,7 +33,7 @@ constexpr int kKeyRole = Qt::UserRole;
 }  // namespace
 
 TForm42::TForm42(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("Form42"));
+  setObjectName(QStringLiteral("TForm42"));
   setWindowTitle(QStringLiteral("Журнал виписок"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::WindowMinMaxButtonsHint);

@@ -18,7 +18,7 @@ TForm21::TForm21(DocumentListView* journal, QWidget* parent)
            QStringLiteral("Внесено дані в останній рядок!"), QStringLiteral("Нема товару!"),
            QStringLiteral("Увага!")},
           journal, parent) {
-  setObjectName(QStringLiteral("Form21"));
+  setObjectName(QStringLiteral("TForm21"));
   number_ = AddEdit("Edit1", 110);
   number_->setReadOnly(true);
   date_ = AddDate("DateTimePicker1");

@@ -29,7 +29,7 @@ TForm23::TForm23(DocumentListView* journal, QWidget* parent)
            QStringLiteral("Заповнено останній рядок таблиці!"), QStringLiteral("Внесіть товар!"),
            QStringLiteral("Увага!")},
           journal, parent) {
-  setObjectName(QStringLiteral("Form23"));
+  setObjectName(QStringLiteral("TForm23"));
   number_ = AddEdit("Edit1", 110);
   date_ = AddDate("DateTimePicker1");
   seller_ = AddEdit("Edit3", 270);

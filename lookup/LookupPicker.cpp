@@ -37,7 +37,7 @@ class Entry : public QTreeWidgetItem {
 }  // namespace
 
 TForm4::TForm4(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("Form4"));
+  setObjectName(QStringLiteral("TForm4"));
   setWindowTitle(QStringLiteral("Довідник"));
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);

@@ -53,7 +53,7 @@ constexpr int kLookupColumns[] = {kColName, kColBrand, kColSupplier};
 }  // namespace
 
 TForm3::TForm3(JournalView* journal, QWidget* parent) : QDialog(parent), journal_(journal) {
-  setObjectName(QStringLiteral("Form3"));
+  setObjectName(QStringLiteral("TForm3"));
   BuildWindow();
 }
 

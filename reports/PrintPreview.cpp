@@ -175,10 +175,6 @@ void PrintPreviewWindow::ShowLayout(Layout layout, const QString& name, bool max
   UpdatePageLabel();
 }
 
-int PrintPreviewWindow::CurrentPage() const {
-  return preview_->currentPage();
-}
-
 int PrintPreviewWindow::PageCount() const {
   return preview_->pageCount();
 }

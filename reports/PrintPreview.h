@@ -27,7 +27,6 @@ class PrintPreviewWindow : public QDialog {
   // Shows laid-out pages; `name` suggests the saved file's name.
   void ShowLayout(Layout layout, const QString& name, bool maximized);
 
-  int CurrentPage() const;  // 1-based
   int PageCount() const;
 
   // The commands of the tool bar.

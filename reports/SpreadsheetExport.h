@@ -11,7 +11,8 @@ class QWidget;
 
 namespace sheet {
 
-// The first line of every failure: the user knows the old wording.
+// The first line of every failure to make a spreadsheet, whatever the cause;
+// the lines below it say what went wrong.
 inline const QString kNoSpreadsheet = QStringLiteral("Неможливо підключитись до серверу Excel");
 
 // $XDG_CACHE_HOME/orvela/exports (or the platform's equivalent).

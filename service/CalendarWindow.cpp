@@ -20,7 +20,8 @@ TForm34::TForm34(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addWidget(calendar_);
-  // 171 x 166 was the old calendar's size; the month names need a little more.
+  // A small fixed window beside the field it fills, at least 171 x 166 and
+  // wider where the month names need more.
   setFixedSize(std::max(171, sizeHint().width()), std::max(166, sizeHint().height()));
 }
 

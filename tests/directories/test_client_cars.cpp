@@ -13,7 +13,7 @@
 #include "directories/CarStore.h"
 #include "directories/CarsWindow.h"
 #include "lookup/LookupCaller.h"
-#include "tests/directories/DirectoryTestSupport.h"
+#include "tests/support/WindowSupport.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XlsxReader.h"

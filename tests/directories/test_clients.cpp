@@ -18,7 +18,7 @@
 #include "directories/ClientInfoWindow.h"
 #include "directories/ClientStore.h"
 #include "directories/ClientsWindow.h"
-#include "tests/directories/DirectoryTestSupport.h"
+#include "tests/support/WindowSupport.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XlsxReader.h"
@@ -114,7 +114,8 @@ class ClientsTest : public QObject {
       Find<QLineEdit>(*editor, "Edit6")->setText("0671112233");
       QLineEdit* discount = Find<QLineEdit>(*editor, "Edit13");
       discount->clear();
-      TypeInto(discount, "7.5x");
+      discount->setFocus();
+      TypeText(discount, "7.5x");
       QCOMPARE(discount->text(), QString("7,5"));
       fake::QueueAnswer(MsgYes);
       Click(*editor, "BitBtn1");
@@ -274,7 +275,8 @@ class ClientsTest : public QObject {
     TForm7 w(&journal_);
     w.show();
     QLineEdit* search = Find<QLineEdit>(w, "Edit1");
-    TypeInto(search, typed);
+    search->setFocus();
+    TypeText(search, typed);
     QCOMPARE(search->text(), typed);  // the prompt went with the first key
     QCOMPARE(ListTexts(List(w)), found);
     // Emptied, the box lists everyone by name.
@@ -481,12 +483,12 @@ class ClientsTest : public QObject {
     for (const char* name : order) {
       QWidget* field = Find<QWidget>(editor, name);
       QCOMPARE(QApplication::focusWidget(), field);
-      if (QByteArray(name) == "Edit1") TypeInto(field, "Олег");
-      if (QByteArray(name) == "Edit6") TypeInto(field, "0501234567");
+      if (QByteArray(name) == "Edit1") TypeText(field, "Олег");
+      if (QByteArray(name) == "Edit6") TypeText(field, "0501234567");
       if (QByteArray(name) == "Edit13") {
         QTest::keyClick(field, Qt::Key_End);
         QTest::keyClick(field, Qt::Key_Backspace);  // the 0 a new client starts with
-        TypeInto(field, "4x.5");
+        TypeText(field, "4x.5");
         QCOMPARE(Find<QLineEdit>(editor, "Edit13")->text(), QString("4,5"));
         fake::QueueAnswer(MsgYes);
       }

@@ -14,7 +14,6 @@
 #include "app/Cp1251.h"
 #include "directories/CurrenciesWindow.h"
 #include "directories/SimpleListWindow.h"
-#include "tests/directories/ReferenceTestSupport.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/Dialogs.h"

@@ -13,7 +13,7 @@
 #include "app/Seams.h"
 #include "directories/SupplierEditor.h"
 #include "directories/SuppliersWindow.h"
-#include "tests/directories/ReferenceTestSupport.h"
+#include "tests/support/WindowSupport.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XlsxReader.h"
@@ -103,7 +103,7 @@ class SuppliersTest : public QObject {
     f.directory.Prepare();
 
     // A new supplier with a name only: blanks and a zero discount are stored.
-    WhenShown(f.Editor(), [&] {
+    WhenOpens(*f.Editor(), [&] {
       QCOMPARE(f.Editor()->windowTitle(), QString("Новий постачальник"));
       QCOMPARE(f.Field(9)->text(), QString("0"));
       f.Field(1)->setText("Дніпро-Авто");
@@ -120,7 +120,7 @@ class SuppliersTest : public QObject {
 
     // Changed, with a discount typed with a full stop; renamed to its new place.
     QVERIFY(SelectRow(f.List(), 0, "Дніпро-Авто"));
-    WhenShown(f.Editor(), [&] {
+    WhenOpens(*f.Editor(), [&] {
       QCOMPARE(f.Editor()->windowTitle(), QString("Змінити дані"));
       QCOMPARE(f.Field(1)->text(), QString("Дніпро-Авто"));
       f.Field(1)->setText("Ярослав і Ко");
@@ -160,8 +160,8 @@ class SuppliersTest : public QObject {
     f.directory.Prepare();
     QVERIFY(SelectRow(f.List(), 0, "Омега"));
     bool shown = false;
-    WhenShown(
-        f.Editor(), [&] { QCOMPARE(f.Field(1)->text(), QString("Омега")); }, &shown);
+    WhenOpens(
+        *f.Editor(), [&] { QCOMPARE(f.Field(1)->text(), QString("Омега")); }, &shown);
     emit f.List()->itemDoubleClicked(f.List()->currentItem(), 0);
     QVERIFY(shown);
   }
@@ -184,7 +184,7 @@ class SuppliersTest : public QObject {
 
     QStringList typed;
     if (action < 2) {
-      WhenShown(f.Editor(), [&] {
+      WhenOpens(*f.Editor(), [&] {
         if (action == 0)
           f.Field(1)->setText(QString(251, QChar(u'Ж')));
         else
@@ -220,7 +220,7 @@ class SuppliersTest : public QObject {
     Fixture f;
     f.directory.Prepare();
     // No name: a warning, and the editor stays.
-    WhenShown(f.Editor(), [&] {
+    WhenOpens(*f.Editor(), [&] {
       Find<QPushButton>(*f.Editor(), "BitBtn1")->click();
       QVERIFY(f.Editor()->isVisible());
       // Declining the question changes nothing either.
@@ -253,7 +253,7 @@ class SuppliersTest : public QObject {
   void enterMovesDownAndSaves() {
     Fixture f;
     f.directory.Prepare();
-    WhenShown(f.Editor(), [&] {
+    WhenOpens(*f.Editor(), [&] {
       f.Editor()->activateWindow();
       QVERIFY(QTest::qWaitForWindowActive(f.Editor()));
       f.Field(1)->setText("Кіровоград-Деталь");
@@ -305,8 +305,8 @@ class SuppliersTest : public QObject {
     QVERIFY(f.Button("SpeedButton4")->isEnabled());
     QVERIFY(SelectRow(f.List(), 0, "Омега"));
     bool shown = false;
-    WhenShown(
-        f.Editor(), [] {}, &shown);
+    WhenOpens(
+        *f.Editor(), [] {}, &shown);
     emit f.List()->itemDoubleClicked(f.List()->currentItem(), 0);
     QTest::qWait(1);
     QVERIFY(!shown);

@@ -15,22 +15,10 @@
 #include "journal/JournalWindow.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowSupport.h"
 #include "widgets/Dialogs.h"
 
 namespace {
-
-void WhenOpens(QDialog& dialog, std::function<void()> work) {
-  auto* timer = new QTimer(&dialog);
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, &dialog, [timer, &dialog, work] {
-    if (!dialog.isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    work();
-    if (dialog.isVisible()) dialog.done(0);
-  });
-  timer->start();
-}
 
 void AddClient(DataModule& db, const QString& name) {
   Execute(db, ProcedureCall("PROCCLIENTS", 14),

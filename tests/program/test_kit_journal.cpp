@@ -19,24 +19,10 @@
 #include "orders/OrderMath.h"
 #include "tests/support/GuiSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowSupport.h"
 #include "widgets/Dialogs.h"
 
 namespace {
-
-// Runs `work` inside the dialog once its modal loop has started, and closes
-// the dialog afterwards if the work left it open.
-void WhenShown(QDialog& dialog, std::function<void()> work) {
-  auto* timer = new QTimer(&dialog);
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, &dialog, [timer, &dialog, work] {
-    if (!dialog.isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    work();
-    if (dialog.isVisible()) dialog.done(0);
-  });
-  timer->start();
-}
 
 void Price(TForm3& e, int row, double purchase, double sale) {
   e.SetCellText(row, kColPurchasePrice, FormatNumber(purchase, 2));
@@ -76,13 +62,13 @@ class KitJournalTest : public QObject {
     const QStringList parts[] = {{"Фільтр масляний", "Bosch", "F-1"},
                                  {"Колодки гальмівні", "TRW", "K-2"},
                                  {"Свічка запалювання", "NGK", "S-3"}};
-    WhenShown(kits, [&] {
+    WhenOpens(kits, [&] {
       Find<QComboBox>(kits, "ComboBox1")->setEditText("TOYOTA CAMRY");
       Find<QComboBox>(kits, "ComboBox2")->setEditText("AA1234BB");
       Find<QLineEdit>(kits, "Edit2")->setText("JTD123");
       for (const QStringList& p : parts) {
         TForm51& e = *kits.PartEditor();
-        WhenShown(e, [&e, p] {
+        WhenOpens(e, [&e, p] {
           Find<QComboBox>(e, "ComboBox1")->setEditText(p[0]);
           Find<QComboBox>(e, "ComboBox2")->setEditText(p[1]);
           Find<QLineEdit>(e, "Edit3")->setText(p[2]);
@@ -98,7 +84,7 @@ class KitJournalTest : public QObject {
 
     // Found again by its VIN code typed in lower case.
     QStringList found;
-    WhenShown(kits, [&] {
+    WhenOpens(kits, [&] {
       Find<QLineEdit>(kits, "Edit2")->setText("jtd123");
       Find<QToolButton>(kits, "SpeedButton6")->click();
       found = ListTexts(Find<QTreeWidget>(kits, "ListView1"));
@@ -107,14 +93,14 @@ class KitJournalTest : public QObject {
     QCOMPARE(found, (QStringList{"Колодки гальмівні", "Свічка запалювання", "Фільтр масляний"}));
 
     // "Замовити": one line typed, then two parts of the kit ticked in.
-    WhenShown(editor, [&] {
+    WhenOpens(editor, [&] {
       Find<QComboBox>(editor, "ComboBox5")->setEditText("Ганна Їжакевич");
       editor.SetCellText(0, kColCode, "A-1");
       editor.SetCellText(0, kColName, "Амортизатор");
       editor.SetCellText(0, kColBrand, "Kayaba");
       editor.SetCellText(0, kColCount, "1");
       Price(editor, 0, 500, 700);
-      WhenShown(kitOrdering, [&] {
+      WhenOpens(kitOrdering, [&] {
         QTreeWidget* list = Find<QTreeWidget>(kitOrdering, "ListView1");
         list->topLevelItem(0)->setCheckState(0, Qt::Checked);
         list->topLevelItem(2)->setCheckState(0, Qt::Checked);

@@ -20,6 +20,7 @@
 #include "tests/support/GuiSupport.h"
 #include "tests/support/SmtpServer.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowSupport.h"
 #include "widgets/Dialogs.h"
 
 namespace {
@@ -52,20 +53,6 @@ void AddLine(DataModule& db, int number, const QString& client, const QString& n
           "ZBRAND, ZCODE, COUNTS, EDOPLATI, PSUMMA) values (:C, 'Борг', 'Прийняте', :D, :D, :N, "
           ":A, :B, :K, :Q, 'Грн.', 100)",
           {client, kToday.addDays(-number), qint64(number), name, brand, code, count});
-}
-
-// Runs `work` once the modal window has opened, then closes it.
-void WhenOpen(QDialog& window, std::function<void()> work) {
-  auto* timer = new QTimer(&window);
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, &window, [timer, &window, work] {
-    if (!window.isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    work();
-    window.done(0);
-  });
-  timer->start();
 }
 
 }  // namespace
@@ -120,7 +107,7 @@ class MailJournalTest : public QObject {
 
     QStringList shown;
     QString letter;
-    WhenOpen(email, [&] {
+    WhenOpens(email, [&] {
       letter = Find<QPlainTextEdit>(email, "Memo1")->toPlainText();
       Pick(Find<QComboBox>(email, "ComboBox1"), "Омега");
       fake::QueueFileName(price.fileName());

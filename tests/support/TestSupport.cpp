@@ -118,6 +118,14 @@ void Execute(DataModule& db, const QString& sql, const QList<DbValue>& values) {
   db.IBTransaction1.Commit();
 }
 
+void RefuseDeletes(DataModule& db, const QString& table) {
+  db.IBQuery1.Unprepare();
+  Execute(db, "create exception DELETE_REFUSED 'Видалення заборонено'");
+  Execute(db, QString("create trigger %1_KEEP for %1 before delete as begin exception "
+                      "DELETE_REFUSED; end")
+                  .arg(table));
+}
+
 QString ProcedureCall(const QString& procedure, int arguments, const QString& id) {
   QString sql = QString("execute procedure %1(%2").arg(procedure, id);
   for (int i = 1; i <= arguments; ++i) sql += QString(",:Name_param%1").arg(i);

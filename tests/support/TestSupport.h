@@ -64,6 +64,9 @@ struct SmallDisk {
 // Runs a statement in its own committed transaction on the given module.
 void Execute(DataModule& db, const QString& sql, const QList<DbValue>& values = {});
 
+// Every delete from `table` fails from now on, as a database that refuses it.
+void RefuseDeletes(DataModule& db, const QString& table);
+
 // The exit code of a test program that did not run (CTest's SKIP_RETURN_CODE):
 // a skipped test is never counted as passed.
 constexpr int kTestSkipped = 77;
