@@ -61,11 +61,8 @@ TForm53::TForm53(JournalClients* journal, QWidget* parent) : QDialog(parent), jo
                  {"SpeedButton6", "Копіювати VIN-код", &TForm53::CopyVin},
                  {"SpeedButton2", "Показати всі авто", &TForm53::ShowAll}};
   for (const auto& b : buttons) {
-    auto* button = Named(new QToolButton(this), b.name);
-    button->setText(QString::fromUtf8(b.hint));
-    button->setToolTip(QString::fromUtf8(b.hint));
-    button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* button = MakeToolButton(this, b.name, QString::fromUtf8(b.hint), QStyle::SP_CustomBase,
+                                  Qt::ToolButtonTextOnly);
     const auto slot = b.slot;
     connect(button, &QToolButton::clicked, this, [this, slot] { Guarded(this, slot); });
     bar->addWidget(button);

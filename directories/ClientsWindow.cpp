@@ -69,11 +69,8 @@ void TForm7::BuildToolBar() {
                  {"SpeedButton1", "Прибрати клієнта", &TForm7::RemoveClient},
                  {"SpeedButton7", "Експорт в Ms Excel", &TForm7::ExportList}};
   for (const auto& b : buttons) {
-    auto* button = Named(new QToolButton(this), b.name);
-    button->setText(QString::fromUtf8(b.hint));
-    button->setToolTip(QString::fromUtf8(b.hint));
-    button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* button = MakeToolButton(this, b.name, QString::fromUtf8(b.hint), QStyle::SP_CustomBase,
+                                  Qt::ToolButtonTextOnly);
     const auto slot = b.slot;
     connect(button, &QToolButton::clicked, this, [this, slot] { Guarded(this, slot); });
     bar->addWidget(button);

@@ -43,14 +43,7 @@ TForm50::TForm50(QWidget* parent) : QDialog(parent) {
   chooser_->VinBox()->setGeometry(184, 68, 300, 24);
 
   auto tool = [this](const char* name, const QString& text, QStyle::StandardPixmap pixmap) {
-    auto* b = new QToolButton(this);
-    b->setObjectName(QLatin1String(name));
-    b->setText(text);
-    b->setToolTip(text);
-    b->setIcon(style()->standardIcon(pixmap));
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setAutoRaise(true);
-    return b;
+    return MakeToolButton(this, name, text, pixmap, Qt::ToolButtonTextBesideIcon);
   };
   searchButton_ =
       tool("SpeedButton6", QStringLiteral("Пошук по VIN-коду"), QStyle::SP_FileDialogContentsView);

@@ -32,19 +32,14 @@ TForm13::TForm13(QWidget* parent) : QDialog(parent), editor_(new TForm14(this)) 
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
 
-  auto tool = [this](const char* name, const QString& hint, QStyle::StandardPixmap pixmap) {
-    auto* b = Named(new QToolButton(this), name);
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    b->setIcon(style()->standardIcon(pixmap));
-    b->setIconSize(QSize(24, 24));
-    return b;
-  };
-  add_ = tool("SpeedButton1", QStringLiteral("Додати постачальника"), QStyle::SP_FileIcon);
-  export_ =
-      tool("SpeedButton4", QStringLiteral("Експорт в MS Exce"), QStyle::SP_FileDialogContentsView);
-  change_ = tool("SpeedButton2", QStringLiteral("Змінити дані"), QStyle::SP_FileDialogDetailedView);
-  delete_ = tool("SpeedButton3", QStringLiteral("Видалити постачальника"), QStyle::SP_TrashIcon);
+  add_ = MakeToolButton(this, "SpeedButton1", QStringLiteral("Додати постачальника"),
+                        QStyle::SP_FileIcon);
+  export_ = MakeToolButton(this, "SpeedButton4", QStringLiteral("Експорт в MS Exce"),
+                           QStyle::SP_FileDialogContentsView);
+  change_ = MakeToolButton(this, "SpeedButton2", QStringLiteral("Змінити дані"),
+                           QStyle::SP_FileDialogDetailedView);
+  delete_ = MakeToolButton(this, "SpeedButton3", QStringLiteral("Видалити постачальника"),
+                           QStyle::SP_TrashIcon);
   search_ = Named(new QLineEdit(this), "Edit1");
   search_->setFixedWidth(250);
   search_->installEventFilter(this);

@@ -49,19 +49,12 @@ DocumentEditor::DocumentEditor(DocumentKind kind, int callerCode, Texts texts,
 DocumentEditor::~DocumentEditor() = default;
 
 void DocumentEditor::BuildWindow(QLayout* header, const int widths[6], const Controls& controls) {
-  auto tool = [this](const char* objectName, const QString& hint, QStyle::StandardPixmap pixmap) {
-    auto* b = Named(new QToolButton(this), objectName);
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    b->setIcon(style()->standardIcon(pixmap));
-    b->setIconSize(QSize(24, 24));
-    return b;
-  };
-  saveButton_ = tool(controls.save, controls.saveHint, QStyle::SP_DialogSaveButton);
-  calculatorButton_ =
-      tool(controls.calculator, QStringLiteral("Калькулятор"), QStyle::SP_ComputerIcon);
-  printButton_ = tool(controls.print, controls.printHint, QStyle::SP_FileDialogDetailedView);
-  removeButton_ = tool(controls.remove, controls.removeHint, QStyle::SP_TrashIcon);
+  saveButton_ = MakeToolButton(this, controls.save, controls.saveHint, QStyle::SP_DialogSaveButton);
+  calculatorButton_ = MakeToolButton(this, controls.calculator, QStringLiteral("Калькулятор"),
+                                     QStyle::SP_ComputerIcon);
+  printButton_ =
+      MakeToolButton(this, controls.print, controls.printHint, QStyle::SP_FileDialogDetailedView);
+  removeButton_ = MakeToolButton(this, controls.remove, controls.removeHint, QStyle::SP_TrashIcon);
   connect(printButton_, &QToolButton::clicked, this, [this] {
     RunGuarded([this] {
       grid_->CloseEditor();  // a cell being typed counts as shown

@@ -43,13 +43,7 @@ TForm42::TForm42(QWidget* parent) : QDialog(parent) {
 
 void TForm42::BuildControls() {
   auto big = [this](const char* objectName, const QString& text, QStyle::StandardPixmap pixmap) {
-    auto* b = Named(new QToolButton(this), objectName);
-    b->setText(text);
-    b->setToolTip(text);
-    b->setAutoRaise(true);
-    b->setIcon(style()->standardIcon(pixmap));
-    b->setIconSize(QSize(24, 24));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto* b = MakeToolButton(this, objectName, text, pixmap, Qt::ToolButtonTextUnderIcon);
     b->setMinimumWidth(110);
     return b;
   };

@@ -167,28 +167,22 @@ QLayout* TForm3::BuildHeader() {
 }
 
 QLayout* TForm3::BuildButtonsAndTotals() {
-  auto tool = [this](const char* objectName, const QString& hint, QStyle::StandardPixmap pixmap) {
-    auto* b = Named(new QToolButton(this), objectName);
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    b->setIcon(style()->standardIcon(pixmap));
-    b->setIconSize(QSize(24, 24));
-    return b;
-  };
-  saveButton_ =
-      tool("SpeedButton2", QStringLiteral("Зберегти замовлення"), QStyle::SP_DialogSaveButton);
-  printButton_ =
-      tool("SpeedButton1", QStringLiteral("Друк замовлення"), QStyle::SP_FileDialogDetailedView);
-  exportButton_ =
-      tool("SpeedButton7", QStringLiteral("Експорт в Excel"), QStyle::SP_FileDialogContentsView);
-  removeLineButton_ =
-      tool("SpeedButton5", QStringLiteral("Прибрати з переліку"), QStyle::SP_TrashIcon);
-  kitButton_ =
-      tool("SpeedButton8", QStringLiteral("Замовлення комплекту"), QStyle::SP_FileDialogNewFolder);
-  calculatorButton_ = tool("SpeedButton4", QStringLiteral("Калькулятор"), QStyle::SP_ComputerIcon);
-  debtButton_ = tool("SpeedButton9", QStringLiteral("Сума боргу"), QStyle::SP_DialogApplyButton);
-  reloadClientsButton_ =
-      tool("SpeedButton10", QStringLiteral("Оновити клієнтів"), QStyle::SP_BrowserReload);
+  saveButton_ = MakeToolButton(this, "SpeedButton2", QStringLiteral("Зберегти замовлення"),
+                               QStyle::SP_DialogSaveButton);
+  printButton_ = MakeToolButton(this, "SpeedButton1", QStringLiteral("Друк замовлення"),
+                                QStyle::SP_FileDialogDetailedView);
+  exportButton_ = MakeToolButton(this, "SpeedButton7", QStringLiteral("Експорт в Excel"),
+                                 QStyle::SP_FileDialogContentsView);
+  removeLineButton_ = MakeToolButton(this, "SpeedButton5", QStringLiteral("Прибрати з переліку"),
+                                     QStyle::SP_TrashIcon);
+  kitButton_ = MakeToolButton(this, "SpeedButton8", QStringLiteral("Замовлення комплекту"),
+                              QStyle::SP_FileDialogNewFolder);
+  calculatorButton_ =
+      MakeToolButton(this, "SpeedButton4", QStringLiteral("Калькулятор"), QStyle::SP_ComputerIcon);
+  debtButton_ = MakeToolButton(this, "SpeedButton9", QStringLiteral("Сума боргу"),
+                               QStyle::SP_DialogApplyButton);
+  reloadClientsButton_ = MakeToolButton(this, "SpeedButton10", QStringLiteral("Оновити клієнтів"),
+                                        QStyle::SP_BrowserReload);
   // Kits once their window is set.
   kitButton_->setEnabled(false);
 

@@ -92,12 +92,7 @@ void PrintPreviewWindow::BuildWindow() {
   bar->setSpacing(2);
   auto button = [this, bar](const char* name, const QString& text, QStyle::StandardPixmap icon,
                             auto action) {
-    auto* b = Named(new QToolButton(this), name);
-    b->setText(text);
-    b->setToolTip(text);
-    b->setIcon(style()->standardIcon(icon));
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setAutoRaise(true);
+    auto* b = MakeToolButton(this, name, text, icon, Qt::ToolButtonTextBesideIcon);
     connect(b, &QToolButton::clicked, this, [this, action] { Guarded(this, action); });
     bar->addWidget(b);
     return b;
@@ -111,13 +106,7 @@ void PrintPreviewWindow::BuildWindow() {
 
   auto plain = [this, bar](const char* name, const QString& text, QStyle::StandardPixmap icon,
                            std::function<void()> action) {
-    auto* b = Named(new QToolButton(this), name);
-    b->setToolTip(text);
-    if (icon == QStyle::SP_CustomBase)
-      b->setText(text);
-    else
-      b->setIcon(style()->standardIcon(icon));
-    b->setAutoRaise(true);
+    auto* b = MakeToolButton(this, name, text, icon);
     connect(b, &QToolButton::clicked, this, std::move(action));
     bar->addWidget(b);
   };

@@ -1,5 +1,7 @@
 #include "widgets/Controls.h"
 
+#include <QToolButton>
+
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -34,4 +36,18 @@ bool EnterChain::eventFilter(QObject* watched, QEvent* event) {
     last_();
   }
   return true;
+}
+
+QToolButton* MakeToolButton(QWidget* parent, const char* objectName, const QString& hint,
+                            QStyle::StandardPixmap icon, Qt::ToolButtonStyle look) {
+  auto* b = Named(new QToolButton(parent), objectName);
+  b->setToolTip(hint);
+  if (look != Qt::ToolButtonIconOnly || icon == QStyle::SP_CustomBase) b->setText(hint);
+  if (icon != QStyle::SP_CustomBase) {
+    b->setIcon(parent->style()->standardIcon(icon));
+    b->setIconSize(QSize(24, 24));
+  }
+  b->setToolButtonStyle(look);
+  b->setAutoRaise(true);
+  return b;
 }

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStyle>
 #include <QWidget>
 #include <functional>
 
@@ -21,6 +22,16 @@ W* Named(W* widget, const char* objectName) {
   widget->setObjectName(QString::fromLatin1(objectName));
   return widget;
 }
+
+class QToolButton;
+
+// A flat button of a window's tool bar, named, with `hint` as its tool tip and
+// a standard icon (none for QStyle::SP_CustomBase). `look` says whether it
+// shows the icon only or the hint as its text too (beside or under the icon,
+// or alone).
+QToolButton* MakeToolButton(QWidget* parent, const char* objectName, const QString& hint,
+                            QStyle::StandardPixmap icon,
+                            Qt::ToolButtonStyle look = Qt::ToolButtonIconOnly);
 
 // What an editor window was opened for: a new record or a change of one
 // (1 and 2 wherever a number stands for them).
