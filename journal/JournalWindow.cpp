@@ -40,9 +40,9 @@
 
 using namespace journal;
 
-const QString TForm1::kCaption = QStringLiteral("Orvela v.1.0 (Оновлення 17.01.2025)");
-
 namespace {
+
+const QString kCaption = QStringLiteral("Orvela v.1.0 (Оновлення 17.01.2025)");
 
 QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items) {
   auto* box = new QComboBox(parent);
@@ -632,11 +632,6 @@ void TForm1::ReloadAfterOrderEdit() {
 
 void TForm1::FillList(const QList<JournalRow>& rows) {
   model_->SetRows(rows);
-}
-
-void TForm1::FillSorted(QList<JournalRow> rows) {
-  SortRows(SortBoxKind(), rows);
-  FillList(rows);
 }
 
 QList<JournalRow> TForm1::ListRows() const {

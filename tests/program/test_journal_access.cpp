@@ -156,9 +156,16 @@ class JournalAccessTest : public QObject {
       s.action(name)->setEnabled(true);  // as a later wiring might
       s.action(name)->trigger();
     }
-    w.OrderCard();
-    w.DeleteOrder();
-    w.ProfitStatistics();
+    // The commands check the level themselves too: an entry enabled behind
+    // the window's back (quietly, or the buttons' update would grey it again)
+    // still runs nothing.
+    for (const char* name : {"actCard", "actDelete", "actProfit"}) {
+      {
+        const QSignalBlocker quiet(s.action(name));
+        s.action(name)->setEnabled(true);
+      }
+      s.action(name)->trigger();
+    }
     QCOMPARE(s.editor.opened, 0);
     QCOMPARE(s.profit.opened, 0);
     QVERIFY(s.ran.isEmpty());
