@@ -29,6 +29,7 @@
 #include "bench/BareEngine.h"
 #include "bench/DataGenerator.h"
 #include "bench/Median.h"
+#include "bench/journal/GroupedLists.h"
 #include "journal/JournalQueries.h"
 #include "journal/JournalWindow.h"
 
