@@ -277,22 +277,16 @@ void TForm1::BuildFilters(QWidget* area) {
 }
 
 QAction* TForm1::AddAction(QMenu* menu, const QString& name, const QString& text,
-                           const QKeySequence& key, void (TForm1::*slot)()) {
+                           const QKeySequence& key, std::function<void()> command) {
   auto* action = new QAction(text, this);
   action->setObjectName(name);
   if (!key.isEmpty()) action->setShortcut(key);
   if (menu) menu->addAction(action);
-  if (slot)
-    connect(action, &QAction::triggered, this,
-            [this, slot] { RunGuarded([this, slot] { (this->*slot)(); }); });
+  if (command)
+    connect(action, &QAction::triggered, this, [command] { RunGuarded(command); });
+  else
+    action->setEnabled(false);  // until the program wires its window in (SetCommand)
   actions_.insert(name, action);
-  return action;
-}
-
-QAction* TForm1::AddDisabled(QMenu* menu, const QString& name, const QString& text,
-                             const QKeySequence& key) {
-  QAction* action = AddAction(menu, name, text, key, nullptr);
-  action->setEnabled(false);  // until the program wires its window in (SetCommand)
   return action;
 }
 
@@ -300,105 +294,129 @@ void TForm1::BuildMenus() {
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("MainMenu1"));
 
-  QMenu* orders = bar->addMenu(QStringLiteral("Замовлення"));
-  AddAction(orders, "actExport", QStringLiteral("Експорт в MS Excel"), {}, &TForm1::ExportList);
-  AddAction(orders, "actCreate", QStringLiteral("Створити"), Qt::Key_F2, &TForm1::NewOrder);
-  AddAction(orders, "actDelete", QStringLiteral("Видалити"), Qt::Key_F8, &TForm1::DeleteOrder);
-  AddAction(orders, "actCard", QStringLiteral("Картка"), Qt::Key_F3, &TForm1::OrderCard);
-  AddDisabled(orders, "actSend", QStringLiteral("Відправка"));
-  orders->addSeparator();
-  AddAction(orders, "actExit", QStringLiteral("Вихід"), QKeySequence(Qt::CTRL | Qt::Key_Q),
-            &TForm1::ExitCommand);
-
-  QMenu* docs = bar->addMenu(QStringLiteral("Документи"));
-  AddDisabled(docs, "actReceipt", QStringLiteral("Товарний чек"));
-  AddDisabled(docs, "actDeliveryNote", QStringLiteral("Тов.накладна"));
-  AddDisabled(docs, "actInvoice", QStringLiteral("Рахунок"));
-  docs->addSeparator();
-  AddDisabled(docs, "actDocJournal", QStringLiteral("Журнал виписок"));
-
-  QMenu* view = bar->addMenu(QStringLiteral("Перегляд"));
-  QMenu* sortMenu = view->addMenu(QStringLiteral("Сортування"));
+  const auto run = [this](void (TForm1::*slot)()) -> std::function<void()> {
+    return [this, slot] { (this->*slot)(); };
+  };
+  const auto sortBy = [this](SortKind kind) -> std::function<void()> {
+    return [this, kind] { SortList(kind); };
+  };
+  const auto filterBy = [this](int column) -> std::function<void()> {
+    return [this, column] { FilterBy(column); };
+  };
+  constexpr int kNoKey = 0;
+  constexpr auto ctrl = [](Qt::Key key) { return (Qt::CTRL | key).toCombined(); };
+  constexpr Access kAnyone = Access::User;
+  constexpr Access kAdmin = Access::Administrator;
+  // Every entry of the menu bar in its order. The menu is a path of captions
+  // ("Перегляд/Сортування"); an entry without a name is a separator; an entry
+  // without a command is carried out by another window that the program wires
+  // in (SetCommand) and stays disabled until then. The administrator's entries
+  // are hidden and refused at the user level.
   const struct {
+    const char* menu;
     const char* name;
     const char* text;
-    SortKind kind;
-  } sorts[] = {{"actSortOrderState", "По стану замовлення", SortKind::OrderState},
-               {"actSortPaymentState", "По стану оплати", SortKind::PaymentState},
-               {"actSortDebt", "По сумі боргу", SortKind::Debt},
-               {"actSortClient", "По клієнту", SortKind::Client},
-               {"actSortDate", "По даті", SortKind::Date}};
-  for (const auto& s : sorts) {
-    QAction* a = AddAction(sortMenu, QLatin1String(s.name), QString::fromUtf8(s.text), {}, nullptr);
-    const SortKind kind = s.kind;
-    connect(a, &QAction::triggered, this,
-            [this, kind] { RunGuarded([this, kind] { SortList(kind); }); });
+    int key;
+    std::function<void()> command;
+    Access level;
+  } entries[] = {
+      {"Замовлення", "actExport", "Експорт в MS Excel", kNoKey, run(&TForm1::ExportList), kAnyone},
+      {"Замовлення", "actCreate", "Створити", Qt::Key_F2, run(&TForm1::NewOrder), kAnyone},
+      {"Замовлення", "actDelete", "Видалити", Qt::Key_F8, run(&TForm1::DeleteOrder), kAdmin},
+      {"Замовлення", "actCard", "Картка", Qt::Key_F3, run(&TForm1::OrderCard), kAdmin},
+      {"Замовлення", "actSend", "Відправка", kNoKey, {}, kAnyone},
+      {"Замовлення", nullptr, nullptr, kNoKey, {}, kAnyone},
+      {"Замовлення", "actExit", "Вихід", ctrl(Qt::Key_Q), run(&TForm1::ExitCommand), kAnyone},
+
+      {"Документи", "actReceipt", "Товарний чек", kNoKey, {}, kAnyone},
+      {"Документи", "actDeliveryNote", "Тов.накладна", kNoKey, {}, kAnyone},
+      {"Документи", "actInvoice", "Рахунок", kNoKey, {}, kAnyone},
+      {"Документи", nullptr, nullptr, kNoKey, {}, kAnyone},
+      {"Документи", "actDocJournal", "Журнал виписок", kNoKey, {}, kAnyone},
+
+      {"Перегляд/Сортування", "actSortOrderState", "По стану замовлення", kNoKey,
+       sortBy(SortKind::OrderState), kAnyone},
+      {"Перегляд/Сортування", "actSortPaymentState", "По стану оплати", kNoKey,
+       sortBy(SortKind::PaymentState), kAnyone},
+      {"Перегляд/Сортування", "actSortDebt", "По сумі боргу", kNoKey, sortBy(SortKind::Debt),
+       kAnyone},
+      {"Перегляд/Сортування", "actSortClient", "По клієнту", kNoKey, sortBy(SortKind::Client),
+       kAnyone},
+      {"Перегляд/Сортування", "actSortDate", "По даті", kNoKey, sortBy(SortKind::Date), kAnyone},
+      {"Перегляд/Фільтр", "actFilterOrderState", "По стану замовлення", kNoKey,
+       filterBy(kOrderState), kAnyone},
+      {"Перегляд/Фільтр", "actFilterPaymentState", "По стану оплати", kNoKey,
+       filterBy(kPaymentState), kAnyone},
+      {"Перегляд/Фільтр", "actFilterClient", "По клієнту", kNoKey, filterBy(kClient), kAnyone},
+      {"Перегляд/Фільтр", "actFilterDate", "По даті", kNoKey, filterBy(kDate), kAnyone},
+      {"Перегляд/Замовлення", "actPaid", "Оплачені", Qt::Key_F5, run(&TForm1::PaidOrders), kAnyone},
+      {"Перегляд/Замовлення", "actAllDebts", "Всі борги", Qt::Key_F4, run(&TForm1::AllDebts),
+       kAnyone},
+      {"Перегляд/Замовлення", "actAllOrders", "Всі замовлення", kNoKey, run(&TForm1::AllOrders),
+       kAnyone},
+      {"Перегляд/Замовлення", "actClientDebts", "Заборгованість", kNoKey, run(&TForm1::ClientDebts),
+       kAnyone},
+      {"Перегляд/Замовлення", "actPeriod", "За період", kNoKey, run(&TForm1::PeriodCommand),
+       kAnyone},
+      {"Перегляд", "actStatistics", "Статистика", kNoKey, {}, kAnyone},
+      {"Перегляд", "actAboutClient", "Про клієнта", Qt::Key_F7, {}, kAnyone},
+      {"Перегляд", "actDueToday", "До видачі", Qt::Key_F6, run(&TForm1::DueToday), kAnyone},
+      {"Перегляд", "actProfit", "Прибуток", Qt::Key_F11, run(&TForm1::ProfitStatistics), kAdmin},
+
+      {"Довідники/Клієнти", "actClientsDir", "Довідник", Qt::Key_F9, {}, kAnyone},
+      {"Довідники/Клієнти", "actClientCars", "Автомобілі", kNoKey, {}, kAnyone},
+      {"Довідники", "actRate", "Курс валют", ctrl(Qt::Key_K), {}, kAnyone},
+      {"Довідники", "actSuppliers", "Постачальники", Qt::Key_F10, {}, kAnyone},
+      {"Довідники", "actKit", "Комплект", Qt::Key_F12, {}, kAnyone},
+      {"Довідники", "actUnits", "Од.вимірювання", kNoKey, {}, kAnyone},
+      {"Довідники", "actNames", "Найменування", kNoKey, {}, kAnyone},
+      {"Довідники", "actBrands", "Виробники", kNoKey, {}, kAnyone},
+      {"Довідники", "actCarModels", "Автомобілі", kNoKey, {}, kAnyone},
+      {"Довідники", "actRequisites", "Реквізити", kNoKey, {}, kAdmin},
+      {"Довідники", "actCurrencies", "Валюти", kNoKey, {}, kAnyone},
+
+      {"Сервіс/Робота з БД", "actArchive", "Архівація", kNoKey, {}, kAdmin},
+      {"Сервіс/Робота з БД", "actRestore", "Відновлення", kNoKey, {}, kAdmin},
+      {"Сервіс/Робота з БД", "actNewDb", "Нова БД", kNoKey, {}, kAdmin},
+      {"Сервіс", "actCalc", "Калькулятор", ctrl(Qt::Key_P), run(&TForm1::Calculator), kAnyone},
+      {"Сервіс", "actCalendar", "Календар", kNoKey, {}, kAnyone},
+      {"Сервіс", nullptr, nullptr, kNoKey, {}, kAdmin},
+      {"Сервіс", "actSettings", "Налаштування", kNoKey, {}, kAdmin},
+
+      {"Допомога", "actHomePage", "Дом.сторінка", kNoKey, run(&TForm1::HomePage), kAnyone},
+      {"Допомога", nullptr, nullptr, kNoKey, {}, kAnyone},
+      {"Допомога", "actAbout", "Про програму...", kNoKey, {}, kAnyone},
+  };
+
+  // The menus are made as their first entry comes, submenus inside theirs.
+  QHash<QString, QMenu*> menus;
+  std::function<QMenu*(const QString&)> menuAt = [&](const QString& path) {
+    if (QMenu* made = menus.value(path)) return made;
+    const qsizetype slash = path.lastIndexOf(u'/');
+    QMenu* made =
+        slash < 0 ? bar->addMenu(path) : menuAt(path.left(slash))->addMenu(path.mid(slash + 1));
+    menus.insert(path, made);
+    return made;
+  };
+  for (const auto& e : entries) {
+    QMenu* menu = menuAt(QString::fromUtf8(e.menu));
+    QAction* item = e.name ? AddAction(menu, QLatin1String(e.name), QString::fromUtf8(e.text),
+                                       QKeySequence(e.key), e.command)
+                           : menu->addSeparator();
+    if (e.level == kAdmin) adminItems_.append(item);
   }
-  QMenu* filterMenu = view->addMenu(QStringLiteral("Фільтр"));
-  const struct {
-    const char* name;
-    const char* text;
-    int column;
-  } filters[] = {{"actFilterOrderState", "По стану замовлення", kOrderState},
-                 {"actFilterPaymentState", "По стану оплати", kPaymentState},
-                 {"actFilterClient", "По клієнту", kClient},
-                 {"actFilterDate", "По даті", kDate}};
-  for (const auto& f : filters) {
-    QAction* a =
-        AddAction(filterMenu, QLatin1String(f.name), QString::fromUtf8(f.text), {}, nullptr);
-    const int column = f.column;
-    connect(a, &QAction::triggered, this,
-            [this, column] { RunGuarded([this, column] { FilterBy(column); }); });
-  }
-  QMenu* lists = view->addMenu(QStringLiteral("Замовлення"));
-  AddAction(lists, "actPaid", QStringLiteral("Оплачені"), Qt::Key_F5, &TForm1::PaidOrders);
-  AddAction(lists, "actAllDebts", QStringLiteral("Всі борги"), Qt::Key_F4, &TForm1::AllDebts);
-  AddAction(lists, "actAllOrders", QStringLiteral("Всі замовлення"), {}, &TForm1::AllOrders);
-  AddAction(lists, "actClientDebts", QStringLiteral("Заборгованість"), {}, &TForm1::ClientDebts);
-  AddAction(lists, "actPeriod", QStringLiteral("За період"), {}, &TForm1::PeriodCommand);
-  AddDisabled(view, "actStatistics", QStringLiteral("Статистика"));
-  AddDisabled(view, "actAboutClient", QStringLiteral("Про клієнта"), Qt::Key_F7);
-  AddAction(view, "actDueToday", QStringLiteral("До видачі"), Qt::Key_F6, &TForm1::DueToday);
-  AddAction(view, "actProfit", QStringLiteral("Прибуток"), Qt::Key_F11, &TForm1::ProfitStatistics);
+  // The database's service is the administrator's alone.
+  adminItems_.append(menus.value(QStringLiteral("Сервіс/Робота з БД"))->menuAction());
+  // Without a calculator on the computer its entry and button stay disabled.
+  actions_.value(QStringLiteral("actCalc"))->setEnabled(CalculatorAvailable());
 
-  QMenu* dirs = bar->addMenu(QStringLiteral("Довідники"));
-  QMenu* clients = dirs->addMenu(QStringLiteral("Клієнти"));
-  AddDisabled(clients, "actClientsDir", QStringLiteral("Довідник"), Qt::Key_F9);
-  AddDisabled(clients, "actClientCars", QStringLiteral("Автомобілі"));
-  AddDisabled(dirs, "actRate", QStringLiteral("Курс валют"), QKeySequence(Qt::CTRL | Qt::Key_K));
-  AddDisabled(dirs, "actSuppliers", QStringLiteral("Постачальники"), Qt::Key_F10);
-  AddDisabled(dirs, "actKit", QStringLiteral("Комплект"), Qt::Key_F12);
-  AddDisabled(dirs, "actUnits", QStringLiteral("Од.вимірювання"));
-  AddDisabled(dirs, "actNames", QStringLiteral("Найменування"));
-  AddDisabled(dirs, "actBrands", QStringLiteral("Виробники"));
-  AddDisabled(dirs, "actCarModels", QStringLiteral("Автомобілі"));
-  AddDisabled(dirs, "actRequisites", QStringLiteral("Реквізити"));
-  AddDisabled(dirs, "actCurrencies", QStringLiteral("Валюти"));
-
-  QMenu* service = bar->addMenu(QStringLiteral("Сервіс"));
-  QMenu* dbMenu = service->addMenu(QStringLiteral("Робота з БД"));
-  dbMenu_ = dbMenu;
-  AddDisabled(dbMenu, "actArchive", QStringLiteral("Архівація"));
-  AddDisabled(dbMenu, "actRestore", QStringLiteral("Відновлення"));
-  AddDisabled(dbMenu, "actNewDb", QStringLiteral("Нова БД"));
-  QAction* calc = AddAction(service, "actCalc", QStringLiteral("Калькулятор"),
-                            QKeySequence(Qt::CTRL | Qt::Key_P), &TForm1::Calculator);
-  calc->setEnabled(CalculatorAvailable());
-  AddDisabled(service, "actCalendar", QStringLiteral("Календар"));
-  settingsSeparator_ = service->addSeparator();
-  AddDisabled(service, "actSettings", QStringLiteral("Налаштування"));
-
-  QMenu* helpMenu = bar->addMenu(QStringLiteral("Допомога"));
-  AddAction(helpMenu, "actHomePage", QStringLiteral("Дом.сторінка"), {}, &TForm1::HomePage);
-  helpMenu->addSeparator();
-  AddDisabled(helpMenu, "actAbout", QStringLiteral("Про програму..."));
-
+  // The list's own menu: its sorts and filters, the mail list and the day's issues.
   popup_ = new QMenu(this);
   popup_->setObjectName(QStringLiteral("PopupMenu1"));
-  popup_->addMenu(sortMenu);
-  popup_->addMenu(filterMenu);
+  popup_->addMenu(menus.value(QStringLiteral("Перегляд/Сортування")));
+  popup_->addMenu(menus.value(QStringLiteral("Перегляд/Фільтр")));
   QAction* mail = AddAction(popup_, "actToMail", QStringLiteral("На відправку"),
-                            QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::ToMailList);
+                            QKeySequence(Qt::CTRL | Qt::Key_O), run(&TForm1::ToMailList));
   addAction(mail);  // its key works wherever the focus is in the window
   popup_->addAction(actions_.value("actDueToday"));
 }
@@ -527,7 +545,7 @@ void TForm1::FirstShowSteps() {
       return;
     }
     panels_[1]->setText(AccessLevel == Access::User ? QStringLiteral("Доступ користувача")
-                                         : QStringLiteral("Доступ адміністратора"));
+                                                    : QStringLiteral("Доступ адміністратора"));
   } else if (security == QLatin1String("0")) {
     QString error;
     DatabaseOpening opening{AskWarning, {}};
@@ -569,10 +587,9 @@ void TForm1::FirstShowSteps() {
   FillCarFilter();
 }
 
-bool TForm1::AdminOnly(const QString& actionName) {
-  static const QStringList names{"actRequisites", "actProfit",  "actCard",  "actDelete",
-                                 "actArchive",    "actRestore", "actNewDb", "actSettings"};
-  return names.contains(actionName);
+bool TForm1::AdminOnly(const QString& actionName) const {
+  QAction* action = actions_.value(actionName);
+  return action && adminItems_.contains(action);
 }
 
 bool TForm1::CommandAllowed(const QString& actionName) const {
@@ -583,10 +600,7 @@ void TForm1::ApplyUserLevel() {
   // Hidden and disabled, so that neither a menu, a button nor a key reaches
   // them; the commands themselves check the level too (double clicks).
   userRestricted_ = true;
-  for (QAction* a : std::as_const(actions_))
-    if (AdminOnly(a->objectName())) a->setVisible(false);
-  if (dbMenu_) dbMenu_->menuAction()->setVisible(false);
-  if (settingsSeparator_) settingsSeparator_->setVisible(false);
+  for (QAction* item : std::as_const(adminItems_)) item->setVisible(false);
   UpdateButtons();
 }
 

@@ -137,10 +137,10 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
   void BuildStatusBar();
   void BuildMenus();
   void BuildToolBar();
+  // An entry that runs `command`; without one it stays disabled until the
+  // program wires in the window that carries it out (SetCommand).
   QAction* AddAction(QMenu* menu, const QString& name, const QString& text, const QKeySequence& key,
-                     void (TForm1::*slot)());
-  QAction* AddDisabled(QMenu* menu, const QString& name, const QString& text,
-                       const QKeySequence& key = {});
+                     std::function<void()> command);
   void FirstShowSteps();
   void RunGrouped(const journal::ListStatement& list);
   // Reads a list through the reader off the window's thread and sorts it by
@@ -157,7 +157,7 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
   void UpdateButtons();
   void Tick();
   // The administrator's commands are refused at the user level by every route.
-  static bool AdminOnly(const QString& actionName);
+  bool AdminOnly(const QString& actionName) const;
   bool CommandAllowed(const QString& actionName) const;
   void ApplyUserLevel();
 
@@ -181,8 +181,8 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
   QList<QPair<QToolButton*, QAction*>> buttons_;
   QList<QToolButton*> restrictedButtons_;
   bool userRestricted_ = false;
-  QMenu* dbMenu_ = nullptr;
-  QAction* settingsSeparator_ = nullptr;
+  // The administrator's entries, separators and submenus, hidden at the user level.
+  QList<QAction*> adminItems_;
   TForm27* period_ = nullptr;
   StartupDuties* startup_ = nullptr;
   std::function<void()> hiddenBackup_;
