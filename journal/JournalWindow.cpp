@@ -410,7 +410,8 @@ void TForm1::BuildMenus() {
   // Without a calculator on the computer its entry and button stay disabled.
   actions_.value(QStringLiteral("actCalc"))->setEnabled(CalculatorAvailable());
 
-  // The list's own menu: its sorts and filters, the mail list and the day's issues.
+  // The list's own menu: its sorts and filters, the mail list and the orders
+  // due today.
   popup_ = new QMenu(this);
   popup_->setObjectName(QStringLiteral("PopupMenu1"));
   popup_->addMenu(menus.value(QStringLiteral("Перегляд/Сортування")));
@@ -530,12 +531,14 @@ void TForm1::FirstShow() {
 }
 
 void TForm1::FirstShowSteps() {
-  // 1.-5. The working folder and the database location.
+  // The archive folder and the settings the shop's work relies on, and where
+  // the database lives on this workstation (its own, or the server's).
   PrepareWorkingFolder();
   ResolveDatabaseLocation();
   // What an interrupted restore or archive left is put right first.
   if (startup_) startup_->BeforeConnecting();
-  // 6.-7. Login or connection.
+  // With security on, the login decides who works and at which level;
+  // without it, the database is opened straight away for the administrator.
   const QString security = ReadSetting(QStringLiteral("Security"));
   if (security == QLatin1String("1")) {
     // The login window opens the database; closed without a login (or with
@@ -561,14 +564,18 @@ void TForm1::FirstShowSteps() {
       ShowError(error, QStringLiteral("Помилка підключення"));
   }
   if (startup_) startup_->AfterConnecting();
-  // 8.-9.
+  // A database from an older version gets the tables, columns and indexes this one
+  // reads (the order heads among them) before any list is read.
   RunOneTimeScripts();
-  // 10. The splash.
+  // The splash, over the database now open.
   if (startup_) startup_->ShowSplash();
-  // 11. The size, centred on the screen.
+  // The journal opens at its usual size, centred on the screen.
   resize(1024, 597);
   CenterOver(this, nullptr);
-  // 12.-17.
+  // The filters stand on every client and on this month, the cursor waits in
+  // the search box, and the list opens on what is to be handed out today when
+  // anything is, so that no customer's order is forgotten; otherwise on the
+  // month. At the user level the administrator's commands go.
   FillClientFilter();
   search_->setFocus();
   search_->end(false);

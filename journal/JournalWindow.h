@@ -96,8 +96,10 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The duties of the first showing. Runs once, from the first show event;
-  // an error ends it through the application-wide handler.
+  // The start-up work of the first showing: the working folder, the database
+  // and the login, the upgrade scripts, the splash and the first list. Runs
+  // once, from the first show event; an error ends it through the
+  // application-wide handler.
   void FirstShow();
 
   // Filling.
@@ -141,6 +143,7 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
   // program wires in the window that carries it out (SetCommand).
   QAction* AddAction(QMenu* menu, const QString& name, const QString& text, const QKeySequence& key,
                      std::function<void()> command);
+  // FirstShow's work itself, in the order the shop's start-up needs it.
   void FirstShowSteps();
   void RunGrouped(const journal::ListStatement& list);
   // Reads a list through the reader off the window's thread and sorts it by
