@@ -33,6 +33,7 @@
 #include "journal/JournalSheet.h"
 #include "journal/PeriodDialog.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/OffThreadWork.h"
@@ -45,8 +46,7 @@ namespace {
 const QString kCaption = QStringLiteral("Orvela v.1.0 (Оновлення 17.01.2025)");
 
 QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items) {
-  auto* box = new QComboBox(parent);
-  box->setObjectName(QLatin1String(name));
+  auto* box = Named(new QComboBox(parent), name);
   box->addItems(items);
   return box;
 }
@@ -80,15 +80,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   setMinimumSize(1024, 372);
   resize(1024, 597);
 
-  auto* area = new QWidget(this);
-  area->setObjectName(QStringLiteral("Panel1"));
+  auto* area = Named(new QWidget(this), "Panel1");
   setCentralWidget(area);
   BuildFilters(area);
 
   BuildList(area);
 
   period_ = new TForm27(this);
-  connect(period_, &TForm27::viewRequested, this, [this] { RunGuarded([this] { PeriodView(); }); });
+  connect(period_, &TForm27::viewRequested, this, [this] { Guarded(this, &TForm1::PeriodView); });
 
   BuildMenus();
   BuildToolBar();
@@ -98,7 +97,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   BuildStatusBar();
 
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(help, &QShortcut::activated, this, [this] { RunGuarded([this] { Help(); }); });
+  connect(help, &QShortcut::activated, this, [this] { Guarded(this, &TForm1::Help); });
 
   search_->installEventFilter(this);
   UpdateButtons();
@@ -107,8 +106,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 TForm1::~TForm1() = default;
 
 void TForm1::BuildList(QWidget* area) {
-  list_ = new QTreeView(area);
-  list_->setObjectName(QStringLiteral("ListView1"));
+  list_ = Named(new QTreeView(area), "ListView1");
   model_ = new JournalModel(list_);
   list_->setModel(model_);
   const int widths[kColumnCount] = {120, 210, 110, 110, 85, 120, 130, 110};
@@ -135,7 +133,7 @@ void TForm1::BuildList(QWidget* area) {
   list_->setPalette(pal);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(list_, &QTreeView::doubleClicked, this, [this] {
-    if (editor_) RunGuarded([this] { OrderCard(); });
+    if (editor_) Guarded(this, &TForm1::OrderCard);
   });
 
   reader_ = [](const QString& sql, const QList<DbValue>& values) {
@@ -205,8 +203,7 @@ void TForm1::BuildFilters(QWidget* area) {
   };
   const int row1 = 4, row2 = 30;
 
-  client_ = new QComboBox(area);
-  client_->setObjectName(QStringLiteral("ComboBox1"));
+  client_ = Named(new QComboBox(area), "ComboBox1");
   client_->setEditable(true);
   client_->setInsertPolicy(QComboBox::NoInsert);
   client_->addItem(kAllClients);
@@ -215,8 +212,7 @@ void TForm1::BuildFilters(QWidget* area) {
   paymentState_ = MakeList(area, "ComboBox2", PaymentStates());
   month_ = MakeList(area, "ComboBox3", MonthNames());
   month_->setMaxVisibleItems(15);
-  year_ = new QSpinBox(area);
-  year_->setObjectName(QStringLiteral("UpDown1"));
+  year_ = Named(new QSpinBox(area), "UpDown1");
   year_->setRange(2013, 2099);
   year_->setGroupSeparatorShown(false);
   year_->setToolTip(QStringLiteral("Год заказа"));
@@ -225,8 +221,7 @@ void TForm1::BuildFilters(QWidget* area) {
     edit->setReadOnly(true);
   }
   sort_ = MakeList(area, "ComboBox5", SortBoxItems());
-  search_ = new QLineEdit(kSearchPlaceholder, area);
-  search_->setObjectName(QStringLiteral("Edit1"));
+  search_ = Named(new QLineEdit(kSearchPlaceholder, area), "Edit1");
 
   place(MakeLabel(area, QStringLiteral("Клієнт:")), 2, row1, 70);
   place(client_, 76, row1, 352);
@@ -251,19 +246,17 @@ void TForm1::BuildFilters(QWidget* area) {
               {"SpeedButton6", "Пошук замовлення", "search", &TForm1::Search}};
   int x = 890;
   for (const auto& s : side) {
-    auto* b = new QToolButton(area);
-    b->setObjectName(QLatin1String(s.name));
+    auto* b = Named(new QToolButton(area), s.name);
     b->setToolTip(QString::fromUtf8(s.hint));
     b->setIcon(JournalIcon(QLatin1String(s.icon)));
     b->setAutoRaise(true);
     place(b, x, row2, 24);
     x += 26;
     auto slot = s.slot;
-    connect(b, &QToolButton::clicked, this,
-            [this, slot] { RunGuarded([this, slot] { (this->*slot)(); }); });
+    connect(b, &QToolButton::clicked, this, [this, slot] { Guarded(this, slot); });
   }
 
-  auto refresh = [this] { RunGuarded([this] { RefreshJournal(); }); };
+  auto refresh = [this] { Guarded(this, &TForm1::RefreshJournal); };
   connect(client_, &QComboBox::activated, this, [this] {
     RunGuarded([this] {
       FillCarFilter();
@@ -412,8 +405,7 @@ void TForm1::BuildMenus() {
 
   // The list's own menu: its sorts and filters, the mail list and the orders
   // due today.
-  popup_ = new QMenu(this);
-  popup_->setObjectName(QStringLiteral("PopupMenu1"));
+  popup_ = Named(new QMenu(this), "PopupMenu1");
   popup_->addMenu(menus.value(QStringLiteral("Перегляд/Сортування")));
   popup_->addMenu(menus.value(QStringLiteral("Перегляд/Фільтр")));
   QAction* mail = AddAction(popup_, "actToMail", QStringLiteral("На відправку"),
@@ -423,8 +415,7 @@ void TForm1::BuildMenus() {
 }
 
 void TForm1::BuildToolBar() {
-  auto* bar = new QToolBar(this);
-  bar->setObjectName(QStringLiteral("ToolBar1"));
+  auto* bar = Named(new QToolBar(this), "ToolBar1");
   bar->setMovable(false);
   bar->setFloatable(false);
   bar->setIconSize(QSize(32, 32));
@@ -453,8 +444,7 @@ void TForm1::BuildToolBar() {
       {"SpeedButton14", "Вихід", "Вихід з програми - Ctrl+Q", "exit", "actExit"},
   };
   for (const auto& b : buttons) {
-    auto* button = new QToolButton(bar);
-    button->setObjectName(QLatin1String(b.name));
+    auto* button = Named(new QToolButton(bar), b.name);
     button->setText(QString::fromUtf8(b.caption));
     button->setToolTip(QString::fromUtf8(b.hint));
     button->setIcon(JournalIcon(QLatin1String(b.icon)));
@@ -527,7 +517,7 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::FirstShow() {
   if (firstShown_) return;
   firstShown_ = true;
-  RunGuarded([this] { FirstShowSteps(); });
+  Guarded(this, &TForm1::FirstShowSteps);
 }
 
 void TForm1::FirstShowSteps() {
@@ -684,7 +674,7 @@ void TForm1::RefillClientFilter() {
 }
 
 void TForm1::RefillCarFilter() {
-  RunGuarded([this] { FillCarFilter(); });
+  Guarded(this, &TForm1::FillCarFilter);
 }
 
 int TForm1::SelectedRow() const {
@@ -871,8 +861,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     // The placeholder goes with the first key, so that key starts a new text.
     if (search_->text() == kSearchPlaceholder) search_->clear();
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      RunGuarded([this] { Search(); });
+    if (IsEnter(key)) {
+      Guarded(this, &TForm1::Search);
       return true;
     }
   }
