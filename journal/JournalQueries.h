@@ -51,19 +51,6 @@ extern const QString kDueTodaySql;
 extern const QString kPeriodAllSql;
 extern const QString kPeriodStateSql;
 
-// The same lists grouped from the order lines on every reading, as the
-// journal read them before the order heads: the heads give exactly their
-// rows and sums, and the benchmark measures the heads against them.
-namespace grouped {
-QString MonthSql(bool oneClient, SortKind sort);
-QString ReloadSql(bool oneClient, SortKind sort);
-extern const QString kPaymentStateSql;
-extern const QString kAllOrdersSql;
-extern const QString kClientDebtsSql;
-extern const QString kDueTodaySql;
-extern const QString kPeriodAllSql;
-extern const QString kPeriodStateSql;
-}  // namespace grouped
 extern const QString kSearchSql;
 extern const QString kCarsSql;
 

@@ -33,6 +33,7 @@
 #include "journal/JournalSheet.h"
 #include "journal/PeriodDialog.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/OffThreadWork.h"
@@ -40,13 +41,12 @@
 
 using namespace journal;
 
-const QString TForm1::kCaption = QStringLiteral("Orvela v.1.0 (Оновлення 17.01.2025)");
-
 namespace {
 
+const QString kCaption = QStringLiteral("Orvela v.1.0 (Оновлення 17.01.2025)");
+
 QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items) {
-  auto* box = new QComboBox(parent);
-  box->setObjectName(QLatin1String(name));
+  auto* box = Named(new QComboBox(parent), name);
   box->addItems(items);
   return box;
 }
@@ -80,15 +80,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   setMinimumSize(1024, 372);
   resize(1024, 597);
 
-  auto* area = new QWidget(this);
-  area->setObjectName(QStringLiteral("Panel1"));
+  auto* area = Named(new QWidget(this), "Panel1");
   setCentralWidget(area);
   BuildFilters(area);
 
   BuildList(area);
 
   period_ = new TForm27(this);
-  connect(period_, &TForm27::viewRequested, this, [this] { RunGuarded([this] { PeriodView(); }); });
+  connect(period_, &TForm27::viewRequested, this, [this] { Guarded(this, &TForm1::PeriodView); });
 
   BuildMenus();
   BuildToolBar();
@@ -98,7 +97,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   BuildStatusBar();
 
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(help, &QShortcut::activated, this, [this] { RunGuarded([this] { Help(); }); });
+  connect(help, &QShortcut::activated, this, [this] { Guarded(this, &TForm1::Help); });
 
   search_->installEventFilter(this);
   UpdateButtons();
@@ -107,8 +106,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 TForm1::~TForm1() = default;
 
 void TForm1::BuildList(QWidget* area) {
-  list_ = new QTreeView(area);
-  list_->setObjectName(QStringLiteral("ListView1"));
+  list_ = Named(new QTreeView(area), "ListView1");
   model_ = new JournalModel(list_);
   list_->setModel(model_);
   const int widths[kColumnCount] = {120, 210, 110, 110, 85, 120, 130, 110};
@@ -135,7 +133,7 @@ void TForm1::BuildList(QWidget* area) {
   list_->setPalette(pal);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(list_, &QTreeView::doubleClicked, this, [this] {
-    if (editor_) RunGuarded([this] { OrderCard(); });
+    if (editor_) Guarded(this, &TForm1::OrderCard);
   });
 
   reader_ = [](const QString& sql, const QList<DbValue>& values) {
@@ -205,8 +203,7 @@ void TForm1::BuildFilters(QWidget* area) {
   };
   const int row1 = 4, row2 = 30;
 
-  client_ = new QComboBox(area);
-  client_->setObjectName(QStringLiteral("ComboBox1"));
+  client_ = Named(new QComboBox(area), "ComboBox1");
   client_->setEditable(true);
   client_->setInsertPolicy(QComboBox::NoInsert);
   client_->addItem(kAllClients);
@@ -215,8 +212,7 @@ void TForm1::BuildFilters(QWidget* area) {
   paymentState_ = MakeList(area, "ComboBox2", PaymentStates());
   month_ = MakeList(area, "ComboBox3", MonthNames());
   month_->setMaxVisibleItems(15);
-  year_ = new QSpinBox(area);
-  year_->setObjectName(QStringLiteral("UpDown1"));
+  year_ = Named(new QSpinBox(area), "UpDown1");
   year_->setRange(2013, 2099);
   year_->setGroupSeparatorShown(false);
   year_->setToolTip(QStringLiteral("Год заказа"));
@@ -225,8 +221,7 @@ void TForm1::BuildFilters(QWidget* area) {
     edit->setReadOnly(true);
   }
   sort_ = MakeList(area, "ComboBox5", SortBoxItems());
-  search_ = new QLineEdit(kSearchPlaceholder, area);
-  search_->setObjectName(QStringLiteral("Edit1"));
+  search_ = Named(new QLineEdit(kSearchPlaceholder, area), "Edit1");
 
   place(MakeLabel(area, QStringLiteral("Клієнт:")), 2, row1, 70);
   place(client_, 76, row1, 352);
@@ -251,19 +246,17 @@ void TForm1::BuildFilters(QWidget* area) {
               {"SpeedButton6", "Пошук замовлення", "search", &TForm1::Search}};
   int x = 890;
   for (const auto& s : side) {
-    auto* b = new QToolButton(area);
-    b->setObjectName(QLatin1String(s.name));
+    auto* b = Named(new QToolButton(area), s.name);
     b->setToolTip(QString::fromUtf8(s.hint));
     b->setIcon(JournalIcon(QLatin1String(s.icon)));
     b->setAutoRaise(true);
     place(b, x, row2, 24);
     x += 26;
     auto slot = s.slot;
-    connect(b, &QToolButton::clicked, this,
-            [this, slot] { RunGuarded([this, slot] { (this->*slot)(); }); });
+    connect(b, &QToolButton::clicked, this, [this, slot] { Guarded(this, slot); });
   }
 
-  auto refresh = [this] { RunGuarded([this] { RefreshJournal(); }); };
+  auto refresh = [this] { Guarded(this, &TForm1::RefreshJournal); };
   connect(client_, &QComboBox::activated, this, [this] {
     RunGuarded([this] {
       FillCarFilter();
@@ -277,22 +270,16 @@ void TForm1::BuildFilters(QWidget* area) {
 }
 
 QAction* TForm1::AddAction(QMenu* menu, const QString& name, const QString& text,
-                           const QKeySequence& key, void (TForm1::*slot)()) {
+                           const QKeySequence& key, std::function<void()> command) {
   auto* action = new QAction(text, this);
   action->setObjectName(name);
   if (!key.isEmpty()) action->setShortcut(key);
   if (menu) menu->addAction(action);
-  if (slot)
-    connect(action, &QAction::triggered, this,
-            [this, slot] { RunGuarded([this, slot] { (this->*slot)(); }); });
+  if (command)
+    connect(action, &QAction::triggered, this, [command] { RunGuarded(command); });
+  else
+    action->setEnabled(false);  // until the program wires its window in (SetCommand)
   actions_.insert(name, action);
-  return action;
-}
-
-QAction* TForm1::AddDisabled(QMenu* menu, const QString& name, const QString& text,
-                             const QKeySequence& key) {
-  QAction* action = AddAction(menu, name, text, key, nullptr);
-  action->setEnabled(false);  // until the program wires its window in (SetCommand)
   return action;
 }
 
@@ -300,112 +287,135 @@ void TForm1::BuildMenus() {
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("MainMenu1"));
 
-  QMenu* orders = bar->addMenu(QStringLiteral("Замовлення"));
-  AddAction(orders, "actExport", QStringLiteral("Експорт в MS Excel"), {}, &TForm1::ExportList);
-  AddAction(orders, "actCreate", QStringLiteral("Створити"), Qt::Key_F2, &TForm1::NewOrder);
-  AddAction(orders, "actDelete", QStringLiteral("Видалити"), Qt::Key_F8, &TForm1::DeleteOrder);
-  AddAction(orders, "actCard", QStringLiteral("Картка"), Qt::Key_F3, &TForm1::OrderCard);
-  AddDisabled(orders, "actSend", QStringLiteral("Відправка"));
-  orders->addSeparator();
-  AddAction(orders, "actExit", QStringLiteral("Вихід"), QKeySequence(Qt::CTRL | Qt::Key_Q),
-            &TForm1::ExitCommand);
-
-  QMenu* docs = bar->addMenu(QStringLiteral("Документи"));
-  AddDisabled(docs, "actReceipt", QStringLiteral("Товарний чек"));
-  AddDisabled(docs, "actDeliveryNote", QStringLiteral("Тов.накладна"));
-  AddDisabled(docs, "actInvoice", QStringLiteral("Рахунок"));
-  docs->addSeparator();
-  AddDisabled(docs, "actDocJournal", QStringLiteral("Журнал виписок"));
-
-  QMenu* view = bar->addMenu(QStringLiteral("Перегляд"));
-  QMenu* sortMenu = view->addMenu(QStringLiteral("Сортування"));
+  const auto run = [this](void (TForm1::*slot)()) -> std::function<void()> {
+    return [this, slot] { (this->*slot)(); };
+  };
+  const auto sortBy = [this](SortKind kind) -> std::function<void()> {
+    return [this, kind] { SortList(kind); };
+  };
+  const auto filterBy = [this](int column) -> std::function<void()> {
+    return [this, column] { FilterBy(column); };
+  };
+  constexpr int kNoKey = 0;
+  constexpr auto ctrl = [](Qt::Key key) { return (Qt::CTRL | key).toCombined(); };
+  constexpr Access kAnyone = Access::User;
+  constexpr Access kAdmin = Access::Administrator;
+  // Every entry of the menu bar in its order. The menu is a path of captions
+  // ("Перегляд/Сортування"); an entry without a name is a separator; an entry
+  // without a command is carried out by another window that the program wires
+  // in (SetCommand) and stays disabled until then. The administrator's entries
+  // are hidden and refused at the user level.
   const struct {
+    const char* menu;
     const char* name;
     const char* text;
-    SortKind kind;
-  } sorts[] = {{"actSortOrderState", "По стану замовлення", SortKind::OrderState},
-               {"actSortPaymentState", "По стану оплати", SortKind::PaymentState},
-               {"actSortDebt", "По сумі боргу", SortKind::Debt},
-               {"actSortClient", "По клієнту", SortKind::Client},
-               {"actSortDate", "По даті", SortKind::Date}};
-  for (const auto& s : sorts) {
-    QAction* a = AddAction(sortMenu, QLatin1String(s.name), QString::fromUtf8(s.text), {}, nullptr);
-    const SortKind kind = s.kind;
-    connect(a, &QAction::triggered, this,
-            [this, kind] { RunGuarded([this, kind] { SortList(kind); }); });
+    int key;
+    std::function<void()> command;
+    Access level;
+  } entries[] = {
+      {"Замовлення", "actExport", "Експорт в MS Excel", kNoKey, run(&TForm1::ExportList), kAnyone},
+      {"Замовлення", "actCreate", "Створити", Qt::Key_F2, run(&TForm1::NewOrder), kAnyone},
+      {"Замовлення", "actDelete", "Видалити", Qt::Key_F8, run(&TForm1::DeleteOrder), kAdmin},
+      {"Замовлення", "actCard", "Картка", Qt::Key_F3, run(&TForm1::OrderCard), kAdmin},
+      {"Замовлення", "actSend", "Відправка", kNoKey, {}, kAnyone},
+      {"Замовлення", nullptr, nullptr, kNoKey, {}, kAnyone},
+      {"Замовлення", "actExit", "Вихід", ctrl(Qt::Key_Q), run(&TForm1::ExitCommand), kAnyone},
+
+      {"Документи", "actReceipt", "Товарний чек", kNoKey, {}, kAnyone},
+      {"Документи", "actDeliveryNote", "Тов.накладна", kNoKey, {}, kAnyone},
+      {"Документи", "actInvoice", "Рахунок", kNoKey, {}, kAnyone},
+      {"Документи", nullptr, nullptr, kNoKey, {}, kAnyone},
+      {"Документи", "actDocJournal", "Журнал виписок", kNoKey, {}, kAnyone},
+
+      {"Перегляд/Сортування", "actSortOrderState", "По стану замовлення", kNoKey,
+       sortBy(SortKind::OrderState), kAnyone},
+      {"Перегляд/Сортування", "actSortPaymentState", "По стану оплати", kNoKey,
+       sortBy(SortKind::PaymentState), kAnyone},
+      {"Перегляд/Сортування", "actSortDebt", "По сумі боргу", kNoKey, sortBy(SortKind::Debt),
+       kAnyone},
+      {"Перегляд/Сортування", "actSortClient", "По клієнту", kNoKey, sortBy(SortKind::Client),
+       kAnyone},
+      {"Перегляд/Сортування", "actSortDate", "По даті", kNoKey, sortBy(SortKind::Date), kAnyone},
+      {"Перегляд/Фільтр", "actFilterOrderState", "По стану замовлення", kNoKey,
+       filterBy(kOrderState), kAnyone},
+      {"Перегляд/Фільтр", "actFilterPaymentState", "По стану оплати", kNoKey,
+       filterBy(kPaymentState), kAnyone},
+      {"Перегляд/Фільтр", "actFilterClient", "По клієнту", kNoKey, filterBy(kClient), kAnyone},
+      {"Перегляд/Фільтр", "actFilterDate", "По даті", kNoKey, filterBy(kDate), kAnyone},
+      {"Перегляд/Замовлення", "actPaid", "Оплачені", Qt::Key_F5, run(&TForm1::PaidOrders), kAnyone},
+      {"Перегляд/Замовлення", "actAllDebts", "Всі борги", Qt::Key_F4, run(&TForm1::AllDebts),
+       kAnyone},
+      {"Перегляд/Замовлення", "actAllOrders", "Всі замовлення", kNoKey, run(&TForm1::AllOrders),
+       kAnyone},
+      {"Перегляд/Замовлення", "actClientDebts", "Заборгованість", kNoKey, run(&TForm1::ClientDebts),
+       kAnyone},
+      {"Перегляд/Замовлення", "actPeriod", "За період", kNoKey, run(&TForm1::PeriodCommand),
+       kAnyone},
+      {"Перегляд", "actStatistics", "Статистика", kNoKey, {}, kAnyone},
+      {"Перегляд", "actAboutClient", "Про клієнта", Qt::Key_F7, {}, kAnyone},
+      {"Перегляд", "actDueToday", "До видачі", Qt::Key_F6, run(&TForm1::DueToday), kAnyone},
+      {"Перегляд", "actProfit", "Прибуток", Qt::Key_F11, run(&TForm1::ProfitStatistics), kAdmin},
+
+      {"Довідники/Клієнти", "actClientsDir", "Довідник", Qt::Key_F9, {}, kAnyone},
+      {"Довідники/Клієнти", "actClientCars", "Автомобілі", kNoKey, {}, kAnyone},
+      {"Довідники", "actRate", "Курс валют", ctrl(Qt::Key_K), {}, kAnyone},
+      {"Довідники", "actSuppliers", "Постачальники", Qt::Key_F10, {}, kAnyone},
+      {"Довідники", "actKit", "Комплект", Qt::Key_F12, {}, kAnyone},
+      {"Довідники", "actUnits", "Од.вимірювання", kNoKey, {}, kAnyone},
+      {"Довідники", "actNames", "Найменування", kNoKey, {}, kAnyone},
+      {"Довідники", "actBrands", "Виробники", kNoKey, {}, kAnyone},
+      {"Довідники", "actCarModels", "Автомобілі", kNoKey, {}, kAnyone},
+      {"Довідники", "actRequisites", "Реквізити", kNoKey, {}, kAdmin},
+      {"Довідники", "actCurrencies", "Валюти", kNoKey, {}, kAnyone},
+
+      {"Сервіс/Робота з БД", "actArchive", "Архівація", kNoKey, {}, kAdmin},
+      {"Сервіс/Робота з БД", "actRestore", "Відновлення", kNoKey, {}, kAdmin},
+      {"Сервіс/Робота з БД", "actNewDb", "Нова БД", kNoKey, {}, kAdmin},
+      {"Сервіс", "actCalc", "Калькулятор", ctrl(Qt::Key_P), run(&TForm1::Calculator), kAnyone},
+      {"Сервіс", "actCalendar", "Календар", kNoKey, {}, kAnyone},
+      {"Сервіс", nullptr, nullptr, kNoKey, {}, kAdmin},
+      {"Сервіс", "actSettings", "Налаштування", kNoKey, {}, kAdmin},
+
+      {"Допомога", "actHomePage", "Дом.сторінка", kNoKey, run(&TForm1::HomePage), kAnyone},
+      {"Допомога", nullptr, nullptr, kNoKey, {}, kAnyone},
+      {"Допомога", "actAbout", "Про програму...", kNoKey, {}, kAnyone},
+  };
+
+  // The menus are made as their first entry comes, submenus inside theirs.
+  QHash<QString, QMenu*> menus;
+  std::function<QMenu*(const QString&)> menuAt = [&](const QString& path) {
+    if (QMenu* made = menus.value(path)) return made;
+    const qsizetype slash = path.lastIndexOf(u'/');
+    QMenu* made =
+        slash < 0 ? bar->addMenu(path) : menuAt(path.left(slash))->addMenu(path.mid(slash + 1));
+    menus.insert(path, made);
+    return made;
+  };
+  for (const auto& e : entries) {
+    QMenu* menu = menuAt(QString::fromUtf8(e.menu));
+    QAction* item = e.name ? AddAction(menu, QLatin1String(e.name), QString::fromUtf8(e.text),
+                                       QKeySequence(e.key), e.command)
+                           : menu->addSeparator();
+    if (e.level == kAdmin) adminItems_.append(item);
   }
-  QMenu* filterMenu = view->addMenu(QStringLiteral("Фільтр"));
-  const struct {
-    const char* name;
-    const char* text;
-    int column;
-  } filters[] = {{"actFilterOrderState", "По стану замовлення", kOrderState},
-                 {"actFilterPaymentState", "По стану оплати", kPaymentState},
-                 {"actFilterClient", "По клієнту", kClient},
-                 {"actFilterDate", "По даті", kDate}};
-  for (const auto& f : filters) {
-    QAction* a =
-        AddAction(filterMenu, QLatin1String(f.name), QString::fromUtf8(f.text), {}, nullptr);
-    const int column = f.column;
-    connect(a, &QAction::triggered, this,
-            [this, column] { RunGuarded([this, column] { FilterBy(column); }); });
-  }
-  QMenu* lists = view->addMenu(QStringLiteral("Замовлення"));
-  AddAction(lists, "actPaid", QStringLiteral("Оплачені"), Qt::Key_F5, &TForm1::PaidOrders);
-  AddAction(lists, "actAllDebts", QStringLiteral("Всі борги"), Qt::Key_F4, &TForm1::AllDebts);
-  AddAction(lists, "actAllOrders", QStringLiteral("Всі замовлення"), {}, &TForm1::AllOrders);
-  AddAction(lists, "actClientDebts", QStringLiteral("Заборгованість"), {}, &TForm1::ClientDebts);
-  AddAction(lists, "actPeriod", QStringLiteral("За період"), {}, &TForm1::PeriodCommand);
-  AddDisabled(view, "actStatistics", QStringLiteral("Статистика"));
-  AddDisabled(view, "actAboutClient", QStringLiteral("Про клієнта"), Qt::Key_F7);
-  AddAction(view, "actDueToday", QStringLiteral("До видачі"), Qt::Key_F6, &TForm1::DueToday);
-  AddAction(view, "actProfit", QStringLiteral("Прибуток"), Qt::Key_F11, &TForm1::ProfitStatistics);
+  // The database's service is the administrator's alone.
+  adminItems_.append(menus.value(QStringLiteral("Сервіс/Робота з БД"))->menuAction());
+  // Without a calculator on the computer its entry and button stay disabled.
+  actions_.value(QStringLiteral("actCalc"))->setEnabled(CalculatorAvailable());
 
-  QMenu* dirs = bar->addMenu(QStringLiteral("Довідники"));
-  QMenu* clients = dirs->addMenu(QStringLiteral("Клієнти"));
-  AddDisabled(clients, "actClientsDir", QStringLiteral("Довідник"), Qt::Key_F9);
-  AddDisabled(clients, "actClientCars", QStringLiteral("Автомобілі"));
-  AddDisabled(dirs, "actRate", QStringLiteral("Курс валют"), QKeySequence(Qt::CTRL | Qt::Key_K));
-  AddDisabled(dirs, "actSuppliers", QStringLiteral("Постачальники"), Qt::Key_F10);
-  AddDisabled(dirs, "actKit", QStringLiteral("Комплект"), Qt::Key_F12);
-  AddDisabled(dirs, "actUnits", QStringLiteral("Од.вимірювання"));
-  AddDisabled(dirs, "actNames", QStringLiteral("Найменування"));
-  AddDisabled(dirs, "actBrands", QStringLiteral("Виробники"));
-  AddDisabled(dirs, "actCarModels", QStringLiteral("Автомобілі"));
-  AddDisabled(dirs, "actRequisites", QStringLiteral("Реквізити"));
-  AddDisabled(dirs, "actCurrencies", QStringLiteral("Валюти"));
-
-  QMenu* service = bar->addMenu(QStringLiteral("Сервіс"));
-  QMenu* dbMenu = service->addMenu(QStringLiteral("Робота з БД"));
-  dbMenu_ = dbMenu;
-  AddDisabled(dbMenu, "actArchive", QStringLiteral("Архівація"));
-  AddDisabled(dbMenu, "actRestore", QStringLiteral("Відновлення"));
-  AddDisabled(dbMenu, "actNewDb", QStringLiteral("Нова БД"));
-  QAction* calc = AddAction(service, "actCalc", QStringLiteral("Калькулятор"),
-                            QKeySequence(Qt::CTRL | Qt::Key_P), &TForm1::Calculator);
-  calc->setEnabled(CalculatorAvailable());
-  AddDisabled(service, "actCalendar", QStringLiteral("Календар"));
-  settingsSeparator_ = service->addSeparator();
-  AddDisabled(service, "actSettings", QStringLiteral("Налаштування"));
-
-  QMenu* helpMenu = bar->addMenu(QStringLiteral("Допомога"));
-  AddAction(helpMenu, "actHomePage", QStringLiteral("Дом.сторінка"), {}, &TForm1::HomePage);
-  helpMenu->addSeparator();
-  AddDisabled(helpMenu, "actAbout", QStringLiteral("Про програму..."));
-
-  popup_ = new QMenu(this);
-  popup_->setObjectName(QStringLiteral("PopupMenu1"));
-  popup_->addMenu(sortMenu);
-  popup_->addMenu(filterMenu);
+  // The list's own menu: its sorts and filters, the mail list and the orders
+  // due today.
+  popup_ = Named(new QMenu(this), "PopupMenu1");
+  popup_->addMenu(menus.value(QStringLiteral("Перегляд/Сортування")));
+  popup_->addMenu(menus.value(QStringLiteral("Перегляд/Фільтр")));
   QAction* mail = AddAction(popup_, "actToMail", QStringLiteral("На відправку"),
-                            QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::ToMailList);
+                            QKeySequence(Qt::CTRL | Qt::Key_O), run(&TForm1::ToMailList));
   addAction(mail);  // its key works wherever the focus is in the window
   popup_->addAction(actions_.value("actDueToday"));
 }
 
 void TForm1::BuildToolBar() {
-  auto* bar = new QToolBar(this);
-  bar->setObjectName(QStringLiteral("ToolBar1"));
+  auto* bar = Named(new QToolBar(this), "ToolBar1");
   bar->setMovable(false);
   bar->setFloatable(false);
   bar->setIconSize(QSize(32, 32));
@@ -434,8 +444,7 @@ void TForm1::BuildToolBar() {
       {"SpeedButton14", "Вихід", "Вихід з програми - Ctrl+Q", "exit", "actExit"},
   };
   for (const auto& b : buttons) {
-    auto* button = new QToolButton(bar);
-    button->setObjectName(QLatin1String(b.name));
+    auto* button = Named(new QToolButton(bar), b.name);
     button->setText(QString::fromUtf8(b.caption));
     button->setToolTip(QString::fromUtf8(b.hint));
     button->setIcon(JournalIcon(QLatin1String(b.icon)));
@@ -508,16 +517,18 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::FirstShow() {
   if (firstShown_) return;
   firstShown_ = true;
-  RunGuarded([this] { FirstShowSteps(); });
+  Guarded(this, &TForm1::FirstShowSteps);
 }
 
 void TForm1::FirstShowSteps() {
-  // 1.-5. The working folder and the database location.
+  // The archive folder and the settings the shop's work relies on, and where
+  // the database lives on this workstation (its own, or the server's).
   PrepareWorkingFolder();
   ResolveDatabaseLocation();
   // What an interrupted restore or archive left is put right first.
   if (startup_) startup_->BeforeConnecting();
-  // 6.-7. Login or connection.
+  // With security on, the login decides who works and at which level;
+  // without it, the database is opened straight away for the administrator.
   const QString security = ReadSetting(QStringLiteral("Security"));
   if (security == QLatin1String("1")) {
     // The login window opens the database; closed without a login (or with
@@ -527,7 +538,7 @@ void TForm1::FirstShowSteps() {
       return;
     }
     panels_[1]->setText(AccessLevel == Access::User ? QStringLiteral("Доступ користувача")
-                                         : QStringLiteral("Доступ адміністратора"));
+                                                    : QStringLiteral("Доступ адміністратора"));
   } else if (security == QLatin1String("0")) {
     QString error;
     DatabaseOpening opening{AskWarning, {}};
@@ -543,14 +554,18 @@ void TForm1::FirstShowSteps() {
       ShowError(error, QStringLiteral("Помилка підключення"));
   }
   if (startup_) startup_->AfterConnecting();
-  // 8.-9.
+  // A database from an older version gets the tables, columns and indexes this one
+  // reads (the order heads among them) before any list is read.
   RunOneTimeScripts();
-  // 10. The splash.
+  // The splash, over the database now open.
   if (startup_) startup_->ShowSplash();
-  // 11. The size, centred on the screen.
+  // The journal opens at its usual size, centred on the screen.
   resize(1024, 597);
   CenterOver(this, nullptr);
-  // 12.-17.
+  // The filters stand on every client and on this month, the cursor waits in
+  // the search box, and the list opens on what is to be handed out today when
+  // anything is, so that no customer's order is forgotten; otherwise on the
+  // month. At the user level the administrator's commands go.
   FillClientFilter();
   search_->setFocus();
   search_->end(false);
@@ -569,10 +584,9 @@ void TForm1::FirstShowSteps() {
   FillCarFilter();
 }
 
-bool TForm1::AdminOnly(const QString& actionName) {
-  static const QStringList names{"actRequisites", "actProfit",  "actCard",  "actDelete",
-                                 "actArchive",    "actRestore", "actNewDb", "actSettings"};
-  return names.contains(actionName);
+bool TForm1::AdminOnly(const QString& actionName) const {
+  QAction* action = actions_.value(actionName);
+  return action && adminItems_.contains(action);
 }
 
 bool TForm1::CommandAllowed(const QString& actionName) const {
@@ -583,10 +597,7 @@ void TForm1::ApplyUserLevel() {
   // Hidden and disabled, so that neither a menu, a button nor a key reaches
   // them; the commands themselves check the level too (double clicks).
   userRestricted_ = true;
-  for (QAction* a : std::as_const(actions_))
-    if (AdminOnly(a->objectName())) a->setVisible(false);
-  if (dbMenu_) dbMenu_->menuAction()->setVisible(false);
-  if (settingsSeparator_) settingsSeparator_->setVisible(false);
+  for (QAction* item : std::as_const(adminItems_)) item->setVisible(false);
   UpdateButtons();
 }
 
@@ -634,11 +645,6 @@ void TForm1::FillList(const QList<JournalRow>& rows) {
   model_->SetRows(rows);
 }
 
-void TForm1::FillSorted(QList<JournalRow> rows) {
-  SortRows(SortBoxKind(), rows);
-  FillList(rows);
-}
-
 QList<JournalRow> TForm1::ListRows() const {
   return model_->Rows();
 }
@@ -668,7 +674,7 @@ void TForm1::RefillClientFilter() {
 }
 
 void TForm1::RefillCarFilter() {
-  RunGuarded([this] { FillCarFilter(); });
+  Guarded(this, &TForm1::FillCarFilter);
 }
 
 int TForm1::SelectedRow() const {
@@ -855,8 +861,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     // The placeholder goes with the first key, so that key starts a new text.
     if (search_->text() == kSearchPlaceholder) search_->clear();
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      RunGuarded([this] { Search(); });
+    if (IsEnter(key)) {
+      Guarded(this, &TForm1::Search);
       return true;
     }
   }

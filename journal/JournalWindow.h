@@ -63,9 +63,7 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
   // needs none of their classes.
   void SetCommand(const QString& actionName, std::function<void()> command);
 
-  // The duties of the first showing (steps 1-17 of start-up). Runs once, from
-  // the first show event; an error ends it through the application-wide handler.
-  void FirstShow();
+  // Whether the first showing has run the start-up duties.
   bool FirstShown() const { return firstShown_; }
 
   // JournalView: the order editor's closing reload.
@@ -76,21 +74,40 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
   void RefillClientFilter() override;
   void RefillCarFilter() override;
 
-  // Filling.
-  void RefreshJournal();
-  void FillCarFilter();
-  void FillClientFilter();
-  void FillList(const QList<journal::JournalRow>& rows);
-  void FillSorted(QList<journal::JournalRow> rows);  // sorted by the sort box first
-  void SortList(journal::SortKind kind);
-  journal::SortKind SortBoxKind() const;
+  // The list's rows in list order.
   QList<journal::JournalRow> ListRows() const;
+  // Shows these rows in the list as they are. Every command fills the list
+  // this way; it stays public because the spreadsheet tests give the list an
+  // order that no statement of the journal reads.
+  void FillList(const QList<journal::JournalRow>& rows);
 
   // Reads the rows of a list from its statement. The long lists run it off
   // the window's thread (Esc cancels); tests give a slower reader.
   using ListReader =
       std::function<QList<journal::JournalRow>(const QString& sql, const QList<DbValue>& values)>;
   void SetListReader(ListReader reader) { reader_ = std::move(reader); }
+
+  // "На відправку": the lines collected for the e-mail window so far.
+  const QStringList& MailLines() const { return mailLines_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // The start-up work of the first showing: the working folder, the database
+  // and the login, the upgrade scripts, the splash and the first list. Runs
+  // once, from the first show event; an error ends it through the
+  // application-wide handler.
+  void FirstShow();
+
+  // Filling.
+  void RefreshJournal();
+  void FillCarFilter();
+  void FillClientFilter();
+  void SortList(journal::SortKind kind);
+  journal::SortKind SortBoxKind() const;
 
   // Commands.
   void NewOrder();
@@ -117,27 +134,16 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
   // "Експорт в MS Excel": the list, in date order, in a spreadsheet.
   void ExportList();
 
-  // "На відправку": the lines collected for the e-mail window so far.
-  const QStringList& MailLines() const { return mailLines_; }
-  QString MailText() const { return mailLines_.join(u'\n'); }
-
-  static const QString kCaption;
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   void BuildFilters(QWidget* area);
   void BuildList(QWidget* area);
   void BuildStatusBar();
   void BuildMenus();
   void BuildToolBar();
+  // An entry that runs `command`; without one it stays disabled until the
+  // program wires in the window that carries it out (SetCommand).
   QAction* AddAction(QMenu* menu, const QString& name, const QString& text, const QKeySequence& key,
-                     void (TForm1::*slot)());
-  QAction* AddDisabled(QMenu* menu, const QString& name, const QString& text,
-                       const QKeySequence& key = {});
+                     std::function<void()> command);
+  // FirstShow's work itself, in the order the shop's start-up needs it.
   void FirstShowSteps();
   void RunGrouped(const journal::ListStatement& list);
   // Reads a list through the reader off the window's thread and sorts it by
@@ -154,7 +160,7 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
   void UpdateButtons();
   void Tick();
   // The administrator's commands are refused at the user level by every route.
-  static bool AdminOnly(const QString& actionName);
+  bool AdminOnly(const QString& actionName) const;
   bool CommandAllowed(const QString& actionName) const;
   void ApplyUserLevel();
 
@@ -178,8 +184,8 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
   QList<QPair<QToolButton*, QAction*>> buttons_;
   QList<QToolButton*> restrictedButtons_;
   bool userRestricted_ = false;
-  QMenu* dbMenu_ = nullptr;
-  QAction* settingsSeparator_ = nullptr;
+  // The administrator's entries, separators and submenus, hidden at the user level.
+  QList<QAction*> adminItems_;
   TForm27* period_ = nullptr;
   StartupDuties* startup_ = nullptr;
   std::function<void()> hiddenBackup_;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "app/Seams.h"
+#include "widgets/Controls.h"
 #include "widgets/WindowPlacement.h"
 
 TForm27::TForm27(QWidget* parent) : QDialog(parent) {
@@ -15,20 +16,17 @@ TForm27::TForm27(QWidget* parent) : QDialog(parent) {
   setModal(true);
   auto* grid = new QGridLayout(this);
   auto makeDate = [this](const char* name) {
-    auto* d = new QDateEdit(this);
-    d->setObjectName(QLatin1String(name));
+    auto* d = Named(new QDateEdit(this), name);
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     return d;
   };
   from_ = makeDate("DateTimePicker1");
   to_ = makeDate("DateTimePicker2");
-  kind_ = new QComboBox(this);
-  kind_->setObjectName(QStringLiteral("ComboBox1"));
+  kind_ = Named(new QComboBox(this), "ComboBox1");
   kind_->addItems(
       {QStringLiteral("Всі замовлення"), QStringLiteral("Оплачені"), QStringLiteral("Борги")});
-  view_ = new QPushButton(QStringLiteral("Перегляд"), this);
-  view_->setObjectName(QStringLiteral("Button1"));
+  view_ = Named(new QPushButton(QStringLiteral("Перегляд"), this), "Button1");
   view_->setDefault(true);
   grid->addWidget(new QLabel(QStringLiteral("Від:"), this), 0, 0);
   grid->addWidget(from_, 0, 1);

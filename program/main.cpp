@@ -43,136 +43,201 @@ QString ProgramPath(const char* argv0) {
   return target.isEmpty() ? QFileInfo(QString::fromLocal8Bit(argv0)).absoluteFilePath() : target;
 }
 
+// One running copy per program file, so that two copies never work on the
+// same working folder at once. A later copy says why in a box; false then.
+bool TakeFirstCopyGuard(int& argc, char** argv) {
+  try {
+    GuardFirstInstance(ProgramPath(argv[0]));
+    return true;
+  } catch (const eSharedResources& e) {
+    OrvelaApplication app(argc, argv);
+    ShowMessage(e.text(), QStringLiteral("Orvela"), MsgIcon::Error);
+    return false;
+  }
+}
+
+// The order editor, modal over the journal, which refills the journal's list
+// through its JournalView whenever it closes; the profit statistics; the
+// parts kits, and the kit ordering window that writes ticked parts into the
+// order editor's lines.
+struct OrderWindows {
+  TForm3 editor;
+  TForm15 profit;
+  TForm50 kits;
+  TForm52 kitOrdering;
+
+  explicit OrderWindows(TForm1& journal)
+      : editor(&journal, &journal), profit(&journal), kits(&journal), kitOrdering(&editor) {
+    journal.SetOrderEditor(&editor);
+    journal.SetProfitStatistics(&profit);
+    journal.SetCommand("actKit", [this] { kits.OpenKits(); });
+    editor.SetKitOrdering(&kitOrdering);
+  }
+};
+
+// The clients, their cars and the client card, modal over the journal;
+// closing the directories refills the journal's client and car filters. The
+// car picker serves the order editor's car column.
+struct ClientWindows {
+  TForm7 clients;
+  TForm53 cars;
+  TForm12 clientInfo;
+  TForm55 carPicker;
+
+  ClientWindows(TForm1& journal, TForm3& editor)
+      : clients(&journal, &journal),
+        cars(&journal, &journal),
+        clientInfo(&journal, &journal),
+        carPicker(&editor) {
+    journal.SetCommand("actClientsDir", [this] { clients.OpenDirectory(); });
+    journal.SetCommand("actClientCars", [this] { cars.OpenDirectory(); });
+    journal.SetCommand("actAboutClient", [this] { clientInfo.OpenForJournal(); });
+    editor.SetCarPicker(&carPicker);
+  }
+};
+
+// The suppliers directory, the simple lists and the shop's requisites, each
+// modal over the journal and opened by its journal command.
+struct DirectoryWindows {
+  TForm13 suppliers;
+  TForm9 carModels;
+  TForm32 brands;
+  TForm33 goodsNames;
+  TForm43 units;
+  TForm19 currencies;
+  TForm36 requisites;
+
+  explicit DirectoryWindows(TForm1& journal)
+      : suppliers(&journal),
+        carModels(&journal),
+        brands(&journal),
+        goodsNames(&journal),
+        units(&journal),
+        currencies(&journal),
+        requisites(&journal) {
+    journal.SetCommand("actSuppliers", [this] { suppliers.OpenDirectory(); });
+    journal.SetCommand("actCarModels", [this] { carModels.OpenDirectory(); });
+    journal.SetCommand("actBrands", [this] { brands.OpenDirectory(); });
+    journal.SetCommand("actNames", [this] { goodsNames.OpenDirectory(); });
+    journal.SetCommand("actUnits", [this] { units.OpenDirectory(); });
+    journal.SetCommand("actCurrencies", [this] { currencies.OpenDirectory(); });
+    journal.SetCommand("actRequisites", [this] { requisites.OpenDirectory(); });
+  }
+};
+
+// The sales documents: the three editors, new from the journal's "Документи"
+// menu, and the document journal that reopens stored ones.
+struct DocumentWindows {
+  TForm42 documents;
+  TForm21 invoice;
+  TForm25 deliveryNote;
+  TForm23 receipt;
+
+  explicit DocumentWindows(TForm1& journal)
+      : documents(&journal),
+        invoice(&documents, &journal),
+        deliveryNote(&documents, &journal),
+        receipt(&documents, &journal) {
+    documents.SetEditors(&invoice, &deliveryNote, &receipt);
+    journal.SetCommand("actInvoice", [this] { invoice.OpenNewDocument(); });
+    journal.SetCommand("actDeliveryNote", [this] { deliveryNote.OpenNewDocument(); });
+    journal.SetCommand("actReceipt", [this] { receipt.OpenNewDocument(); });
+    journal.SetCommand("actDocJournal", [this] { documents.OpenJournal(); });
+  }
+};
+
+// The e-mail to a supplier, modal over the journal ("Відправка"); its letter
+// takes the lines the journal's "На відправку" has collected.
+struct SupplierMail {
+  TForm20 email;
+
+  explicit SupplierMail(TForm1& journal) : email(&journal) {
+    email.SetLetterLines([&journal] { return journal.MailLines(); });
+    journal.SetCommand("actSend", [this] { email.OpenMail(); });
+    // A mail password that older versions kept in config.ini leaves it now.
+    RunGuarded([] { mail::MoveLegacyPassword(); });
+  }
+};
+
+// The database service and the settings, administrator commands of the menu
+// "Сервіс"; the exchange rates ("Курс", Ctrl+K), the calendar and the about
+// box, modal over the journal.
+struct ServiceWindows {
+  DatabaseCommands service;
+  TForm39 settings;
+  TForm10 rates;
+  TForm34 calendar;
+  TForm35 about;
+
+  explicit ServiceWindows(TForm1& journal)
+      : service(&journal),
+        settings(&journal),
+        rates(&journal),
+        calendar(&journal),
+        about(&journal) {
+    journal.SetCommand("actArchive", [this] { service.Archive(); });
+    journal.SetCommand("actRestore", [this] { service.OpenRestore(); });
+    journal.SetCommand("actNewDb", [this] { service.NewDatabase(); });
+    journal.SetHiddenBackup([this] { service.HiddenBackup(); });
+    journal.SetCommand("actSettings", [this] { settings.ShowSettings(); });
+    journal.SetCommand("actRate", [this] { rates.ShowRates(); });
+    journal.SetCommand("actCalendar", [this] { calendar.ShowCalendar(); });
+    journal.SetCommand("actAbout", [this] { about.ShowAbout(); });
+  }
+};
+
+// A later start of the program brings this journal to the front instead.
+void ShowOnLaterStarts(TForm1& journal) {
+  ListenForLaterInstances(&journal, [&journal] {
+    if (journal.isMinimized()) journal.showNormal();
+    journal.show();
+    journal.raise();
+    journal.activateWindow();
+  });
+}
+
+// Makes every window once, the journal first, then the splash, then the
+// rest, and runs the program until its journal closes; returns the exit code.
+int RunProgram(int& argc, char** argv) {
+  // The application, titled "Orvela"; its notify() is the handler of errors
+  // that no window catches.
+  OrvelaApplication app(argc, argv);
+  QuitOnTerminationSignals();
+
+  TForm1 journal;
+  TFormSplash splash;
+  // The first showing's login window, checks of interrupted work and splash.
+  StartupWindows startup(&journal, &splash);
+  journal.SetStartup(&startup);
+  OrderWindows orders(journal);
+  ClientWindows clients(journal, orders.editor);
+  DirectoryWindows directories(journal);
+  DocumentWindows documents(journal);
+  SupplierMail mail(journal);
+  ServiceWindows service(journal);
+  // The sales statistics, modal over the journal ("Перегляд" → "Статистика").
+  TForm28 sales(&journal);
+  journal.SetCommand("actStatistics", [&] { sales.OpenSalesStatistics(); });
+
+  // The shared data module comes after the windows, before the loop.
+  DataModule db;
+  SetDataModule(&db);
+  ShowOnLaterStarts(journal);
+  journal.show();  // the first showing runs the start-up duties
+  int rc = 0;
+  // A signal that came while start-up showed a box has ended start-up already.
+  if (!TerminationRequested()) rc = app.exec();
+  SetDataModule(nullptr);
+  return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   BlockTerminationSignals();
-  // 1. One running copy per program file; a later one ends here with 1.
-  try {
-    GuardFirstInstance(ProgramPath(argv[0]));
-  } catch (const eSharedResources& e) {
-    OrvelaApplication app(argc, argv);
-    ShowMessage(e.text(), QStringLiteral("Orvela"), MsgIcon::Error);
-    return 1;
-  }
-
-  int rc = 0;
-  {
-    // 2. The application, titled "Orvela"; its notify() is the handler of
-    // errors that no window catches.
-    OrvelaApplication app(argc, argv);
-    QuitOnTerminationSignals();
-
-    // 3. Every window once: the journal first, then the splash, then the rest.
-    TForm1 journal;
-    TFormSplash splash;
-    // The first showing's login window, checks of interrupted work and splash.
-    StartupWindows startup(&journal, &splash);
-    journal.SetStartup(&startup);
-
-    // The order editor, modal over the journal; it refills the journal's
-    // list through its JournalView whenever it closes.
-    TForm3 editor(&journal, &journal);
-    journal.SetOrderEditor(&editor);
-
-    // The profit statistics, modal over the journal.
-    TForm15 profit(&journal);
-    journal.SetProfitStatistics(&profit);
-
-    // The parts kits from the journal, and the kit ordering window that
-    // writes ticked parts into the order editor's lines.
-    TForm50 kits(&journal);
-    journal.SetCommand("actKit", [&] { kits.OpenKits(); });
-    TForm52 kitOrdering(&editor);
-    editor.SetKitOrdering(&kitOrdering);
-
-    // The clients, their cars and the client card, modal over the journal;
-    // closing the directories refills the journal's client and car filters.
-    // The car picker serves the order editor's car column.
-    TForm7 clients(&journal, &journal);
-    journal.SetCommand("actClientsDir", [&] { clients.OpenDirectory(); });
-    TForm53 cars(&journal, &journal);
-    journal.SetCommand("actClientCars", [&] { cars.OpenDirectory(); });
-    TForm12 clientInfo(&journal, &journal);
-    journal.SetCommand("actAboutClient", [&] { clientInfo.OpenForJournal(); });
-    TForm55 carPicker(&editor);
-    editor.SetCarPicker(&carPicker);
-
-    // The suppliers directory, the simple lists and the shop's requisites,
-    // each modal over the journal and opened by its journal command.
-    TForm13 suppliers(&journal);
-    TForm9 carModels(&journal);
-    TForm32 brands(&journal);
-    TForm33 goodsNames(&journal);
-    TForm43 units(&journal);
-    TForm19 currencies(&journal);
-    TForm36 requisites(&journal);
-    journal.SetCommand("actSuppliers", [&] { suppliers.OpenDirectory(); });
-    journal.SetCommand("actCarModels", [&] { carModels.OpenDirectory(); });
-    journal.SetCommand("actBrands", [&] { brands.OpenDirectory(); });
-    journal.SetCommand("actNames", [&] { goodsNames.OpenDirectory(); });
-    journal.SetCommand("actUnits", [&] { units.OpenDirectory(); });
-    journal.SetCommand("actCurrencies", [&] { currencies.OpenDirectory(); });
-    journal.SetCommand("actRequisites", [&] { requisites.OpenDirectory(); });
-
-    // The sales documents: the three editors, new from the journal's
-    // "Документи" menu, and the document journal that reopens stored ones.
-    TForm42 documents(&journal);
-    TForm21 invoice(&documents, &journal);
-    TForm25 deliveryNote(&documents, &journal);
-    TForm23 receipt(&documents, &journal);
-    documents.SetEditors(&invoice, &deliveryNote, &receipt);
-    journal.SetCommand("actInvoice", [&invoice] { invoice.OpenNewDocument(); });
-    journal.SetCommand("actDeliveryNote", [&deliveryNote] { deliveryNote.OpenNewDocument(); });
-    journal.SetCommand("actReceipt", [&receipt] { receipt.OpenNewDocument(); });
-    journal.SetCommand("actDocJournal", [&documents] { documents.OpenJournal(); });
-
-    // The e-mail to a supplier, modal over the journal ("Відправка"); its
-    // letter takes the lines the journal's "На відправку" has collected.
-    TForm20 email(&journal);
-    email.SetLetterLines([&journal] { return journal.MailLines(); });
-    journal.SetCommand("actSend", [&email] { email.OpenMail(); });
-    // A mail password that older versions kept in config.ini leaves it now.
-    RunGuarded([] { mail::MoveLegacyPassword(); });
-
-    // The database service and the settings, administrator commands of the
-    // menu "Сервіс".
-    DatabaseCommands service(&journal);
-    journal.SetCommand("actArchive", [&] { service.Archive(); });
-    journal.SetCommand("actRestore", [&] { service.OpenRestore(); });
-    journal.SetCommand("actNewDb", [&] { service.NewDatabase(); });
-    journal.SetHiddenBackup([&] { service.HiddenBackup(); });
-    TForm39 settings(&journal);
-    journal.SetCommand("actSettings", [&] { settings.ShowSettings(); });
-
-    // The exchange rates ("Курс", Ctrl+K), the calendar and the about box,
-    // modal over the journal.
-    TForm10 rates(&journal);
-    journal.SetCommand("actRate", [&] { rates.ShowRates(); });
-    TForm34 calendar(&journal);
-    journal.SetCommand("actCalendar", [&] { calendar.ShowCalendar(); });
-    TForm35 about(&journal);
-    journal.SetCommand("actAbout", [&] { about.ShowAbout(); });
-
-    // The sales statistics, modal over the journal ("Перегляд" → "Статистика").
-    TForm28 sales(&journal);
-    journal.SetCommand("actStatistics", [&] { sales.OpenSalesStatistics(); });
-
-    // The shared data module comes after the windows, before the loop.
-    DataModule db;
-    SetDataModule(&db);
-
-    ListenForLaterInstances(&journal, [&journal] {
-      if (journal.isMinimized()) journal.showNormal();
-      journal.show();
-      journal.raise();
-      journal.activateWindow();
-    });
-    journal.show();  // the first showing runs the start-up duties
-    // A signal that came while start-up showed a box has ended start-up already.
-    if (!TerminationRequested()) rc = app.exec();
-    SetDataModule(nullptr);
-  }
+  if (!TakeFirstCopyGuard(argc, argv)) return 1;
+  const int rc = RunProgram(argc, argv);
+  // The engine stops once every window and the data module are gone.
   ShutdownDatabaseEngine();
   ReleaseFirstInstanceGuard();
   return rc;

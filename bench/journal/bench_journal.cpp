@@ -5,6 +5,7 @@
 // reading, and the program's own statement on the order heads.
 #include <firebird/Interface.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
@@ -15,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeView>
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +29,7 @@
 #include "bench/BareEngine.h"
 #include "bench/DataGenerator.h"
 #include "bench/Median.h"
+#include "bench/journal/GroupedLists.h"
 #include "journal/JournalQueries.h"
 #include "journal/JournalWindow.h"
 
@@ -83,6 +86,7 @@ int main(int argc, char** argv) {
       auto* state = w.findChild<QComboBox*>("ComboBox4");
       auto* payment = w.findChild<QComboBox*>("ComboBox2");
       auto* search = w.findChild<QLineEdit*>("Edit1");
+      auto* searchButton = w.findChild<QToolButton*>("SpeedButton6");
       {
         const QSignalBlocker b(year);
         year->setValue(month.year());
@@ -93,8 +97,10 @@ int main(int argc, char** argv) {
       const Period period = MonthPeriod(month.month() - 1, month.year());
       const auto count = [&] { return Find<QTreeView>(w, "ListView1")->model()->rowCount(); };
 
-      const auto run = [&](void (TForm1::*command)()) {
-        (w.*command)();
+      // The journal is driven as the user drives it: its menu entries, its
+      // filter boxes and its search button.
+      const auto run = [&](const char* action) {
+        Find<QAction>(w, action)->trigger();
         return count();
       };
       // A client with debts, for "Заборгованість".
@@ -107,29 +113,29 @@ int main(int argc, char** argv) {
       std::vector<Case> cases = {
           {"month refresh (Видано, Оплачено)",
            [&] {
-             w.RefreshJournal();
+             emit payment->activated(payment->currentIndex());  // picked again
              return count();
            },
            grouped::MonthSql(false, SortKind::PaymentState),
            MonthSql(false, SortKind::PaymentState),
            {period.first, period.last, "Видано", "Оплачено"}},
           {"all orders",
-           [&] { return run(&TForm1::AllOrders); },
+           [&] { return run("actAllOrders"); },
            grouped::kAllOrdersSql,
            kAllOrdersSql,
            {}},
           {"all debts",
-           [&] { return run(&TForm1::AllDebts); },
+           [&] { return run("actAllDebts"); },
            grouped::kPaymentStateSql,
            kPaymentStateSql,
            {"Борг"}},
           {"paid",
-           [&] { return run(&TForm1::PaidOrders); },
+           [&] { return run("actPaid"); },
            grouped::kPaymentStateSql,
            kPaymentStateSql,
            {"Оплачено"}},
           {"due today",
-           [&] { return run(&TForm1::DueToday); },
+           [&] { return run("actDueToday"); },
            grouped::kDueTodaySql,
            kDueTodaySql,
            {newest}},
@@ -146,7 +152,7 @@ int main(int argc, char** argv) {
           {"search \"Шевчук Марія\"",
            [&] {
              search->setText("Шевчук Марія");
-             w.Search();
+             searchButton->click();
              return count();
            },
            kSearchSql,
@@ -155,7 +161,7 @@ int main(int argc, char** argv) {
           {"search \"Bosch\"",
            [&] {
              search->setText("Bosch");
-             w.Search();
+             searchButton->click();
              return count();
            },
            kSearchSql,

@@ -378,7 +378,7 @@ class JournalWindowTest : public QObject {
     TForm1& w = *s.w;
     Pick(Find<QComboBox>(w, "ComboBox4"), "Видано");
     Pick(Find<QComboBox>(w, "ComboBox2"), "Оплачено");
-    w.AllDebts();
+    Find<QAction>(w, "actAllDebts")->trigger();
     QVERIFY(RowCount(Find<QTreeView>(w, "ListView1")) > 0);
     auto colour = [&](int row) {
       QStyleOptionViewItem option;
@@ -387,7 +387,7 @@ class JournalWindowTest : public QObject {
       return option.palette.color(QPalette::Text);
     };
     QCOMPARE(colour(0), QColor(Qt::red));
-    w.PaidOrders();
+    Find<QAction>(w, "actPaid")->trigger();
     QVERIFY(colour(0) != QColor(Qt::red));
     QStyleOptionViewItem option;
     static_cast<JournalRowDelegate*>(Find<QTreeView>(w, "ListView1")->itemDelegate())
@@ -728,20 +728,22 @@ class JournalWindowTest : public QObject {
     QCOMPARE(shown[0].text, QString("Закінчити роботу з програмою?"));
     QCOMPARE(shown[0].caption, QString("Запит"));
     QVERIFY(w.isVisible());
-    w.HomePage();
+    Find<QAction>(w, "actHomePage")->trigger();
+    w.activateWindow();  // F1 is a key of the window
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     QCOMPARE(fake::TakeStarted()[0].program, QString("url"));
-    w.Help();  // no help file: nothing
+    QTest::keyClick(&w, Qt::Key_F1);  // no help file: nothing
     QVERIFY(fake::TakeStarted().isEmpty());
     QFile help("Help.chm");
     QVERIFY(help.open(QIODevice::WriteOnly));
     help.close();
-    w.Help();
+    QTest::keyClick(&w, Qt::Key_F1);
     QCOMPARE(fake::TakeStarted().size(), 1);
     QVERIFY(!Find<QToolButton>(w, "SpeedButton13")->isEnabled());  // no calculator on PATH
     fake::SetProgramsOnPath({"galculator"});
     TForm1 second;
     QVERIFY(Find<QAction>(second, "actCalc")->isEnabled());
-    second.Calculator();
+    Find<QAction>(second, "actCalc")->trigger();
     QCOMPARE(fake::TakeStarted()[0].program, QString("galculator"));
   }
 

@@ -53,7 +53,7 @@ class ClientOrderTest : public QObject {
     QCOMPARE(shared, expected);
 
     TForm1 journal;
-    journal.FillClientFilter();
+    journal.RefillClientFilter();  // as the clients directory asks on closing
     auto* filter = Find<QComboBox>(journal, "ComboBox1");
     QCOMPARE(filter->itemText(0), QString("Всі клієнти"));
     QCOMPARE(EntriesAfterFirst(filter), expected);

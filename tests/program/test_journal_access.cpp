@@ -120,6 +120,15 @@ struct Session {
     LoggedIn = false;
   }
   QAction* action(const char* name) { return Find<QAction>(*w, name); }
+  // The visible entries of the menu bar's "Сервіс", "-" for a separator.
+  QStringList serviceMenu() const {
+    QStringList shown;
+    for (QAction* menu : w->menuBar()->actions())
+      if (menu->text() == "Сервіс")
+        for (QAction* a : menu->menu()->actions())
+          if (a->isVisible()) shown << (a->isSeparator() ? "-" : a->text());
+    return shown;
+  }
 };
 
 }  // namespace
@@ -143,6 +152,8 @@ class JournalAccessTest : public QObject {
       QVERIFY2(!s.action(name)->isEnabled(), name);
     }
     QVERIFY(!Find<QAction>(w, "actSettings")->isVisible());
+    // The database's submenu and the separator before the settings go too.
+    QCOMPARE(s.serviceMenu(), (QStringList{"Калькулятор", "Календар"}));
     // The other commands stay.
     QVERIFY(Find<QToolButton>(w, "SpeedButton1")->isEnabled());
     QVERIFY(Find<QToolButton>(w, "SpeedButton3")->isEnabled());
@@ -156,9 +167,16 @@ class JournalAccessTest : public QObject {
       s.action(name)->setEnabled(true);  // as a later wiring might
       s.action(name)->trigger();
     }
-    w.OrderCard();
-    w.DeleteOrder();
-    w.ProfitStatistics();
+    // The commands check the level themselves too: an entry enabled behind
+    // the window's back (quietly, or the buttons' update would grey it again)
+    // still runs nothing.
+    for (const char* name : {"actCard", "actDelete", "actProfit"}) {
+      {
+        const QSignalBlocker quiet(s.action(name));
+        s.action(name)->setEnabled(true);
+      }
+      s.action(name)->trigger();
+    }
     QCOMPARE(s.editor.opened, 0);
     QCOMPARE(s.profit.opened, 0);
     QVERIFY(s.ran.isEmpty());
@@ -190,6 +208,8 @@ class JournalAccessTest : public QObject {
       s.action(name)->trigger();
     }
     QCOMPARE(s.ran.size(), 5);
+    QCOMPARE(s.serviceMenu(),
+             (QStringList{"Робота з БД", "Калькулятор", "Календар", "-", "Налаштування"}));
   }
 };
 

@@ -10,6 +10,7 @@
 #include "app/Database.h"
 #include "app/OrderIdentity.h"
 #include "app/Seams.h"
+#include "bench/journal/GroupedLists.h"
 #include "journal/JournalQueries.h"
 #include "orders/OrderStore.h"
 #include "tests/support/TestSupport.h"
