@@ -91,8 +91,8 @@ class TForm3 : public QDialog,
 
   void Reset(EditMode mode);
   void LimitFieldsToColumns();
-  void ShowOrder(const OrderData& order);
-  OrderData ReadOrder() const;
+  void ShowOrder(const orders::OrderData& order);
+  orders::OrderData ReadOrder() const;
   QList<OrderRow> ReadLines() const;
 
   void GridKeyUp();
@@ -110,7 +110,7 @@ class TForm3 : public QDialog,
   // Another workstation changed the opened order since it was loaded: reload
   // it, save over it, or go back to editing, as the user answers. True when
   // `outcome` now holds the save over's result.
-  bool ResolveChangedElsewhere(const OrderData& order, SaveOutcome* outcome);
+  bool ResolveChangedElsewhere(const orders::OrderData& order, orders::SaveOutcome* outcome);
   void ExportClicked();
   void PrintClicked();
   void OpenLookup();

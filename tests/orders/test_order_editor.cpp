@@ -651,12 +651,12 @@ class OrderEditorTest : public QObject {
     Fixture f;
     f.editor.PrepareNew();
     QCOMPARE(f.Edit2->text(), QString("1"));
-    OrderData other;
+    orders::OrderData other;
     other.header = {"Коваль Олена",     "Борг",     "0", "0", "Грн.", QDate(2026, 5, 14),
                     QDate(2026, 5, 14), "Прийняте", "0", "1"};
     other.rows << OrderRow{"Z9", "Чуже", "Bosch", "", "1", "1", "2", "1", "2", "1", "Омега", " "};
     QString error;
-    QVERIFY2(SaveOrder(other, std::nullopt, &error), qPrintable(error));
+    QVERIFY2(orders::SaveOrder(other, std::nullopt, &error), qPrintable(error));
 
     f.ComboBox5->setEditText("Петренко Іван");
     f.Line(0, "A1", "Фільтр", "2", "100", "150");
@@ -875,14 +875,14 @@ class OrderEditorTest : public QObject {
     Fixture f;
     f.editor.PrepareNew();
     f.ComboBox5->setEditText("Петренко Іван");
-    OrderData order;
+    orders::OrderData order;
     order.header = {"Петренко Іван",    "Борг",     "0", "0", "Грн.", QDate(2026, 5, 14),
                     QDate(2026, 5, 14), "Прийняте", "0", "1"};
     for (int i = 0; i < 1000; ++i)
       order.rows << OrderRow{
           QString("K%1").arg(i), "Назва", "Bosch", "", "1", "1", "2", "1", "2", "1", "Омега", " "};
     QString error;
-    QVERIFY2(SaveOrder(order, std::nullopt, &error), qPrintable(error));
+    QVERIFY2(orders::SaveOrder(order, std::nullopt, &error), qPrintable(error));
 
     const OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
     QVERIFY(f.editor.PrepareExisting(id));
