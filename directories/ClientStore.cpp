@@ -144,9 +144,9 @@ bool SaveClient(qint64 id, const QStringList& values, const QString& carryFrom, 
   // A new name carried into the orders changes their lines: it takes its turn
   // with the order saves of other workstations.
   if (!carryFrom.isEmpty() && carryFrom != values.value(kClient))
-    return RunInOrderTurn(save, error,
-                          QStringLiteral("Клієнта не збережено: інші робочі місця зараз "
-                                         "зберігають свої замовлення. Спробуйте ще раз."));
+    return orders::RunInOrderTurn(save, error,
+                                  QStringLiteral("Клієнта не збережено: інші робочі місця зараз "
+                                                 "зберігають свої замовлення. Спробуйте ще раз."));
   return RunInTransaction(save, error);
 }
 

@@ -295,7 +295,7 @@ QComboBox* DocumentEditor::AddCombo(const char* objectName, int width) {
 }
 
 QStringList DocumentEditor::RecipientList() {
-  QStringList clients = ClientNames();
+  QStringList clients = clients::ClientNames();
   clients.prepend(QStringLiteral("Клієнт"));
   return clients;
 }

@@ -67,7 +67,7 @@ void JournalRowDelegate::initStyleOption(QStyleOptionViewItem* option,
     option->displayAlignment = Qt::AlignCenter;
   else
     option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-  if (index.siblingAtColumn(kPaymentState).data().toString() == kDebtState) {
+  if (index.siblingAtColumn(kPaymentState).data().toString() == orders::kDebtState) {
     option->palette.setColor(QPalette::Text, Qt::red);
     option->palette.setColor(QPalette::HighlightedText, QColor(255, 200, 200));
   }
@@ -211,8 +211,8 @@ void TForm1::BuildFilters(QWidget* area) {
   client_->setInsertPolicy(QComboBox::NoInsert);
   client_->addItem(kAllClients);
   car_ = MakeList(area, "ComboBox6", {});
-  orderState_ = MakeList(area, "ComboBox4", OrderStates());
-  paymentState_ = MakeList(area, "ComboBox2", PaymentStates());
+  orderState_ = MakeList(area, "ComboBox4", orders::OrderStates());
+  paymentState_ = MakeList(area, "ComboBox2", orders::PaymentStates());
   month_ = MakeList(area, "ComboBox3", MonthNames());
   month_->setMaxVisibleItems(15);
   year_ = new QSpinBox(area);
@@ -599,7 +599,7 @@ SortKind TForm1::SortBoxKind() const {
 void TForm1::FillClientFilter() {
   client_->clear();
   QStringList items{kAllClients};
-  items += ClientNames();
+  items += clients::ClientNames();
   client_->addItems(items);
   client_->setCurrentIndex(0);
 }
@@ -702,10 +702,10 @@ void TForm1::RunGrouped(const ListStatement& list) {
 }
 
 void TForm1::AllDebts() {
-  RunGrouped(PaymentStateStatement(kDebtState));
+  RunGrouped(PaymentStateStatement(orders::kDebtState));
 }
 void TForm1::PaidOrders() {
-  RunGrouped(PaymentStateStatement(kPaidState));
+  RunGrouped(PaymentStateStatement(orders::kPaidState));
 }
 void TForm1::AllOrders() {
   RunGrouped(AllOrdersStatement());

@@ -101,8 +101,8 @@ QLayout* TForm3::BuildHeader() {
 
   client_ = combo("ComboBox5", {});
   client_->setFixedWidth(321);
-  paymentState_ = combo("ComboBox1", PaymentStates());
-  orderState_ = combo("ComboBox3", OrderStates());
+  paymentState_ = combo("ComboBox1", orders::PaymentStates());
+  orderState_ = combo("ComboBox3", orders::OrderStates());
   currency_ = combo("ComboBox2", {});
   orderDate_ = dateEdit("DateTimePicker1");
   issueDate_ = dateEdit("DateTimePicker2");
@@ -324,7 +324,7 @@ void TForm3::PrepareNew() {
   Reset(EditMode::New);
 }
 
-bool TForm3::PrepareExisting(const OrderIdentity& identity) {
+bool TForm3::PrepareExisting(const orders::OrderIdentity& identity) {
   Reset(EditMode::Change);
   opened_ = identity;
   const orders::OrderData order = orders::LoadOrder(identity);
@@ -347,7 +347,7 @@ void TForm3::OpenNewOrder() {
   exec();
 }
 
-void TForm3::OpenOrder(const OrderIdentity& identity) {
+void TForm3::OpenOrder(const orders::OrderIdentity& identity) {
   if (!PrepareExisting(identity)) return;
   CenterOver(this, parentWidget());
   exec();
@@ -528,7 +528,7 @@ void TForm3::ReloadClients() {
   const BusyCursor busy;
   const QString typed = client_->currentText();
   QStringList clients{QStringLiteral("Клієнт")};
-  clients += ClientNames();
+  clients += clients::ClientNames();
   client_->clear();
   client_->addItems(clients);
   client_->setCurrentIndex(0);
@@ -657,7 +657,7 @@ void TForm3::SaveClicked() {
   number_->setText(outcome.number);
   saved_ = true;
   close();
-  if (OrderNumberValue(outcome.number) != OrderNumberValue(typed))
+  if (orders::OrderNumberValue(outcome.number) != orders::OrderNumberValue(typed))
     ShowInformation(QStringLiteral("Номер %1 вже зайняв інший користувач. Замовлення збережено "
                                    "під номером %2.")
                         .arg(typed, outcome.number));
@@ -676,7 +676,8 @@ bool TForm3::ResolveChangedElsewhere(const orders::OrderData& order, orders::Sav
     // The order as it is now, wherever the other workstation moved it; one
     // deleted meanwhile leaves nothing to edit: PrepareExisting has said so
     // and refilled the journal.
-    const OrderIdentity identity = orders::CurrentOrderIdentity(*opened_).value_or(*opened_);
+    const orders::OrderIdentity identity =
+        orders::CurrentOrderIdentity(*opened_).value_or(*opened_);
     if (!PrepareExisting(identity)) done(QDialog::Rejected);
     return false;
   }

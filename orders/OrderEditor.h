@@ -39,12 +39,12 @@ class TForm3 : public QDialog,
 
   // OrderEditorLauncher: reset, fill and show modally.
   void OpenNewOrder() override;
-  void OpenOrder(const OrderIdentity& identity) override;
+  void OpenOrder(const orders::OrderIdentity& identity) override;
 
   // Reset and fill the window without showing it. PrepareExisting is false
   // (and has told the user) when the order is no longer stored.
   void PrepareNew();
-  bool PrepareExisting(const OrderIdentity& identity);
+  bool PrepareExisting(const orders::OrderIdentity& identity);
 
   EditMode Mode() const { return mode_; }
   bool Saved() const { return saved_; }
@@ -154,6 +154,6 @@ class TForm3 : public QDialog,
   EditMode mode_ = EditMode::New;
   bool saved_ = false;
   int storedLines_ = 0;  // lines of the opened order in the database
-  std::optional<OrderIdentity> opened_;
+  std::optional<orders::OrderIdentity> opened_;
   QByteArray openedLines_;  // fingerprint of the opened order's lines as loaded
 };

@@ -122,7 +122,7 @@ orders::OrderData RandomOrder(Random& r) {
   return o;
 }
 
-OrderIdentity IdentityOf(const orders::OrderHeader& h) {
+orders::OrderIdentity IdentityOf(const orders::OrderHeader& h) {
   return {h.orderDate, h.client, h.orderState, h.paymentState, h.number};
 }
 
@@ -277,14 +277,15 @@ class TestJournalHeads : public QObject {
       } else if (kind < 85) {
         // The editor's save: a new order, or one moved to a new identity.
         orders::OrderData order = RandomOrder(r);
-        std::optional<OrderIdentity> replaced;
+        std::optional<orders::OrderIdentity> replaced;
         if (r.Chance(0.5)) replaced = IdentityOf(RandomOrder(r).header);
         QString error;
         QVERIFY2(orders::SaveOrder(order, replaced, &error), qPrintable(error));
         ++saves;
       } else {
         // The journal's delete of one order.
-        Execute(db, kDeleteOrderSql, IdentityValues(IdentityOf(RandomOrder(r).header)));
+        Execute(db, orders::kDeleteOrderSql,
+                orders::IdentityValues(IdentityOf(RandomOrder(r).header)));
       }
       if (step % 60 == 0) {
         QVERIFY2(CompareEveryList(db) > 0, "a list from the heads differs from the lines");
