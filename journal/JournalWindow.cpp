@@ -513,8 +513,8 @@ void TForm1::FirstShow() {
 
 void TForm1::FirstShowSteps() {
   // 1.-5. The working folder and the database location.
-  PrepareWorkingFolder();
-  ResolveDatabaseLocation();
+  startup::PrepareWorkingFolder();
+  startup::ResolveDatabaseLocation();
   // What an interrupted restore or archive left is put right first.
   if (startup_) startup_->BeforeConnecting();
   // 6.-7. Login or connection.
@@ -544,7 +544,7 @@ void TForm1::FirstShowSteps() {
   }
   if (startup_) startup_->AfterConnecting();
   // 8.-9.
-  RunOneTimeScripts();
+  startup::RunOneTimeScripts();
   // 10. The splash.
   if (startup_) startup_->ShowSplash();
   // 11. The size, centred on the screen.
