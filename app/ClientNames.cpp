@@ -6,6 +6,8 @@
 #include "app/Database.h"
 #include "app/TextOrder.h"
 
+namespace clients {
+
 QStringList ClientNames() {
   // The database's own order is that of the character codes, which puts є, і,
   // ї and ґ after я: the program sorts instead, each key made once.
@@ -24,3 +26,5 @@ QStringList ClientNames() {
   for (const auto& k : keyed) names.append(k.second);
   return names;
 }
+
+}  // namespace clients

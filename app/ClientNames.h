@@ -5,6 +5,10 @@
 
 #include <QStringList>
 
+namespace clients {
+
 // Every CLIENT of the clients' table in the people's alphabetical order
 // (CompareAlphabetically), equal names each kept.
 QStringList ClientNames();
+
+}  // namespace clients

@@ -500,7 +500,7 @@ bool BringLeftShutdownOnline(const QString& connection, const QString& user,
 }
 
 void ClearUpgradeMarks() {
-  for (const QString& key : OneTimeScripts()) WriteSetting(key, QString());
+  for (const QString& key : startup::OneTimeScripts()) WriteSetting(key, QString());
 }
 
 QStringList ListArchives(const QString& folder) {

@@ -1,5 +1,7 @@
 #include "app/OrderIdentity.h"
 
+namespace orders {
+
 namespace {
 
 const QString kIdentityCondition = QStringLiteral(
@@ -39,3 +41,5 @@ const QStringList& PaymentStates() {
   static const QStringList states = {kDebtState, kPaidState};
   return states;
 }
+
+}  // namespace orders

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+namespace orders {
+
 // The five values that group order lines into one order.
 struct OrderIdentity {
   QDate date;            // ZDATE
@@ -42,3 +44,5 @@ extern const QString kDeleteOrderSql;
 // five parameters.
 extern const QString kDeleteOrderHeadsSql;
 extern const QString kDeleteOrderHeadsAutoSql;
+
+}  // namespace orders

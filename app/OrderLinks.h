@@ -19,5 +19,5 @@ class OrderEditorLauncher {
  public:
   virtual ~OrderEditorLauncher() = default;
   virtual void OpenNewOrder() = 0;                            // mode 1
-  virtual void OpenOrder(const OrderIdentity& identity) = 0;  // mode 2
+  virtual void OpenOrder(const orders::OrderIdentity& identity) = 0;  // mode 2
 };

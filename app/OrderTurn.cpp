@@ -9,6 +9,8 @@
 
 #include "app/Connection.h"
 
+namespace orders {
+
 namespace {
 
 const QString kTakeTurnSql = QStringLiteral(
@@ -61,3 +63,5 @@ bool RunInOrderTurn(const std::function<void(DbQuery&)>& body, QString* error,
     QThread::msleep(step / 2 + QRandomGenerator::global()->bounded(step));
   }
 }
+
+}  // namespace orders

@@ -9,6 +9,8 @@
 
 #include "app/Database.h"
 
+namespace orders {
+
 // Runs `body` in one transaction that first takes the turn. While another
 // workstation holds it, the transaction is rolled back and tried again after
 // a short pause, longer each time, for up to five seconds; then it gives up
@@ -24,3 +26,5 @@ bool RunInOrderTurn(const std::function<void(DbQuery&)>& body, QString* error,
 // changed a row this one wanted, or has made the order head this one was
 // about to make: worth trying again once the other has finished.
 bool IsConflict(const DatabaseError& error);
+
+}  // namespace orders

@@ -7,6 +7,8 @@
 #include "app/Database.h"
 #include "app/Settings.h"
 
+namespace startup {
+
 void PrepareWorkingFolder() {
   QDir current = QDir::current();
   if (!current.exists(QStringLiteral("Archive"))) current.mkdir(QStringLiteral("Archive"));
@@ -190,3 +192,5 @@ void RunOneTimeScripts() {
     if (RunScriptFile(file) || ScriptEffectPresent(key)) WriteSetting(key, QStringLiteral("1"));
   }
 }
+
+}  // namespace startup

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+namespace startup {
+
 // Makes sure the folder "Archive" exists in the working folder and that
 // SortClients has a value.
 void PrepareWorkingFolder();
@@ -21,3 +23,5 @@ void RunOneTimeScripts();
 // Those scripts' names without ".sql", in the order they run; each is also
 // its setting's key.
 const QStringList& OneTimeScripts();
+
+}  // namespace startup

@@ -184,7 +184,7 @@ void TForm54::Prepare(EditMode mode, const QStringList& row) {
   auto* client = static_cast<QComboBox*>(fields_.at(kClient));
   client->clear();
   client->addItem(kClientPrompt);
-  client->addItems(ClientNames());
+  client->addItems(clients::ClientNames());
   client->setCurrentIndex(0);
   auto* make = static_cast<QComboBox*>(fields_.at(kMake));
   make->clear();

@@ -1,13 +1,11 @@
 // The clients' cars table as the cars' windows use it: the directory's rows,
-// the search, storing and removing one car, one client's cars, the car
-// description that orders store, and the directory's spreadsheet.
+// the search, storing and removing one car, one client's cars and the car
+// description that orders store.
 #pragma once
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include "reports/Spreadsheet.h"
 
 namespace cars {
 
@@ -66,8 +64,5 @@ QStringList BodyChoices();
 // The car makes for the editor, alphabetically (the client names are the
 // program's shared list, app/ClientNames).
 QStringList CarMakes();
-
-// The directory's spreadsheet, rows in the given order.
-sheet::Sheet CarsSheet(const QList<CarRow>& rows);
 
 }  // namespace cars

@@ -14,6 +14,7 @@
 #include "directories/CarColumns.h"
 #include "directories/CarEditor.h"
 #include "directories/CarStore.h"
+#include "directories/CarsSheet.h"
 #include "reports/SpreadsheetExport.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/Controls.h"

@@ -1,13 +1,11 @@
 // The clients' table as the clients' windows use it: reading the directory's
 // rows, searching, storing one client (with the carry-over of a new name into
-// the rows that name the client), removing, and the directory's spreadsheet.
+// the rows that name the client) and removing one.
 #pragma once
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include "reports/Spreadsheet.h"
 
 namespace clients {
 
@@ -81,8 +79,5 @@ qint64 NewestClientId(const QString& name);
 // The client of that exact name as the information window shows it: the
 // fourteen values of the first row, or empty texts.
 QStringList ClientInfo(const QString& name);
-
-// The directory's spreadsheet, rows in the given order.
-sheet::Sheet ClientsSheet(const QList<ClientRow>& rows);
 
 }  // namespace clients

@@ -14,6 +14,7 @@
 #include "app/Seams.h"
 #include "directories/ClientEditor.h"
 #include "directories/ClientStore.h"
+#include "directories/ClientsSheet.h"
 #include "reports/SpreadsheetExport.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/Controls.h"

@@ -73,7 +73,8 @@ void TForm19::OpenDirectory() {
 void TForm19::Load() {
   const BusyCursor busy;
   QList<QStringList> rows;
-  for (const Currency& c : LoadCurrencies()) rows << QStringList{c.code, c.name, c.country, c.id};
+  for (const references::Currency& c : references::LoadCurrencies())
+    rows << QStringList{c.code, c.name, c.country, c.id};
   FillReportList(list_, rows);
 }
 
@@ -88,7 +89,7 @@ void TForm19::AddClicked() {
       return;
     }
   QString error;
-  if (!AddCurrency({code_->text(), name_->text(), country_->text(), {}}, &error)) {
+  if (!references::AddCurrency({code_->text(), name_->text(), country_->text(), {}}, &error)) {
     // The boxes keep what was typed, and the list stays as it was.
     ShowError(error, QStringLiteral("Помилка"));
     return;
@@ -106,7 +107,7 @@ void TForm19::RemoveClicked() {
   }
   if (!AskQuestion(QStringLiteral("Видалити валюту ") + item->text(1) + u'?')) return;
   QString error;
-  if (!DeleteRecord(QStringLiteral("VALUTA"), item->text(kIdColumn), &error)) {
+  if (!references::DeleteRecord(QStringLiteral("VALUTA"), item->text(kIdColumn), &error)) {
     ShowError(error, QStringLiteral("Помилка"));
     return;
   }

@@ -8,6 +8,8 @@
 #include "app/Formats.h"
 #include "app/TextOrder.h"
 
+namespace references {
+
 namespace {
 
 // Sorts `items` by the alphabetical order of the text `textOf` gives; texts
@@ -197,3 +199,5 @@ bool ReplaceRequisites(const Requisites& r, QString* error) {
       },
       error);
 }
+
+}  // namespace references

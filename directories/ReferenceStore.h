@@ -9,6 +9,8 @@
 
 #include "app/Database.h"
 
+namespace references {
+
 // ---- suppliers -------------------------------------------------------------
 
 // One POSTAVKA row as the directory holds it: every value as text.
@@ -99,3 +101,5 @@ Requisites LoadRequisites();
 // Replaces whatever the table holds by one row of these values, in one
 // transaction: on failure the old row stays and *error has the database's text.
 bool ReplaceRequisites(const Requisites& requisites, QString* error);
+
+}  // namespace references

@@ -51,7 +51,7 @@ TForm36::TForm36(QWidget* parent) : QDialog(parent) {
 
 void TForm36::Prepare() {
   saved_ = false;
-  const Requisites r = LoadRequisites();
+  const references::Requisites r = references::LoadRequisites();
   const QString values[] = {r.shop, r.address, r.phone, r.email, r.whatsApp, r.telegram};
   for (int i = 0; i < fields_.size(); ++i) fields_[i]->setText(values[i]);
   id_->setText(r.id);
@@ -66,7 +66,7 @@ void TForm36::OpenDirectory() {
 
 void TForm36::SaveClicked() {
   if (!AskQuestion(QStringLiteral("Зберегти реквізити?"))) return;
-  Requisites r;
+  references::Requisites r;
   r.id = id_->text();
   r.shop = fields_[0]->text();
   r.address = fields_[1]->text();
@@ -78,7 +78,7 @@ void TForm36::SaveClicked() {
   bool stored;
   {
     const BusyCursor busy;
-    stored = ReplaceRequisites(r, &error);
+    stored = references::ReplaceRequisites(r, &error);
   }
   if (!stored) {
     // The old requisites are still stored, and the window keeps what was typed.

@@ -91,10 +91,10 @@ void SimpleListWindow::OpenDirectory() {
 
 void SimpleListWindow::Load() {
   const BusyCursor busy;
-  const QList<ListEntry> entries = LoadEntries(texts_.table);
+  const QList<references::ListEntry> entries = references::LoadEntries(texts_.table);
   QList<QStringList> rows;
   rows.reserve(entries.size());
-  for (const ListEntry& e : entries) rows << QStringList{e.text, e.id};
+  for (const references::ListEntry& e : entries) rows << QStringList{e.text, e.id};
   FillReportList(list_, rows);
 }
 
@@ -111,7 +111,7 @@ void SimpleListWindow::AddClicked() {
     return;
   }
   QString error;
-  if (!AddEntry(texts_.table, text, &error)) {
+  if (!references::AddEntry(texts_.table, text, &error)) {
     // The list and the entry stay as they were, so that the text can be put right.
     ShowError(error, QStringLiteral("Помилка"));
     entry_->setFocus();
@@ -132,7 +132,7 @@ void SimpleListWindow::RemoveClicked() {
   }
   if (!AskQuestion(Text(texts_.removePrompt) + item->text(0) + u'?')) return;
   QString error;
-  if (!DeleteRecord(texts_.table.table, item->text(1), &error)) {
+  if (!references::DeleteRecord(texts_.table.table, item->text(1), &error)) {
     ShowError(error, QStringLiteral("Помилка"));
     return;
   }

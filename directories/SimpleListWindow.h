@@ -15,7 +15,7 @@ class QTreeWidget;
 
 // What tells the lists apart: their table and their texts.
 struct SimpleListTexts {
-  SimpleTable table;
+  references::SimpleTable table;
   const char* objectName;
   const char* caption;
   const char* addHint;

@@ -46,7 +46,7 @@ TForm14::TForm14(QWidget* parent) : QDialog(parent) {
   chain->SetLast([this] { save_->click(); });
 }
 
-void TForm14::Prepare(EditMode mode, const Supplier& supplier) {
+void TForm14::Prepare(EditMode mode, const references::Supplier& supplier) {
   mode_ = mode;
   saved_ = false;
   stored_ = {};
@@ -59,17 +59,17 @@ void TForm14::Prepare(EditMode mode, const Supplier& supplier) {
   fields_[0]->setFocus();
 }
 
-bool TForm14::Edit(EditMode mode, const Supplier& supplier) {
+bool TForm14::Edit(EditMode mode, const references::Supplier& supplier) {
   Prepare(mode, supplier);
   CenterOver(this, parentWidget());
   exec();
   return saved_;
 }
 
-Supplier TForm14::ReadFields() const {
+references::Supplier TForm14::ReadFields() const {
   QStringList values;
   for (const QLineEdit* f : fields_) values << f->text();
-  Supplier s = Supplier::FromValues(values);
+  references::Supplier s = references::Supplier::FromValues(values);
   s.id = id_;
   return s;
 }
@@ -80,12 +80,12 @@ void TForm14::SaveClicked() {
     return;
   }
   if (!AskQuestion(QStringLiteral("Зберегти постачальника?"))) return;
-  const Supplier supplier = SupplierAsStored(ReadFields());
+  const references::Supplier supplier = references::SupplierAsStored(ReadFields());
   QString error;
   bool stored;
   {
     const BusyCursor busy;
-    stored = SaveSupplier(supplier, &error);
+    stored = references::SaveSupplier(supplier, &error);
   }
   if (!stored) {
     // The fields keep what was typed, so that it can be put right.

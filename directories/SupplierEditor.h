@@ -18,23 +18,23 @@ class TForm14 : public QDialog {
 
   // Set by the directory just before it shows the editor: the mode and, to
   // change one, the supplier as its row shows it.
-  void Prepare(EditMode mode, const Supplier& supplier = {});
+  void Prepare(EditMode mode, const references::Supplier& supplier = {});
   // Prepare, then modally; true when the supplier was stored.
-  bool Edit(EditMode mode, const Supplier& supplier = {});
+  bool Edit(EditMode mode, const references::Supplier& supplier = {});
 
   EditMode Mode() const { return mode_; }
   // What the last successful save stored.
-  const Supplier& Stored() const { return stored_; }
+  const references::Supplier& Stored() const { return stored_; }
   bool Saved() const { return saved_; }
 
  private:
   void SaveClicked();
-  Supplier ReadFields() const;
+  references::Supplier ReadFields() const;
 
   QList<QLineEdit*> fields_;  // in the order of the supplier's values
   QPushButton* save_ = nullptr;
   EditMode mode_ = EditMode::New;
   QString id_;
-  Supplier stored_;
+  references::Supplier stored_;
   bool saved_ = false;
 };

@@ -6,6 +6,8 @@
 #include "app/Formats.h"
 #include "reports/SpreadsheetExport.h"
 
+namespace references {
+
 using sheet::Cell;
 
 namespace {
@@ -77,3 +79,5 @@ QString ExportSuppliers(const QList<Supplier>& suppliers, QWidget* parent) {
     throw OrvelaError(text);
   }
 }
+
+}  // namespace references

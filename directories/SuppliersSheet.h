@@ -9,8 +9,12 @@
 
 class QWidget;
 
+namespace references {
+
 sheet::Sheet SuppliersSheet(const QList<Supplier>& suppliers);
 
 // The sheet shown as every export is; its failure keeps the suppliers
 // export's own first line. Returns the file ("" when cancelled).
 QString ExportSuppliers(const QList<Supplier>& suppliers, QWidget* parent);
+
+}  // namespace references

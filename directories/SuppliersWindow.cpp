@@ -89,7 +89,7 @@ TForm13::~TForm13() = default;
 void TForm13::Prepare() {
   {
     const BusyCursor busy;
-    Fill(LoadSuppliers());
+    Fill(references::LoadSuppliers());
   }
   search_->setText(kSearchPrompt);
   search_->setFocus();
@@ -109,33 +109,33 @@ bool TForm13::MayChange() const {
   return AccessLevel != Access::User;
 }
 
-void TForm13::Fill(const QList<Supplier>& suppliers) {
+void TForm13::Fill(const QList<references::Supplier>& suppliers) {
   QList<QStringList> rows;
   rows.reserve(suppliers.size());
-  for (const Supplier& s : suppliers) rows << (s.Values() << s.id);
+  for (const references::Supplier& s : suppliers) rows << (s.Values() << s.id);
   FillReportList(list_, rows, 1);
 }
 
 void TForm13::Search() {
   const QString text = search_->text();
-  Fill(LoadSuppliers(text == kSearchPrompt ? QString() : text));
+  Fill(references::LoadSuppliers(text == kSearchPrompt ? QString() : text));
 }
 
-Supplier TForm13::RowSupplier(const QTreeWidgetItem* item) const {
+references::Supplier TForm13::RowSupplier(const QTreeWidgetItem* item) const {
   QStringList values;
   for (int c = 0; c <= kIdColumn; ++c) values << item->text(c);
-  return Supplier::FromValues(values);
+  return references::Supplier::FromValues(values);
 }
 
-QList<Supplier> TForm13::ListedSuppliers() const {
-  QList<Supplier> suppliers;
+QList<references::Supplier> TForm13::ListedSuppliers() const {
+  QList<references::Supplier> suppliers;
   for (int i = 0; i < list_->topLevelItemCount(); ++i)
     suppliers << RowSupplier(list_->topLevelItem(i));
   return suppliers;
 }
 
 void TForm13::AddClicked() {
-  if (editor_->Edit(EditMode::New)) Fill(LoadSuppliers());
+  if (editor_->Edit(EditMode::New)) Fill(references::LoadSuppliers());
 }
 
 void TForm13::ChangeClicked(bool byDoubleClick) {
@@ -166,7 +166,7 @@ void TForm13::DeleteClicked() {
   }
   if (!AskQuestion(QStringLiteral("Видалити постачальника ") + item->text(0) + u'?')) return;
   QString error;
-  if (!DeleteRecord(QStringLiteral("POSTAVKA"), item->text(kIdColumn), &error)) {
+  if (!references::DeleteRecord(QStringLiteral("POSTAVKA"), item->text(kIdColumn), &error)) {
     ShowError(error, QStringLiteral("Помилка"));
     return;
   }
@@ -175,7 +175,7 @@ void TForm13::DeleteClicked() {
 
 void TForm13::ExportClicked() {
   // The list is already in alphabetical order, as the sheet lists them.
-  ExportSuppliers(ListedSuppliers(), this);
+  references::ExportSuppliers(ListedSuppliers(), this);
 }
 
 bool TForm13::eventFilter(QObject* watched, QEvent* event) {

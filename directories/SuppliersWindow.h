@@ -28,7 +28,7 @@ class TForm13 : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Fill(const QList<Supplier>& suppliers);
+  void Fill(const QList<references::Supplier>& suppliers);
   void Search();
   void AddClicked();
   void ChangeClicked(bool byDoubleClick);
@@ -36,8 +36,8 @@ class TForm13 : public QDialog {
   void ExportClicked();
   // The user level may only look, add and export.
   bool MayChange() const;
-  Supplier RowSupplier(const QTreeWidgetItem* item) const;
-  QList<Supplier> ListedSuppliers() const;
+  references::Supplier RowSupplier(const QTreeWidgetItem* item) const;
+  QList<references::Supplier> ListedSuppliers() const;
 
   QToolButton* add_ = nullptr;
   QToolButton* export_ = nullptr;

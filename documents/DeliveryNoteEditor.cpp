@@ -12,7 +12,7 @@
 #include "documents/DocumentPrintouts.h"
 
 TForm25::TForm25(DocumentListView* journal, QWidget* parent)
-    : DocumentEditor(DocumentKind::DeliveryNote, kCallerDeliveryNoteEditor,
+    : DocumentEditor(documents::DocumentKind::DeliveryNote, kCallerDeliveryNoteEditor,
                      {QStringLiteral("Товарна накладна"), QStringLiteral("Зберегти накладну?"),
                       QStringLiteral("Накладна збережена"),
                       QStringLiteral("Закрити без збереження накладної?"),
@@ -70,7 +70,7 @@ void TForm25::ResetHeader(const QString& number) {
   recipient_->clear();
   recipient_->addItems(RecipientList());
   recipient_->setCurrentIndex(0);
-  supplier_->setText(ShopRequisites().join(u','));
+  supplier_->setText(documents::ShopRequisites().join(u','));
   supplier_->setCursorPosition(0);
   date_->setDate(Today());
   trustDate_->setDate(Today());
@@ -79,7 +79,7 @@ void TForm25::ResetHeader(const QString& number) {
   recipient_->setFocus();
 }
 
-void TForm25::ShowHeader(const DocumentHeader& h) {
+void TForm25::ShowHeader(const documents::DocumentHeader& h) {
   number_->setText(h.value("NUMNKL").toString());
   date_->setDate(h.value("NKLDATE").toDate());
   recipient_->setEditText(h.value("OTRIMUVACH").toString());
@@ -92,7 +92,7 @@ void TForm25::ShowHeader(const DocumentHeader& h) {
   conditions_->setText(h.value("UMOVISALES").toString());
 }
 
-DocumentHeader TForm25::ReadHeader() const {
+documents::DocumentHeader TForm25::ReadHeader() const {
   return {{"NUMNKL", number_->text()},
           {"NKLDATE", date_->date()},
           {"OTRIMUVACH", recipient_->currentText()},
@@ -116,7 +116,7 @@ bool TForm25::CheckHeader() {
   return true;
 }
 
-QString TForm25::KeyTakenText(const DocumentKey&) const {
+QString TForm25::KeyTakenText(const documents::DocumentKey&) const {
   return QStringLiteral(
              "Накладну №%1 від %2 для отримувача «%3» уже збережено. Змініть дату "
              "або отримувача, або відкрийте збережену накладну з журналу виписок.")

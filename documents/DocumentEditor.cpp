@@ -34,7 +34,7 @@ const char* const kCaptions[6] = {"Найменування", "Код товар
 
 }  // namespace
 
-DocumentEditor::DocumentEditor(DocumentKind kind, int callerCode, Texts texts,
+DocumentEditor::DocumentEditor(documents::DocumentKind kind, int callerCode, Texts texts,
                                DocumentListView* journal, QWidget* parent)
     : QDialog(parent),
       kind_(kind),
@@ -124,7 +124,7 @@ void DocumentEditor::Reset(bool stored) {
   opened_.reset();
   storedLines_ = 0;
   saved_ = false;
-  lineLengths_ = DocumentLineLengths(kind_);
+  lineLengths_ = documents::DocumentLineLengths(kind_);
   lookupButton_->hide();
   grid_->CloseEditor();
   QStringList captions;
@@ -138,17 +138,17 @@ void DocumentEditor::Reset(bool stored) {
   grid_->scrollToTop();
   totalLabel_->setText(QStringLiteral("Загальна сума: 0,00"));
   calculatorButton_->setEnabled(CalculatorAvailable());
-  ResetHeader(stored ? QString() : NextDocumentNumber(kind_));
+  ResetHeader(stored ? QString() : documents::NextDocumentNumber(kind_));
 }
 
 void DocumentEditor::PrepareNew() {
   Reset(false);
 }
 
-bool DocumentEditor::PrepareStored(const DocumentKey& key) {
+bool DocumentEditor::PrepareStored(const documents::DocumentKey& key) {
   Reset(true);
   opened_ = key;
-  const StoredDocument doc = LoadDocument(kind_, key);
+  const documents::StoredDocument doc = documents::LoadDocument(kind_, key);
   if (doc.lines.isEmpty()) {
     // Deleted (or changed) at another workstation since the list was filled.
     ShowWarning(
@@ -168,16 +168,16 @@ void DocumentEditor::OpenNewDocument() {
   exec();
 }
 
-void DocumentEditor::OpenStoredDocument(const DocumentKey& key) {
+void DocumentEditor::OpenStoredDocument(const documents::DocumentKey& key) {
   if (!PrepareStored(key)) return;
   CenterOver(this, parentWidget());
   exec();
 }
 
-void DocumentEditor::ShowLines(const QList<DocumentLine>& lines) {
+void DocumentEditor::ShowLines(const QList<documents::DocumentLine>& lines) {
   storedLines_ = int(lines.size());
   QList<QStringList> rows;
-  for (const DocumentLine& l : lines)
+  for (const documents::DocumentLine& l : lines)
     rows << QStringList{l.name, l.code, l.unit, l.count, l.price, l.sum, l.id};
   grid_->ShowRows(rows);
   ComputeTotal();
@@ -188,18 +188,18 @@ void DocumentEditor::ShowLines(const QList<DocumentLine>& lines) {
 
 // ---- grid cells ------------------------------------------------------------
 
-QList<DocumentLine> DocumentEditor::Lines() const {
-  QList<DocumentLine> lines;
+QList<documents::DocumentLine> DocumentEditor::Lines() const {
+  QList<documents::DocumentLine> lines;
   for (int r = 0; r < grid_->rowCount(); ++r) {
     const QString name = CellText(r, kName);
     if (name.isEmpty()) break;
-    lines << DocumentLine{name,
-                          CellText(r, kCode),
-                          CellText(r, kUnit),
-                          CellText(r, kCount),
-                          CellText(r, kPrice),
-                          CellText(r, kSum),
-                          CellText(r, kId)};
+    lines << documents::DocumentLine{name,
+                                     CellText(r, kCode),
+                                     CellText(r, kUnit),
+                                     CellText(r, kCount),
+                                     CellText(r, kPrice),
+                                     CellText(r, kSum),
+                                     CellText(r, kId)};
   }
   return lines;
 }
@@ -221,9 +221,9 @@ void DocumentEditor::ComputeTotal() {
 
 QList<DocumentPrintLine> DocumentEditor::PrintLines(bool withCode, bool formatAmounts) const {
   QList<DocumentPrintLine> out;
-  const QList<DocumentLine> lines = Lines();
+  const QList<documents::DocumentLine> lines = Lines();
   for (int i = 0; i < lines.size(); ++i) {
-    const DocumentLine& l = lines.at(i);
+    const documents::DocumentLine& l = lines.at(i);
     out << DocumentPrintLine{QString::number(i + 1),
                              withCode ? l.name + u' ' + l.code : l.name,
                              l.unit,
@@ -288,7 +288,7 @@ QComboBox* DocumentEditor::AddCombo(const char* objectName, int width) {
 }
 
 QStringList DocumentEditor::RecipientList() {
-  QStringList clients = ClientNames();
+  QStringList clients = clients::ClientNames();
   clients.prepend(QStringLiteral("Клієнт"));
   return clients;
 }
@@ -329,25 +329,25 @@ void DocumentEditor::SaveClicked() {
   }
   QLineEdit* number = NumberBox();
   if (number->text().isEmpty() || number->text() == u" ")
-    number->setText(NextDocumentNumber(kind_));
+    number->setText(documents::NextDocumentNumber(kind_));
   if (!AskQuestion(texts_.saveQuestion)) return;
 
-  const DocumentHeader header = ReadHeader();
+  const documents::DocumentHeader header = ReadHeader();
   QString error;
-  SaveResult result;
+  documents::SaveResult result;
   {
     const BusyCursor busy;
-    result = SaveDocument(kind_, header, Lines(), opened_, &error);
+    result = documents::SaveDocument(kind_, header, Lines(), opened_, &error);
   }
-  if (result == SaveResult::Failed) {
+  if (result == documents::SaveResult::Failed) {
     ShowError(error, QStringLiteral("Помилка"));
     return;
   }
-  if (result == SaveResult::KeyTaken) {
-    QString text = KeyTakenText(KeyOfHeader(kind_, header));
+  if (result == documents::SaveResult::KeyTaken) {
+    QString text = KeyTakenText(documents::KeyOfHeader(kind_, header));
     if (!StoredMode() && number->isReadOnly()) {
       // Another workstation took the number meanwhile: offer the next one.
-      number->setText(NextDocumentNumber(kind_));
+      number->setText(documents::NextDocumentNumber(kind_));
       text += QStringLiteral("\nДокументу дано наступний номер %1; збережіть його ще раз.")
                   .arg(number->text());
     }

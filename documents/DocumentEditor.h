@@ -54,20 +54,20 @@ class DocumentEditor : public QDialog, public LookupCaller, public DocumentEdito
     const char* total;
   };
 
-  DocumentEditor(DocumentKind kind, int callerCode, Texts texts, DocumentListView* journal,
-                 QWidget* parent);
+  DocumentEditor(documents::DocumentKind kind, int callerCode, Texts texts,
+                 DocumentListView* journal, QWidget* parent);
   ~DocumentEditor() override;
 
   // DocumentEditorLauncher: reset, fill and show modally.
   void OpenNewDocument() override;
-  void OpenStoredDocument(const DocumentKey& key) override;
+  void OpenStoredDocument(const documents::DocumentKey& key) override;
 
   // Reset and fill the window without showing it. PrepareStored is false (and
   // has told the user) when the document is no longer stored.
   void PrepareNew();
-  bool PrepareStored(const DocumentKey& key);
+  bool PrepareStored(const documents::DocumentKey& key);
 
-  DocumentKind Kind() const { return kind_; }
+  documents::DocumentKind Kind() const { return kind_; }
   bool StoredMode() const { return opened_.has_value(); }
   bool Saved() const { return saved_; }
   TForm4* LookupPicker();
@@ -77,7 +77,7 @@ class DocumentEditor : public QDialog, public LookupCaller, public DocumentEdito
     grid_->SetCellText(row, column, text);
   }
   // The lines: data rows from the first down to the first empty name.
-  QList<DocumentLine> Lines() const;
+  QList<documents::DocumentLine> Lines() const;
   double Total() const;
 
   // LookupCaller
@@ -94,14 +94,14 @@ class DocumentEditor : public QDialog, public LookupCaller, public DocumentEdito
   void BuildWindow(QLayout* header, const int widths[6], const Controls& controls);
   // The header fields on every showing; number is "" in the stored mode.
   virtual void ResetHeader(const QString& number) = 0;
-  virtual void ShowHeader(const DocumentHeader& header) = 0;
-  virtual DocumentHeader ReadHeader() const = 0;
+  virtual void ShowHeader(const documents::DocumentHeader& header) = 0;
+  virtual documents::DocumentHeader ReadHeader() const = 0;
   // The header checks in their order; shows the first failing one and
   // focuses its field. False stops the save.
   virtual bool CheckHeader() = 0;
   virtual QLineEdit* NumberBox() const = 0;
   // "Рахунок №5 від ... уже є" for a key that belongs to another document.
-  virtual QString KeyTakenText(const DocumentKey& key) const = 0;
+  virtual QString KeyTakenText(const documents::DocumentKey& key) const = 0;
   // "Друк": the printout's preview of the document as it stands.
   virtual void PrintDocument() = 0;
 
@@ -133,21 +133,21 @@ class DocumentEditor : public QDialog, public LookupCaller, public DocumentEdito
  private:
   void Reset(bool stored);
   void BuildGrid(const int widths[6]);
-  void ShowLines(const QList<DocumentLine>& lines);
+  void ShowLines(const QList<documents::DocumentLine>& lines);
   void GridKeyUp();
   void ComputeTotal();
   void RemoveLine();
   void SaveClicked();
   void OpenLookup();
 
-  const DocumentKind kind_;
+  const documents::DocumentKind kind_;
   const int callerCode_;
   const Texts texts_;
   DocumentListView* journal_ = nullptr;
   QToolButton* lookupButton_ = nullptr;  // "..." in the current cell
   TForm4* picker_ = nullptr;
   QList<int> lineLengths_;  // the text columns' lengths, by grid column
-  std::optional<DocumentKey> opened_;
+  std::optional<documents::DocumentKey> opened_;
   int storedLines_ = 0;
   bool saved_ = false;
 };

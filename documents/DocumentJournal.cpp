@@ -82,11 +82,11 @@ void TForm42::BuildControls() {
   searchButton_->setAutoRaise(true);
 
   pages_ = Named(new QTabWidget(this), "PageControl1");
-  lists_[int(DocumentKind::Invoice)] = BuildList(
+  lists_[int(documents::DocumentKind::Invoice)] = BuildList(
       "ListView1", {"Дата виписки", "№ рахунка", "Платник", "Сума"}, {120, 120, 615, 110});
-  lists_[int(DocumentKind::DeliveryNote)] = BuildList(
+  lists_[int(documents::DocumentKind::DeliveryNote)] = BuildList(
       "ListView2", {"Дата виписки", "№ накладної", "Отримувач", "Сума"}, {120, 120, 615, 110});
-  lists_[int(DocumentKind::Receipt)] = BuildList(
+  lists_[int(documents::DocumentKind::Receipt)] = BuildList(
       "ListView4", {"Дата видачі", "№ тов.чеку", "Продавець", "Сума"}, {120, 120, 610, 110});
   pages_->addTab(lists_[0], QStringLiteral("Рахунки"));
   pages_->addTab(lists_[1], QStringLiteral("Накладні"));
@@ -148,9 +148,9 @@ QTreeWidget* TForm42::BuildList(const char* objectName, const QStringList& capti
 
 void TForm42::SetEditors(DocumentEditorLauncher* invoice, DocumentEditorLauncher* deliveryNote,
                          DocumentEditorLauncher* receipt) {
-  editors_[int(DocumentKind::Invoice)] = invoice;
-  editors_[int(DocumentKind::DeliveryNote)] = deliveryNote;
-  editors_[int(DocumentKind::Receipt)] = receipt;
+  editors_[int(documents::DocumentKind::Invoice)] = invoice;
+  editors_[int(documents::DocumentKind::DeliveryNote)] = deliveryNote;
+  editors_[int(documents::DocumentKind::Receipt)] = receipt;
 }
 
 void TForm42::OpenJournal() {
@@ -175,11 +175,11 @@ void TForm42::Prepare() {
   Guarded(this, &TForm42::LoadActive);
 }
 
-DocumentKind TForm42::ActiveKind() const {
-  return DocumentKind(std::max(0, pages_->currentIndex()));
+documents::DocumentKind TForm42::ActiveKind() const {
+  return documents::DocumentKind(std::max(0, pages_->currentIndex()));
 }
 
-QTreeWidget* TForm42::ListOf(DocumentKind kind) const {
+QTreeWidget* TForm42::ListOf(documents::DocumentKind kind) const {
   return lists_[int(kind)];
 }
 
@@ -187,10 +187,10 @@ QTreeWidget* TForm42::ActiveList() const {
   return ListOf(ActiveKind());
 }
 
-void TForm42::Fill(QTreeWidget* list, const QList<DocumentRow>& rows) {
+void TForm42::Fill(QTreeWidget* list, const QList<documents::DocumentRow>& rows) {
   QList<QTreeWidgetItem*> items;
   items.reserve(rows.size());
-  for (const DocumentRow& r : rows) {
+  for (const documents::DocumentRow& r : rows) {
     auto* item = new QTreeWidgetItem(
         QStringList{FormatDate(r.key.date), r.number, r.party, FormatNumber(r.sum, 2)});
     item->setData(0, kKeyRole, r.key.date);
@@ -204,11 +204,12 @@ void TForm42::Fill(QTreeWidget* list, const QList<DocumentRow>& rows) {
   list->setUpdatesEnabled(true);
 }
 
-void TForm42::ReloadDocuments(DocumentKind kind) {
+void TForm42::ReloadDocuments(documents::DocumentKind kind) {
   const QDate first(year_->text().toInt(), month_->currentIndex() + 1, 1);
   if (!first.isValid()) return;
   const BusyCursor busy;
-  Fill(ListOf(kind), LoadMonthDocuments(kind, first, first.addDays(first.daysInMonth() - 1)));
+  Fill(ListOf(kind),
+       documents::LoadMonthDocuments(kind, first, first.addDays(first.daysInMonth() - 1)));
 }
 
 void TForm42::LoadActive() {
@@ -228,15 +229,16 @@ void TForm42::StepYear(int step) {
   LoadActive();
 }
 
-std::optional<DocumentKey> TForm42::SelectedKey() const {
+std::optional<documents::DocumentKey> TForm42::SelectedKey() const {
   const QTreeWidgetItem* item = ActiveList()->currentItem();
   if (!item || !item->isSelected()) return std::nullopt;
-  return DocumentKey{item->data(0, kKeyRole).toDate(), item->data(1, kKeyRole).toString(),
-                     item->data(2, kKeyRole).toString()};
+  return documents::DocumentKey{item->data(0, kKeyRole).toDate(),
+                                item->data(1, kKeyRole).toString(),
+                                item->data(2, kKeyRole).toString()};
 }
 
 void TForm42::ViewDocument() {
-  const std::optional<DocumentKey> key = SelectedKey();
+  const std::optional<documents::DocumentKey> key = SelectedKey();
   DocumentEditorLauncher* editor = editors_[int(ActiveKind())];
   if (!key || !editor) return;
   editor->OpenStoredDocument(*key);
@@ -251,7 +253,7 @@ void TForm42::ShowTotal() {
 }
 
 void TForm42::DeleteSelected() {
-  const std::optional<DocumentKey> key = SelectedKey();
+  const std::optional<documents::DocumentKey> key = SelectedKey();
   if (!key) return;
   QTreeWidget* list = ActiveList();
   QTreeWidgetItem* item = list->currentItem();
@@ -259,7 +261,7 @@ void TForm42::DeleteSelected() {
                                            "Видалити тов.чек №"};
   if (!AskQuestion(QString::fromUtf8(questions[int(ActiveKind())]) + item->text(1) + u'?')) return;
   QString error;
-  if (!DeleteDocument(ActiveKind(), *key, &error)) {
+  if (!documents::DeleteDocument(ActiveKind(), *key, &error)) {
     ShowError(error, QStringLiteral("Помилка"));
     return;
   }
@@ -275,7 +277,7 @@ void TForm42::Search() {
     return;
   }
   const BusyCursor busy;
-  Fill(ActiveList(), SearchDocuments(ActiveKind(), text));
+  Fill(ActiveList(), documents::SearchDocuments(ActiveKind(), text));
 }
 
 bool TForm42::eventFilter(QObject* watched, QEvent* event) {

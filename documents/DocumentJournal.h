@@ -32,11 +32,11 @@ class TForm42 : public QDialog, public DocumentListView {
   void Prepare();
 
   // DocumentListView: refills the kind's list for the month shown.
-  void ReloadDocuments(DocumentKind kind) override;
+  void ReloadDocuments(documents::DocumentKind kind) override;
 
-  DocumentKind ActiveKind() const;
+  documents::DocumentKind ActiveKind() const;
   // The key of the selected row of the active list, when one is selected.
-  std::optional<DocumentKey> SelectedKey() const;
+  std::optional<documents::DocumentKey> SelectedKey() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,9 +45,9 @@ class TForm42 : public QDialog, public DocumentListView {
   void BuildControls();
   QTreeWidget* BuildList(const char* objectName, const QStringList& captions,
                          const QList<int>& widths);
-  QTreeWidget* ListOf(DocumentKind kind) const;
+  QTreeWidget* ListOf(documents::DocumentKind kind) const;
   QTreeWidget* ActiveList() const;
-  void Fill(QTreeWidget* list, const QList<DocumentRow>& rows);
+  void Fill(QTreeWidget* list, const QList<documents::DocumentRow>& rows);
   void LoadActive();
   void LoadToday();
   void StepYear(int step);

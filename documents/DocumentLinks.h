@@ -8,7 +8,7 @@
 class DocumentListView {
  public:
   virtual ~DocumentListView() = default;
-  virtual void ReloadDocuments(DocumentKind kind) = 0;
+  virtual void ReloadDocuments(documents::DocumentKind kind) = 0;
 };
 
 // Both calls show the editor modally and return when it has closed.
@@ -16,5 +16,5 @@ class DocumentEditorLauncher {
  public:
   virtual ~DocumentEditorLauncher() = default;
   virtual void OpenNewDocument() = 0;
-  virtual void OpenStoredDocument(const DocumentKey& key) = 0;
+  virtual void OpenStoredDocument(const documents::DocumentKey& key) = 0;
 };

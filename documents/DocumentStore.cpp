@@ -8,6 +8,8 @@
 #include "app/Connection.h"
 #include "app/Formats.h"
 
+namespace documents {
+
 namespace {
 
 const DocumentTable kTables[] = {
@@ -267,3 +269,5 @@ QList<DocumentRow> SearchDocuments(DocumentKind kind, const QString& text) {
   q.Select(GroupedSql(t, where), {UpperText(text)});
   return FoldKeys(q, kind == DocumentKind::Receipt);
 }
+
+}  // namespace documents

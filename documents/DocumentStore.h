@@ -11,6 +11,8 @@
 
 #include "app/Database.h"
 
+namespace documents {
+
 enum class DocumentKind { Invoice = 0, DeliveryNote = 1, Receipt = 2 };
 
 // Where a kind of document lives and how its rows are written.
@@ -111,3 +113,5 @@ QList<DocumentRow> SearchDocuments(DocumentKind kind, const QString& text);
 
 // The month-list statement of a kind, for the benchmarks.
 QString MonthListSql(DocumentKind kind);
+
+}  // namespace documents

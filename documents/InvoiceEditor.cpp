@@ -12,7 +12,7 @@
 
 TForm21::TForm21(DocumentListView* journal, QWidget* parent)
     : DocumentEditor(
-          DocumentKind::Invoice, kCallerInvoiceEditor,
+          documents::DocumentKind::Invoice, kCallerInvoiceEditor,
           {QStringLiteral("Рахунок"), QStringLiteral("Зберегти рахунок?"),
            QStringLiteral("Рахунок збережено"), QStringLiteral("Закрити без збереження рахунку?"),
            QStringLiteral("Внесено дані в останній рядок!"), QStringLiteral("Нема товару!"),
@@ -54,7 +54,7 @@ void TForm21::ResetHeader(const QString& number) {
   recipient_->clear();
   recipient_->addItems(RecipientList());
   recipient_->setCurrentIndex(0);
-  const QStringList shop = ShopRequisites();
+  const QStringList shop = documents::ShopRequisites();
   supplier_->setText(shop.join(u','));
   supplier_->setCursorPosition(0);
   date_->setDate(Today());
@@ -64,7 +64,7 @@ void TForm21::ResetHeader(const QString& number) {
   recipient_->setFocus();
 }
 
-void TForm21::ShowHeader(const DocumentHeader& h) {
+void TForm21::ShowHeader(const documents::DocumentHeader& h) {
   number_->setText(h.value("NUMRNK").toString());
   date_->setDate(h.value("DATERNK").toDate());
   recipient_->setEditText(h.value("OTRIMUVACH").toString());
@@ -74,7 +74,7 @@ void TForm21::ShowHeader(const DocumentHeader& h) {
   payBy_->setDate(h.value("DATESPLATA").toDate());
 }
 
-DocumentHeader TForm21::ReadHeader() const {
+documents::DocumentHeader TForm21::ReadHeader() const {
   return {{"NUMRNK", number_->text()},
           {"DATERNK", date_->date()},
           {"OTRIMUVACH", recipient_->currentText()},
@@ -95,7 +95,7 @@ bool TForm21::CheckHeader() {
   return true;
 }
 
-QString TForm21::KeyTakenText(const DocumentKey&) const {
+QString TForm21::KeyTakenText(const documents::DocumentKey&) const {
   return QStringLiteral(
              "Рахунок №%1 від %2 для платника «%3» уже збережено. Змініть дату або "
              "платника, або відкрийте збережений рахунок з журналу виписок.")

@@ -18,11 +18,11 @@ class TForm21 : public DocumentEditor {
 
  protected:
   void ResetHeader(const QString& number) override;
-  void ShowHeader(const DocumentHeader& header) override;
-  DocumentHeader ReadHeader() const override;
+  void ShowHeader(const documents::DocumentHeader& header) override;
+  documents::DocumentHeader ReadHeader() const override;
   bool CheckHeader() override;
   QLineEdit* NumberBox() const override { return number_; }
-  QString KeyTakenText(const DocumentKey& key) const override;
+  QString KeyTakenText(const documents::DocumentKey& key) const override;
   void PrintDocument() override;
 
  private:

@@ -23,7 +23,7 @@ const char* const kConditionColumns[4] = {"UMOVA1", "UMOVA2", "UMOVA3", "UMOVA4"
 
 TForm23::TForm23(DocumentListView* journal, QWidget* parent)
     : DocumentEditor(
-          DocumentKind::Receipt, kCallerReceiptEditor,
+          documents::DocumentKind::Receipt, kCallerReceiptEditor,
           {QStringLiteral("Товарний чек"), QStringLiteral("Зберегти товарний чек?"),
            QStringLiteral("Товарний чек збережено"), QStringLiteral("Закрити без збереження чеку?"),
            QStringLiteral("Заповнено останній рядок таблиці!"), QStringLiteral("Внесіть товар!"),
@@ -66,7 +66,7 @@ TForm23::TForm23(DocumentListView* journal, QWidget* parent)
 
 void TForm23::ResetHeader(const QString& number) {
   date_->setDate(Today());
-  const QStringList shop = ShopRequisites();
+  const QStringList shop = documents::ShopRequisites();
   seller_->setText(shop.at(0));
   address_->setText(shop.at(1));
   phone_->setText(shop.at(2));
@@ -76,7 +76,7 @@ void TForm23::ResetHeader(const QString& number) {
   number_->setFocus();
 }
 
-void TForm23::ShowHeader(const DocumentHeader& h) {
+void TForm23::ShowHeader(const documents::DocumentHeader& h) {
   number_->setText(h.value("NUMCHECK").toString());
   date_->setDate(h.value("DATECHECK").toDate());
   seller_->setText(h.value("PRODAVEC").toString());
@@ -89,10 +89,10 @@ void TForm23::ShowHeader(const DocumentHeader& h) {
   }
 }
 
-DocumentHeader TForm23::ReadHeader() const {
-  DocumentHeader h{{"NUMCHECK", number_->text()}, {"DATECHECK", date_->date()},
-                   {"PRODAVEC", seller_->text()}, {"ADRESS", address_->text()},
-                   {"PHONE", phone_->text()},     {"VIDPUSTIV", releasedBy_->text()}};
+documents::DocumentHeader TForm23::ReadHeader() const {
+  documents::DocumentHeader h{{"NUMCHECK", number_->text()}, {"DATECHECK", date_->date()},
+                              {"PRODAVEC", seller_->text()}, {"ADRESS", address_->text()},
+                              {"PHONE", phone_->text()},     {"VIDPUSTIV", releasedBy_->text()}};
   for (int i = 0; i < 4; ++i) h.insert(QLatin1String(kConditionColumns[i]), conditions_[i]->text());
   return h;
 }
@@ -103,7 +103,7 @@ bool TForm23::CheckHeader() {
   return true;
 }
 
-QString TForm23::KeyTakenText(const DocumentKey&) const {
+QString TForm23::KeyTakenText(const documents::DocumentKey&) const {
   return QStringLiteral(
              "Товарний чек №%1 від %2 продавця «%3» уже збережено. Змініть номер "
              "або дату, або відкрийте збережений чек з журналу виписок.")

@@ -131,7 +131,7 @@ ListStatement AllOrdersStatement() {
 }
 
 ListStatement ClientDebtsStatement(const QString& client) {
-  return {kClientDebtsSql, {kDebtState, client}};
+  return {kClientDebtsSql, {orders::kDebtState, client}};
 }
 
 ListStatement DueTodayStatement(const QDate& today) {
@@ -140,7 +140,7 @@ ListStatement DueTodayStatement(const QDate& today) {
 
 ListStatement PeriodStatement(const QDate& from, const QDate& to, int kind) {
   if (kind == 0) return {kPeriodAllSql, {from, to}};
-  return {kPeriodStateSql, {from, to, kind == 1 ? kPaidState : kDebtState}};
+  return {kPeriodStateSql, {from, to, kind == 1 ? orders::kPaidState : orders::kDebtState}};
 }
 
 ListStatement SearchStatement(const QString& text) {
@@ -208,8 +208,8 @@ QStringList LoadCars(const QString& client) {
   return cars;
 }
 
-OrderIdentity RowIdentity(const JournalRow& row) {
-  OrderIdentity id;
+orders::OrderIdentity RowIdentity(const JournalRow& row) {
+  orders::OrderIdentity id;
   id.date = ParseDate(row.value(kDate));
   id.client = row.value(kClient);
   id.orderState = row.value(kOrderState);
@@ -224,9 +224,9 @@ QString MailLine(const QString& names, const QString& brand, const QString& code
          QStringLiteral(" шт.");
 }
 
-QStringList LoadMailLines(const OrderIdentity& id) {
+QStringList LoadMailLines(const orders::OrderIdentity& id) {
   DbQuery& q = Db().IBQuery1;
-  q.Select(kOrderLinesSql, IdentityValues(id));
+  q.Select(orders::kOrderLinesSql, orders::IdentityValues(id));
   const int names = q.FieldIndex(QStringLiteral("ZNAMES"));
   const int brand = q.FieldIndex(QStringLiteral("ZBRAND"));
   const int code = q.FieldIndex(QStringLiteral("ZCODE"));
@@ -239,11 +239,12 @@ QStringList LoadMailLines(const OrderIdentity& id) {
   return lines;
 }
 
-bool DeleteOrder(const OrderIdentity& id, QString* error) {
-  const QList<DbValue> identity = IdentityValues(id);
-  return RunInOrderTurn([&identity](DbQuery& q) { q.Exec(kDeleteOrderSql, identity); }, error,
-                        QStringLiteral("Замовлення не видалено: інші робочі місця зараз "
-                                       "зберігають свої замовлення. Спробуйте ще раз."));
+bool DeleteOrder(const orders::OrderIdentity& id, QString* error) {
+  const QList<DbValue> identity = orders::IdentityValues(id);
+  return orders::RunInOrderTurn(
+      [&identity](DbQuery& q) { q.Exec(orders::kDeleteOrderSql, identity); }, error,
+      QStringLiteral("Замовлення не видалено: інші робочі місця зараз "
+                     "зберігають свої замовлення. Спробуйте ще раз."));
 }
 
 int SortColumn(SortKind kind) {

@@ -101,17 +101,17 @@ bool AnyDueOn(const QDate& day);
 QStringList LoadCars(const QString& client);
 
 // The order identity a row hands over: caption as a date, sub-items 0, 5, 4, 6.
-OrderIdentity RowIdentity(const JournalRow& row);
+orders::OrderIdentity RowIdentity(const JournalRow& row);
 
 // "На відправку": one text line per order line of the order.
 QString MailLine(const QString& names, const QString& brand, const QString& code,
                  const QString& counts);
-QStringList LoadMailLines(const OrderIdentity& id);
+QStringList LoadMailLines(const orders::OrderIdentity& id);
 
 // "Видалити": deletes the order's lines in its turn with the order saves of
 // other workstations, so that a save that checked the lines cannot write them
 // back after it. False with the text to show in *error when nothing was deleted.
-bool DeleteOrder(const OrderIdentity& id, QString* error);
+bool DeleteOrder(const orders::OrderIdentity& id, QString* error);
 
 // The sort comparisons, as the sort box and the menu use them: <0, 0, >0.
 int CompareRows(SortKind kind, const JournalRow& a, const JournalRow& b);

@@ -67,7 +67,7 @@ void JournalRowDelegate::initStyleOption(QStyleOptionViewItem* option,
     option->displayAlignment = Qt::AlignCenter;
   else
     option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-  if (index.siblingAtColumn(kPaymentState).data().toString() == kDebtState) {
+  if (index.siblingAtColumn(kPaymentState).data().toString() == orders::kDebtState) {
     option->palette.setColor(QPalette::Text, Qt::red);
     option->palette.setColor(QPalette::HighlightedText, QColor(255, 200, 200));
   }
@@ -208,8 +208,8 @@ void TForm1::BuildFilters(QWidget* area) {
   client_->setInsertPolicy(QComboBox::NoInsert);
   client_->addItem(kAllClients);
   car_ = MakeList(area, "ComboBox6", {});
-  orderState_ = MakeList(area, "ComboBox4", OrderStates());
-  paymentState_ = MakeList(area, "ComboBox2", PaymentStates());
+  orderState_ = MakeList(area, "ComboBox4", orders::OrderStates());
+  paymentState_ = MakeList(area, "ComboBox2", orders::PaymentStates());
   month_ = MakeList(area, "ComboBox3", MonthNames());
   month_->setMaxVisibleItems(15);
   year_ = Named(new QSpinBox(area), "UpDown1");
@@ -523,8 +523,8 @@ void TForm1::FirstShow() {
 void TForm1::FirstShowSteps() {
   // The archive folder and the settings the shop's work relies on, and where
   // the database lives on this workstation (its own, or the server's).
-  PrepareWorkingFolder();
-  ResolveDatabaseLocation();
+  startup::PrepareWorkingFolder();
+  startup::ResolveDatabaseLocation();
   // What an interrupted restore or archive left is put right first.
   if (startup_) startup_->BeforeConnecting();
   // With security on, the login decides who works and at which level;
@@ -556,7 +556,7 @@ void TForm1::FirstShowSteps() {
   if (startup_) startup_->AfterConnecting();
   // A database from an older version gets the tables, columns and indexes this one
   // reads (the order heads among them) before any list is read.
-  RunOneTimeScripts();
+  startup::RunOneTimeScripts();
   // The splash, over the database now open.
   if (startup_) startup_->ShowSplash();
   // The journal opens at its usual size, centred on the screen.
@@ -610,7 +610,7 @@ SortKind TForm1::SortBoxKind() const {
 void TForm1::FillClientFilter() {
   client_->clear();
   QStringList items{kAllClients};
-  items += ClientNames();
+  items += clients::ClientNames();
   client_->addItems(items);
   client_->setCurrentIndex(0);
 }
@@ -708,10 +708,10 @@ void TForm1::RunGrouped(const ListStatement& list) {
 }
 
 void TForm1::AllDebts() {
-  RunGrouped(PaymentStateStatement(kDebtState));
+  RunGrouped(PaymentStateStatement(orders::kDebtState));
 }
 void TForm1::PaidOrders() {
-  RunGrouped(PaymentStateStatement(kPaidState));
+  RunGrouped(PaymentStateStatement(orders::kPaidState));
 }
 void TForm1::AllOrders() {
   RunGrouped(AllOrdersStatement());

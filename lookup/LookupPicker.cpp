@@ -76,7 +76,7 @@ void TForm4::SetCaller(int callerCode, LookupCaller* caller) {
 void TForm4::Prepare() {
   const BusyCursor busy;
   list_->clear();
-  source_ = LookupListFor(callerCode_, caller_ ? caller_->CurrentColumn() : -1);
+  source_ = lookup::LookupListFor(callerCode_, caller_ ? caller_->CurrentColumn() : -1);
   Fill(QString(), true);
   search_->setText(kSearchPrompt);
   search_->setFocus();
@@ -91,7 +91,7 @@ void TForm4::ShowPicker() {
 
 void TForm4::Fill(const QString& search, bool opening) {
   // A failed read leaves the list as it was (the error is shown by the caller's guard).
-  const QStringList entries = LoadLookupEntries(source_, search, opening);
+  const QStringList entries = lookup::LoadLookupEntries(source_, search, opening);
   list_->setUpdatesEnabled(false);
   list_->clear();
   QList<QTreeWidgetItem*> items;

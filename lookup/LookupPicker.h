@@ -33,5 +33,5 @@ class TForm4 : public QDialog {
   QLineEdit* search_ = nullptr;  // what they start with
   int callerCode_ = 0;
   LookupCaller* caller_ = nullptr;
-  LookupList source_;
+  lookup::LookupList source_;
 };

@@ -4,6 +4,8 @@
 #include "app/Formats.h"
 #include "lookup/LookupCaller.h"
 
+namespace lookup {
+
 namespace {
 
 LookupList Make(const QString& table, const QString& column, const QString& fullSql) {
@@ -58,3 +60,5 @@ QStringList LoadLookupEntries(const LookupList& list, const QString& search, boo
   q.Close();
   return entries;
 }
+
+}  // namespace lookup

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace lookup {
+
 struct LookupList {
   QString fullSql;    // the whole list, on opening
   QString column;     // the column read
@@ -19,3 +21,5 @@ LookupList LookupListFor(int callerCode, int column);
 // Entries of the list: the whole list for an empty search, otherwise those
 // whose upper-cased text starts with the upper-cased search text.
 QStringList LoadLookupEntries(const LookupList& list, const QString& search, bool opening);
+
+}  // namespace lookup

@@ -101,8 +101,8 @@ QLayout* TForm3::BuildHeader() {
 
   client_ = combo("ComboBox5", {});
   client_->setFixedWidth(321);
-  paymentState_ = combo("ComboBox1", PaymentStates());
-  orderState_ = combo("ComboBox3", OrderStates());
+  paymentState_ = combo("ComboBox1", orders::PaymentStates());
+  orderState_ = combo("ComboBox3", orders::OrderStates());
   currency_ = combo("ComboBox2", {});
   orderDate_ = dateEdit("DateTimePicker1");
   issueDate_ = dateEdit("DateTimePicker2");
@@ -218,7 +218,7 @@ void TForm3::BuildGrid() {
   // holds (read at every opening).
   grid_->SetCellCap([this](int column) {
     return IsNumberColumn(column) ? kNumberFieldLength
-                                  : columnLengths_.value(OrderLineColumn(column), 32767);
+                                  : columnLengths_.value(orders::OrderLineColumn(column), 32767);
   });
   QList<int> numbers;
   for (int c = kColCount; c <= kColProfit; ++c) numbers << c;
@@ -267,12 +267,12 @@ void TForm3::Reset(EditMode mode) {
   client_->setEditText(QString());
   LimitFieldsToColumns();
 
-  const QStringList currencies = OrderCurrencies();
+  const QStringList currencies = orders::OrderCurrencies();
   currency_->clear();
   currency_->addItems(currencies);
   currency_->setEditText(currencies.isEmpty() ? QStringLiteral("Грн.") : currencies.first());
 
-  number_->setText(mode == EditMode::New ? NextOrderNumber() : QString());
+  number_->setText(mode == EditMode::New ? orders::NextOrderNumber() : QString());
   client_->setFocus();
   QStringList captions;
   for (const char* c : kCaptions) captions << QString::fromUtf8(c);
@@ -305,7 +305,7 @@ void TForm3::Reset(EditMode mode) {
 // Header fields take no more than their columns hold; the cell editors get
 // theirs when they open.
 void TForm3::LimitFieldsToColumns() {
-  columnLengths_ = OrderLineLengths();
+  columnLengths_ = orders::OrderLineLengths();
   const std::pair<QComboBox*, const char*> fields[] = {{client_, "CLIENT"},
                                                        {paymentState_, "OSOSTJANIE"},
                                                        {currency_, "EDOPLATI"},
@@ -318,10 +318,10 @@ void TForm3::PrepareNew() {
   Reset(EditMode::New);
 }
 
-bool TForm3::PrepareExisting(const OrderIdentity& identity) {
+bool TForm3::PrepareExisting(const orders::OrderIdentity& identity) {
   Reset(EditMode::Change);
   opened_ = identity;
-  const OrderData order = LoadOrder(identity);
+  const orders::OrderData order = orders::LoadOrder(identity);
   if (order.rows.isEmpty()) {
     // Deleted (or changed) at another workstation since the journal was filled.
     ShowWarning(
@@ -341,14 +341,14 @@ void TForm3::OpenNewOrder() {
   exec();
 }
 
-void TForm3::OpenOrder(const OrderIdentity& identity) {
+void TForm3::OpenOrder(const orders::OrderIdentity& identity) {
   if (!PrepareExisting(identity)) return;
   CenterOver(this, parentWidget());
   exec();
 }
 
-void TForm3::ShowOrder(const OrderData& order) {
-  const OrderHeader& h = order.header;
+void TForm3::ShowOrder(const orders::OrderData& order) {
+  const orders::OrderHeader& h = order.header;
   client_->setEditText(h.client);
   paymentState_->setEditText(h.paymentState);
   prepayment_->setText(h.prepayment);
@@ -381,9 +381,9 @@ QList<OrderRow> TForm3::ReadLines() const {
   return rows;
 }
 
-OrderData TForm3::ReadOrder() const {
-  OrderData o;
-  OrderHeader& h = o.header;
+orders::OrderData TForm3::ReadOrder() const {
+  orders::OrderData o;
+  orders::OrderHeader& h = o.header;
   h.client = client_->currentText();
   h.paymentState = paymentState_->currentText();
   h.prepayment = prepayment_->text();
@@ -432,7 +432,7 @@ void TForm3::ComputeTotals() {
 void TForm3::ComputeDiscount() {
   // A discount outside 0-100 % is refused where it is typed and at the save;
   // meanwhile it changes no sums.
-  if (!applyDiscount_->isChecked() || !DiscountInRange(discount_->text())) return;
+  if (!applyDiscount_->isChecked() || !orders::DiscountInRange(discount_->text())) return;
   discount_->setText(EffectiveDiscount(discount_->text()));
   const int n = CountedLines(ReadLines());
   for (int r = 0; r < n; ++r) {
@@ -515,14 +515,14 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
 // ---- commands --------------------------------------------------------------
 
 void TForm3::ClientChosen() {
-  discount_->setText(ClientDiscount(client_->currentText()));
+  discount_->setText(orders::ClientDiscount(client_->currentText()));
 }
 
 void TForm3::ReloadClients() {
   const BusyCursor busy;
   const QString typed = client_->currentText();
   QStringList clients{QStringLiteral("Клієнт")};
-  clients += ClientNames();
+  clients += clients::ClientNames();
   client_->clear();
   client_->addItems(clients);
   client_->setCurrentIndex(0);
@@ -601,7 +601,7 @@ void TForm3::OpenCarPicker() {
 
 void TForm3::ExportClicked() {
   grid_->CloseEditor();  // a cell being typed counts as shown
-  ExportOrder(ReadOrder(), applyDiscount_->isChecked(), this);
+  orders::ExportOrder(ReadOrder(), applyDiscount_->isChecked(), this);
 }
 
 void TForm3::PrintClicked() {
@@ -616,15 +616,15 @@ void TForm3::SaveClicked() {
                    QStringLiteral("Замовлення має %1 рядків, а в редакторі вміщується лише %2: "
                                   "збереження звідси втратило б решту рядків.")))
     return;
-  OrderData order = ReadOrder();
-  const CheckOutcome check = CheckOrder(order, columnLengths_);
+  orders::OrderData order = ReadOrder();
+  const orders::CheckOutcome check = orders::CheckOrder(order, columnLengths_);
   if (check.focusGrid) grid_->setFocus();
   debt_->setText(order.header.debt);
   prepayment_->setText(order.header.prepayment);
   if (!check.debtInfo.isEmpty())
     ShowMessage(check.debtInfo, QStringLiteral("Інформація"), MsgIcon::Information);
   if (check.failure) {
-    const CheckFailure& f = *check.failure;
+    const orders::CheckFailure& f = *check.failure;
     if (f.line > 0) grid_->setCurrentCell(f.line - 1, f.column);
     ShowMessage(f.text, f.caption, f.icon);
     return;
@@ -632,17 +632,18 @@ void TForm3::SaveClicked() {
   if (!AskQuestion(QStringLiteral("Зберегти замовлення?"))) return;
 
   const bool changing = mode_ == EditMode::Change;
-  SaveChecks checks;
+  orders::SaveChecks checks;
   checks.uniqueNumber = true;
   if (changing && opened_) checks.expectedLines = openedLines_;
-  SaveOutcome outcome;
+  orders::SaveOutcome outcome;
   {
     const BusyCursor busy;
-    outcome = StoreOrder(order, changing ? opened_ : std::nullopt, checks);
+    outcome = orders::StoreOrder(order, changing ? opened_ : std::nullopt, checks);
   }
-  if (outcome.status == SaveStatus::LinesChanged && !ResolveChangedElsewhere(order, &outcome))
+  if (outcome.status == orders::SaveStatus::LinesChanged &&
+      !ResolveChangedElsewhere(order, &outcome))
     return;
-  if (outcome.status != SaveStatus::Saved) {
+  if (outcome.status != orders::SaveStatus::Saved) {
     ShowError(outcome.error, QStringLiteral("Помилка"));
     return;
   }
@@ -650,7 +651,7 @@ void TForm3::SaveClicked() {
   number_->setText(outcome.number);
   saved_ = true;
   close();
-  if (OrderNumberValue(outcome.number) != OrderNumberValue(typed))
+  if (orders::OrderNumberValue(outcome.number) != orders::OrderNumberValue(typed))
     ShowInformation(QStringLiteral("Номер %1 вже зайняв інший користувач. Замовлення збережено "
                                    "під номером %2.")
                         .arg(typed, outcome.number));
@@ -658,7 +659,7 @@ void TForm3::SaveClicked() {
     ShowInformation(QStringLiteral("Замовлення збережено"));
 }
 
-bool TForm3::ResolveChangedElsewhere(const OrderData& order, SaveOutcome* outcome) {
+bool TForm3::ResolveChangedElsewhere(const orders::OrderData& order, orders::SaveOutcome* outcome) {
   // Two questions rather than one box of three buttons, so that Escape or a
   // hasty Enter (No is the default of both) only ever goes back to editing;
   // each choice that drops something says what.
@@ -669,7 +670,8 @@ bool TForm3::ResolveChangedElsewhere(const OrderData& order, SaveOutcome* outcom
     // The order as it is now, wherever the other workstation moved it; one
     // deleted meanwhile leaves nothing to edit: PrepareExisting has said so
     // and refilled the journal.
-    const OrderIdentity identity = CurrentOrderIdentity(*opened_).value_or(*opened_);
+    const orders::OrderIdentity identity =
+        orders::CurrentOrderIdentity(*opened_).value_or(*opened_);
     if (!PrepareExisting(identity)) done(QDialog::Rejected);
     return false;
   }
@@ -678,11 +680,11 @@ bool TForm3::ResolveChangedElsewhere(const OrderData& order, SaveOutcome* outcom
     return false;
   // The order as it stands now is replaced, even when its state, client or
   // date changed elsewhere; it never becomes a second order of its number.
-  SaveChecks checks;
+  orders::SaveChecks checks;
   checks.uniqueNumber = true;
   checks.saveOver = true;
   const BusyCursor busy;
-  *outcome = StoreOrder(order, opened_, checks);
+  *outcome = orders::StoreOrder(order, opened_, checks);
   return true;
 }
 

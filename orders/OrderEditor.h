@@ -39,12 +39,12 @@ class TForm3 : public QDialog,
 
   // OrderEditorLauncher: reset, fill and show modally.
   void OpenNewOrder() override;
-  void OpenOrder(const OrderIdentity& identity) override;
+  void OpenOrder(const orders::OrderIdentity& identity) override;
 
   // Reset and fill the window without showing it. PrepareExisting is false
   // (and has told the user) when the order is no longer stored.
   void PrepareNew();
-  bool PrepareExisting(const OrderIdentity& identity);
+  bool PrepareExisting(const orders::OrderIdentity& identity);
 
   EditMode Mode() const { return mode_; }
   bool Saved() const { return saved_; }
@@ -91,8 +91,8 @@ class TForm3 : public QDialog,
 
   void Reset(EditMode mode);
   void LimitFieldsToColumns();
-  void ShowOrder(const OrderData& order);
-  OrderData ReadOrder() const;
+  void ShowOrder(const orders::OrderData& order);
+  orders::OrderData ReadOrder() const;
   QList<OrderRow> ReadLines() const;
 
   void GridKeyUp();
@@ -110,7 +110,7 @@ class TForm3 : public QDialog,
   // Another workstation changed the opened order since it was loaded: reload
   // it, save over it, or go back to editing, as the user answers. True when
   // `outcome` now holds the save over's result.
-  bool ResolveChangedElsewhere(const OrderData& order, SaveOutcome* outcome);
+  bool ResolveChangedElsewhere(const orders::OrderData& order, orders::SaveOutcome* outcome);
   void ExportClicked();
   void PrintClicked();
   void OpenLookup();
@@ -154,6 +154,6 @@ class TForm3 : public QDialog,
   EditMode mode_ = EditMode::New;
   bool saved_ = false;
   int storedLines_ = 0;  // lines of the opened order in the database
-  std::optional<OrderIdentity> opened_;
+  std::optional<orders::OrderIdentity> opened_;
   QByteArray openedLines_;  // fingerprint of the opened order's lines as loaded
 };

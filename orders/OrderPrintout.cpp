@@ -27,10 +27,10 @@ void Head(Band& band, double y) {
 
 }  // namespace
 
-OrderPrintData MakeOrderPrintData(const OrderData& order, bool withoutCode,
-                                  const OrderRequisites& requisites) {
+OrderPrintData MakeOrderPrintData(const orders::OrderData& order, bool withoutCode,
+                                  const orders::OrderRequisites& requisites) {
   OrderPrintData d;
-  const OrderHeader& h = order.header;
+  const orders::OrderHeader& h = order.header;
   d.requisites = requisites;
   d.number = h.number;
   d.client = h.client;
@@ -79,7 +79,7 @@ void TForm16::SetDetailTexts(int index) {
 Band TForm16::TitleBand() const {
   Band b;
   b.height = 232;
-  const OrderRequisites& r = shown_.requisites;
+  const orders::OrderRequisites& r = shown_.requisites;
   b.Text(0, 0, kRight, 17, r.shop);
   b.Text(0, 19, kRight, 17, r.address);
   b.Text(0, 38, kRight, 17, r.phoneAndEmail);
@@ -128,7 +128,7 @@ Band TForm16::SummaryBand() const {
   return b;
 }
 
-void ShowOrderPrintout(const OrderData& order, bool withoutCode, QWidget* parent) {
-  TForm16 report(MakeOrderPrintData(order, withoutCode, ReadOrderRequisites()));
+void ShowOrderPrintout(const orders::OrderData& order, bool withoutCode, QWidget* parent) {
+  TForm16 report(MakeOrderPrintData(order, withoutCode, orders::ReadOrderRequisites()));
   report::ShowPreview(report, parent);
 }

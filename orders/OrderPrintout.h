@@ -19,7 +19,7 @@ struct OrderPrintLine {
 };
 
 struct OrderPrintData {
-  OrderRequisites requisites;
+  orders::OrderRequisites requisites;
   QString number;
   QString client;
   QString date;
@@ -32,8 +32,8 @@ struct OrderPrintData {
 // The print data of an order as the editor shows it: the lines from the first
 // down to the row before the first empty code cell; `withoutCode` is
 // "Друк без коду товару".
-OrderPrintData MakeOrderPrintData(const OrderData& order, bool withoutCode,
-                                  const OrderRequisites& requisites);
+OrderPrintData MakeOrderPrintData(const orders::OrderData& order, bool withoutCode,
+                                  const orders::OrderRequisites& requisites);
 
 class TForm16 : public report::BandedReport {
  public:
@@ -59,4 +59,4 @@ class TForm16 : public report::BandedReport {
 };
 
 // "Друк замовлення": the receipt's preview over `parent`.
-void ShowOrderPrintout(const OrderData& order, bool withoutCode, QWidget* parent);
+void ShowOrderPrintout(const orders::OrderData& order, bool withoutCode, QWidget* parent);

@@ -6,6 +6,8 @@
 #include "orders/OrderMath.h"
 #include "reports/SpreadsheetExport.h"
 
+namespace orders {
+
 using sheet::Cell;
 
 sheet::Sheet OrderSheet(const OrderData& order, bool discountApplied) {
@@ -89,3 +91,5 @@ sheet::Sheet OrderSheet(const OrderData& order, bool discountApplied) {
 QString ExportOrder(const OrderData& order, bool discountApplied, QWidget* parent) {
   return sheet::ShowSheet(OrderSheet(order, discountApplied), parent);
 }
+
+}  // namespace orders

@@ -12,6 +12,8 @@
 #include "app/OrderTurn.h"
 #include "app/TextLength.h"
 
+namespace orders {
+
 const QString kInsertOrderLineSql = QStringLiteral(
     "execute procedure PROCZAKAZLIST(-1,:Name_param1,:Name_param2,:Name_param3,:Name_param4,"
     ":Name_param5,:Name_param6,:Name_param7,:Name_param8,:Name_param9,:Name_param10,"
@@ -494,3 +496,5 @@ bool SaveOrder(const OrderData& order, const std::optional<OrderIdentity>& repla
   if (out.status != SaveStatus::Saved && error) *error = out.error;
   return out.status == SaveStatus::Saved;
 }
+
+}  // namespace orders

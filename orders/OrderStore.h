@@ -15,6 +15,8 @@
 #include "app/OrderLinks.h"
 #include "orders/OrderMath.h"
 
+namespace orders {
+
 // The order header as the editor's fields show it.
 struct OrderHeader {
   QString client;
@@ -161,3 +163,5 @@ bool SaveOrder(const OrderData& order, const std::optional<OrderIdentity>& repla
 // The text the user is shown when another workstation's saves kept this one
 // waiting too long.
 extern const QString kSaveBusyText;
+
+}  // namespace orders

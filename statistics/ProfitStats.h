@@ -7,8 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "reports/Spreadsheet.h"
-
 namespace statistics {
 
 // "Січень" ... "Грудень"; index 0 is January.
@@ -43,10 +41,5 @@ struct YearProfit {
   QList<double> profit = QList<double>(12, 0.0);  // losses keep their sign
 };
 QList<YearProfit> LoadYearProfit(int year, bool paidOnly);
-
-// The month's lines as a spreadsheet: title (month, year, filter), header,
-// one row per currency with its sums as numbers.
-sheet::Sheet ProfitSheet(const QString& month, const QString& year, const QString& filter,
-                         const QList<ProfitLine>& lines);
 
 }  // namespace statistics

@@ -20,6 +20,7 @@
 #include "app/Formats.h"
 #include "app/Seams.h"
 #include "reports/SpreadsheetExport.h"
+#include "statistics/ProfitSheet.h"
 #include "statistics/ProfitStats.h"
 #include "widgets/Controls.h"
 #include "widgets/ErrorHandler.h"

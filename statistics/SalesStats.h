@@ -1,6 +1,6 @@
 // Everything ever ordered in one currency (or within a period), totalled per
 // goods, per supplier or per client: the statements, the currencies to choose
-// from, the sorts, the chart's top lines and the spreadsheet of a view.
+// from, the sorts and the chart's top lines.
 #pragma once
 
 #include <QDate>
@@ -10,7 +10,6 @@
 #include <QVariant>
 
 #include "app/Database.h"
-#include "reports/Spreadsheet.h"
 
 namespace statistics {
 
@@ -98,10 +97,5 @@ QList<ChartBar> TopBySale(const QList<SalesRow>& rows, SalesView view, int count
 QString BarLabel(const SalesRow& row, SalesView view);
 
 QString ViewTitle(SalesView view);  // "По товару", ...
-
-// The view as a spreadsheet: title (view, currency, period), header, lines
-// with their numbers as numbers.
-sheet::Sheet SalesSheet(SalesView view, const QString& currency, const SalesPeriod& period,
-                        const QList<SalesRow>& rows);
 
 }  // namespace statistics

@@ -24,6 +24,7 @@
 #include "app/Formats.h"
 #include "app/Seams.h"
 #include "reports/SpreadsheetExport.h"
+#include "statistics/SalesSheet.h"
 #include "widgets/Controls.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/OffThreadWork.h"

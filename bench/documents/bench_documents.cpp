@@ -29,6 +29,8 @@
 #include "documents/ReceiptEditor.h"
 #include "widgets/ShownWrite.h"
 
+using namespace documents;
+
 namespace {
 
 // Median milliseconds of `runs` calls, after one call to warm the caches.

@@ -75,11 +75,11 @@ int main(int argc, char** argv) {
     journal.hide();
 
     for (int k = 0; k < 3; ++k) {
-      const DocumentTable& t = TableOf(DocumentKind(k));
+      const documents::DocumentTable& t = documents::TableOf(documents::DocumentKind(k));
       q.Select(QStringLiteral("select first 1 %1, upper(%2), upper(%3), count(*) from %4 "
                               "group by 1, 2, 3 order by 4 desc, 1 desc")
                    .arg(t.dateColumn, t.numberColumn, t.partyColumn, t.table));
-      const DocumentKey key{q.FieldValue(0).toDate(), q.FieldText(1), q.FieldText(2)};
+      const documents::DocumentKey key{q.FieldValue(0).toDate(), q.FieldText(1), q.FieldText(2)};
       q.Close();
       editors[k]->PrepareStored(key);
       auto* grid = editors[k]->findChild<QTableWidget*>(QStringLiteral("StringGrid1"));

@@ -18,10 +18,10 @@
 
 namespace {
 
-OrderData BigOrder(int lines) {
+orders::OrderData BigOrder(int lines) {
   shop::Random r(1);
   const shop::Catalogue c = shop::MakeCatalogue(r, QDate(2026, 12, 13), 5000, 50);
-  OrderData o;
+  orders::OrderData o;
   o.header.number = QStringLiteral("93152");
   o.header.client = QString::fromStdString("ТОВ «Автосервіс Поділля»");
   o.header.orderDate = QDate(2026, 12, 13);
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath("order.pdf");
   const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
-  const OrderData order = BigOrder(998);
+  const orders::OrderData order = BigOrder(998);
   const OrderPrintData data =
       MakeOrderPrintData(order, false,
                          {"Автомагазин «Орвела»", "м. Вінниця, вул. Соборна, 1",

@@ -29,6 +29,8 @@
 #include "orders/OrderStore.h"
 #include "widgets/ShownWrite.h"
 
+using namespace orders;
+
 namespace {
 
 // A 999-line order whose goods names are new to the list (tagged by `tag`), with

@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
         "select first 1 ZDATE, CLIENT, ZSOSTJANIE, OSOSTJANIE, NUMZAKAZ, count(*) from ZAKAZLIST "
         "where ZDATE = (select max(ZDATE) from ZAKAZLIST) "
         "group by ZDATE, CLIENT, ZSOSTJANIE, OSOSTJANIE, NUMZAKAZ order by 6 desc"));
-    const OrderIdentity id{ParseDate(q.FieldText(0)), q.FieldText(1), q.FieldText(2),
-                           q.FieldText(3), q.FieldText(4)};
+    const orders::OrderIdentity id{ParseDate(q.FieldText(0)), q.FieldText(1), q.FieldText(2),
+                                   q.FieldText(3), q.FieldText(4)};
     q.Close();
     TForm3 editor(nullptr);
     editor.PrepareExisting(id);

@@ -400,7 +400,7 @@ class SchemaTest : public QObject {
       // No database open: nothing runs, nothing is marked.
       DataModule closed;
       SetDataModule(&closed);
-      RunOneTimeScripts();
+      startup::RunOneTimeScripts();
       for (const char* s : {"ClientsAuto", "Complekt", "ColumnTypes", "CurrencyIndex",
                             "JournalHeads", "OrderNumbers", "HeadsBatch"})
         QCOMPARE(ReadSetting(s), QString());
@@ -409,12 +409,12 @@ class SchemaTest : public QObject {
     TestDatabase t(folder.path());
     // A missing file leaves its key empty, so that it runs once it is there.
     QVERIFY(QFile::remove(folder.file("ColumnTypes.sql")));
-    RunOneTimeScripts();
+    startup::RunOneTimeScripts();
     QCOMPARE(ReadSetting("ClientsAuto"), QString("1"));
     QCOMPARE(ReadSetting("Complekt"), QString("1"));
     QCOMPARE(ReadSetting("ColumnTypes"), QString());
     CopyScripts(folder);
-    RunOneTimeScripts();
+    startup::RunOneTimeScripts();
     QCOMPARE(ReadSetting("ColumnTypes"), QString("1"));
 
     // A script that fails with its work missing stays to be run; a done one is
@@ -429,7 +429,7 @@ class SchemaTest : public QObject {
     QVERIFY(again.open(QIODevice::WriteOnly | QIODevice::Truncate));
     again.write("insert into NO_SUCH_TABLE values (1);\n");
     again.close();
-    RunOneTimeScripts();
+    startup::RunOneTimeScripts();
     QCOMPARE(ReadSetting("Complekt"), QString());
     QCOMPARE(ReadSetting("ClientsAuto"), QString("1"));
   }
@@ -471,7 +471,7 @@ class SchemaTest : public QObject {
     CopyScripts(folder);
     TestDatabase t(folder.path());
     if (!undo.isEmpty()) Execute(t.db(), undo);
-    for (const QString& other : OneTimeScripts())
+    for (const QString& other : startup::OneTimeScripts())
       if (other != key) WriteSetting(other, "1");
     DataModule other;
     if (holder) {
@@ -494,7 +494,7 @@ class SchemaTest : public QObject {
       bad.write("insert into NO_SUCH_TABLE values (1);\n");
     }
     QVERIFY(!RunScriptFile(key + ".sql"));  // the failure the start meets
-    RunOneTimeScripts();
+    startup::RunOneTimeScripts();
     QFETCH(bool, marked);
     QCOMPARE(ReadSetting(key), marked ? QString("1") : QString());
     if (holder) {

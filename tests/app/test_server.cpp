@@ -125,7 +125,7 @@ class ServerTest : public QObject {
     WriteSetting("NetMode", "Server");
     WriteSetting("DBUser", "sysdba");
     WriteSetting("DBPassword", password);
-    ResolveDatabaseLocation();
+    startup::ResolveDatabaseLocation();
     const QString database = QDir::toNativeSeparators(QDir::currentPath() + "/bd.fdb");
     QCOMPARE(ReadSetting("Path"), "localhost:" + database);
     const QString computer = LocalComputerName();
@@ -156,7 +156,7 @@ class ServerTest : public QObject {
       WriteClientSetting("Path", "localhost:" + database);
     }
     WriteSetting("NetMode", "Client");
-    ResolveDatabaseLocation();
+    startup::ResolveDatabaseLocation();
     const QString path = ReadSetting("Path");
     QCOMPARE(path, ReadClientSetting("Path"));
 

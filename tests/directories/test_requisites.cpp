@@ -60,7 +60,7 @@ class RequisitesTest : public QObject {
     f.Type(second);
     f.Save();
     QCOMPARE(f.Table(), QList<QStringList>{second});
-    QCOMPARE(LoadRequisites().shop, QString("Нова назва"));
+    QCOMPARE(references::LoadRequisites().shop, QString("Нова назва"));
   }
 
   void extraRowsGoToo() {

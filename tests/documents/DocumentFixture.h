@@ -25,40 +25,43 @@ struct DocumentDatabase {
 
   // A header of the kind with its date, number and key party; the other
   // fields filled with plain texts.
-  static DocumentHeader Header(DocumentKind kind, const QDate& date, const QString& number,
-                               const QString& party) {
-    DocumentHeader h;
-    for (const QString& column : TableOf(kind).headerColumns) h[column] = column.toLower();
-    const DocumentTable& t = TableOf(kind);
+  static documents::DocumentHeader Header(documents::DocumentKind kind, const QDate& date,
+                                          const QString& number, const QString& party) {
+    documents::DocumentHeader h;
+    for (const QString& column : documents::TableOf(kind).headerColumns)
+      h[column] = column.toLower();
+    const documents::DocumentTable& t = documents::TableOf(kind);
     h[t.dateColumn] = date;
     h[t.numberColumn] = number;
     h[t.partyColumn] = party;
-    if (kind == DocumentKind::Invoice) h["DATESPLATA"] = date.addDays(3);
-    if (kind == DocumentKind::DeliveryNote) h["DOVDATE"] = date;
+    if (kind == documents::DocumentKind::Invoice) h["DATESPLATA"] = date.addDays(3);
+    if (kind == documents::DocumentKind::DeliveryNote) h["DOVDATE"] = date;
     return h;
   }
 
-  static QList<DocumentLine> LinesOf(const QStringList& names, const QString& sum = "10") {
-    QList<DocumentLine> lines;
-    for (const QString& n : names) lines << DocumentLine{n, "K-" + n, "шт", "1", sum, sum, {}};
+  static QList<documents::DocumentLine> LinesOf(const QStringList& names,
+                                                const QString& sum = "10") {
+    QList<documents::DocumentLine> lines;
+    for (const QString& n : names)
+      lines << documents::DocumentLine{n, "K-" + n, "шт", "1", sum, sum, {}};
     return lines;
   }
 
   // Stores a new document; the test fails when it is not stored.
-  static void Store(DocumentKind kind, const QDate& date, const QString& number,
+  static void Store(documents::DocumentKind kind, const QDate& date, const QString& number,
                     const QString& party, const QStringList& names, const QString& sum = "10") {
     QString error;
-    QCOMPARE(SaveDocument(kind, Header(kind, date, number, party), LinesOf(names, sum),
-                          std::nullopt, &error),
-             SaveResult::Saved);
+    QCOMPARE(documents::SaveDocument(kind, Header(kind, date, number, party), LinesOf(names, sum),
+                                     std::nullopt, &error),
+             documents::SaveResult::Saved);
   }
 
   // One line row written as it stands, past every check (as older versions
   // wrote them, each spelling of a key on its own).
-  void RawRow(DocumentKind kind, const QDate& date, const QString& number, const QString& party,
-              const QString& name, double sum, qint64 line = 1) {
-    const DocumentTable& d = TableOf(kind);
-    const DocumentHeader h = Header(kind, date, number, party);
+  void RawRow(documents::DocumentKind kind, const QDate& date, const QString& number,
+              const QString& party, const QString& name, double sum, qint64 line = 1) {
+    const documents::DocumentTable& d = documents::TableOf(kind);
+    const documents::DocumentHeader h = Header(kind, date, number, party);
     QList<DbValue> v;
     for (const QString& column : d.headerColumns) v << h.value(column);
     v << line << name << "K"
@@ -68,7 +71,7 @@ struct DocumentDatabase {
 
   // A trigger that refuses to delete any row of the kind, as the database
   // refuses a delete.
-  void RefuseDeletes(DocumentKind kind) {
+  void RefuseDeletes(documents::DocumentKind kind) {
     DbScript(t.db().IBDatabase1)
         .Run(QString("CREATE EXCEPTION DELETE_REFUSED 'Видалення відхилено';\n"
                      "SET TERM ^ ;\n"
@@ -76,12 +79,12 @@ struct DocumentDatabase {
                      "  EXCEPTION DELETE_REFUSED;\n"
                      "END^\n"
                      "SET TERM ; ^\n")
-                 .arg(TableOf(kind).table));
+                 .arg(documents::TableOf(kind).table));
   }
 
   // "date|number|party|line|name" of every row of the kind, by ID.
-  QStringList StoredRows(DocumentKind kind) {
-    const DocumentTable& d = TableOf(kind);
+  QStringList StoredRows(documents::DocumentKind kind) {
+    const documents::DocumentTable& d = documents::TableOf(kind);
     QStringList out;
     for (const QStringList& r :
          Rows(t.db().IBQuery1, QString("select %1, %2, %3, LINENUM, ZNAMES, ID from %4 order by ID")

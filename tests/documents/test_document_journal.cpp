@@ -26,8 +26,8 @@ const QString nb = QString(QChar(0xA0));
 class FakeEditor : public DocumentEditorLauncher {
  public:
   void OpenNewDocument() override {}
-  void OpenStoredDocument(const DocumentKey& key) override { opened << key; }
-  QList<DocumentKey> opened;
+  void OpenStoredDocument(const documents::DocumentKey& key) override { opened << key; }
+  QList<documents::DocumentKey> opened;
 };
 
 struct Fixture : DocumentDatabase {
@@ -43,7 +43,7 @@ struct Fixture : DocumentDatabase {
   Fixture() {
     w.SetEditors(&editors[0], &editors[1], &editors[2]);
     for (int k = 0; k < 3; ++k) {
-      const auto kind = DocumentKind(k);
+      const auto kind = documents::DocumentKind(k);
       Store(kind, QDate(2026, 5, 1), "1", "Петренко Іван", {"Фільтр", "Свічка"}, "100");
       Store(kind, may14, "2", "ТОВ Альфа", {"Ремінь"}, "1234,5");
       Store(kind, QDate(2026, 4, 30), "3", "Коваль Олена", {"Колодки"});
@@ -107,16 +107,19 @@ class DocumentJournalTest : public QObject {
   // and nothing of another payer's document with the same number.
   void oneRowPerKey() {
     Fixture f;
-    f.RawRow(DocumentKind::Invoice, may14, "2", "тов альфа", "Фільтр", 10, 2);
-    f.Store(DocumentKind::Invoice, may14, "2", "Коваль Олена", {"Свічка"});
+    f.RawRow(documents::DocumentKind::Invoice, may14, "2", "тов альфа", "Фільтр", 10, 2);
+    f.Store(documents::DocumentKind::Invoice, may14, "2", "Коваль Олена", {"Свічка"});
     f.w.Prepare();
     QCOMPARE(f.lists[0]->topLevelItemCount(), 3);
     QVERIFY(SelectRow(f.lists[0], 2, "ТОВ Альфа"));
     QCOMPARE(f.Row(0, f.lists[0]->indexOfTopLevelItem(f.lists[0]->currentItem()))[3],
              "1" + nb + "244,50");
     f.Button("SpeedButton2")->click();
-    QCOMPARE(f.editors[0].opened, QList<DocumentKey>({MakeKey(may14, "2", "ТОВ АЛЬФА")}));
-    QCOMPARE(LoadDocument(DocumentKind::Invoice, f.editors[0].opened[0]).lines.size(), 2);
+    QCOMPARE(f.editors[0].opened,
+             QList<documents::DocumentKey>({documents::MakeKey(may14, "2", "ТОВ АЛЬФА")}));
+    QCOMPARE(documents::LoadDocument(documents::DocumentKind::Invoice, f.editors[0].opened[0])
+                 .lines.size(),
+             2);
     // A double click opens it too.
     emit f.lists[0]->itemDoubleClicked(f.lists[0]->currentItem(), 0);
     QCOMPARE(f.editors[0].opened.size(), 2);
@@ -125,8 +128,10 @@ class DocumentJournalTest : public QObject {
     f.Button("SpeedButton6")->click();
     QCOMPARE(ShownTexts(), QStringList({"Видалити рахунок №2?"}));
     QCOMPARE(ListTexts(f.lists[0], 2), QStringList({"Петренко Іван", "Коваль Олена"}));
-    QVERIFY(!DocumentExists(DocumentKind::Invoice, MakeKey(may14, "2", "тов альфа")));
-    QVERIFY(DocumentExists(DocumentKind::Invoice, MakeKey(may14, "2", "Коваль Олена")));
+    QVERIFY(!documents::DocumentExists(documents::DocumentKind::Invoice,
+                                       documents::MakeKey(may14, "2", "тов альфа")));
+    QVERIFY(documents::DocumentExists(documents::DocumentKind::Invoice,
+                                      documents::MakeKey(may14, "2", "Коваль Олена")));
   }
 
   void deleteAsksFirst() {
@@ -143,8 +148,8 @@ class DocumentJournalTest : public QObject {
     f.Button("SpeedButton6")->click();
     QCOMPARE(ShownTexts(), QStringList({"Видалити накладну №1?"}));
     QCOMPARE(f.lists[1]->topLevelItemCount(), 2);
-    QVERIFY(DocumentExists(DocumentKind::DeliveryNote,
-                           MakeKey(QDate(2026, 5, 1), "1", "Петренко Іван")));
+    QVERIFY(documents::DocumentExists(documents::DocumentKind::DeliveryNote,
+                                      documents::MakeKey(QDate(2026, 5, 1), "1", "Петренко Іван")));
     f.pages->setCurrentIndex(2);
     QVERIFY(SelectRow(f.lists[2], 1, "2"));
     fake::QueueAnswer(MsgYes);
@@ -167,7 +172,7 @@ class DocumentJournalTest : public QObject {
   // A refused delete: the journal shows the database's reason and keeps the row.
   void refusedDeleteKeepsTheRow() {
     Fixture f;
-    f.RefuseDeletes(DocumentKind::Invoice);
+    f.RefuseDeletes(documents::DocumentKind::Invoice);
     f.w.Prepare();
     QVERIFY(SelectRow(f.lists[0], 1, "2"));
     fake::QueueAnswer(MsgYes);
@@ -178,7 +183,8 @@ class DocumentJournalTest : public QObject {
     QCOMPARE(shown[1].caption, QString("Помилка"));
     QVERIFY2(shown[1].text.contains("Видалення відхилено"), qPrintable(shown[1].text));
     QCOMPARE(ListTexts(f.lists[0], 1), QStringList({"1", "2"}));
-    QVERIFY(DocumentExists(DocumentKind::Invoice, MakeKey(may14, "2", "ТОВ Альфа")));
+    QVERIFY(documents::DocumentExists(documents::DocumentKind::Invoice,
+                                      documents::MakeKey(may14, "2", "ТОВ Альфа")));
   }
 
   void total() {

@@ -11,7 +11,9 @@
 #include "tests/support/TestSupport.h"
 #include "widgets/Dialogs.h"
 
-Q_DECLARE_METATYPE(DocumentKind)
+Q_DECLARE_METATYPE(documents::DocumentKind)
+
+using namespace documents;
 
 namespace {
 

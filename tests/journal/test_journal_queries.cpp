@@ -129,7 +129,8 @@ class JournalQueriesTest : public QObject {
     for (int i = 0; i < 3000; ++i)
       rows << Row(QDate(2025, 1, 1).addDays(random.bounded(400)).toString("dd.MM.yyyy"),
                   clients[random.bounded(clients.size())], debts[random.bounded(debts.size())],
-                  PaymentStates()[random.bounded(2)], OrderStates()[random.bounded(4)]);
+                  orders::PaymentStates()[random.bounded(2)],
+                  orders::OrderStates()[random.bounded(4)]);
     QList<SortKey> keys;
     for (const JournalRow& r : rows) keys << MakeKey(k, r[SortColumn(k)]);
     const QList<int> expected = SortKeys(k, keys);
@@ -250,7 +251,7 @@ class JournalQueriesTest : public QObject {
   void keepEqual() { QCOMPARE(KeepEqual({"a", "b", "a", "A"}, "a"), (QList<int>{0, 2})); }
 
   void rowIdentity() {
-    const OrderIdentity id =
+    const orders::OrderIdentity id =
         RowIdentity({"07.03.2026", "Іван", "150", "0", "Грн.", "Борг", "Прийняте", "12"});
     QCOMPARE(id.date, QDate(2026, 3, 7));
     QCOMPARE(id.client, QString("Іван"));

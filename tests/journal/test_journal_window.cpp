@@ -165,9 +165,9 @@ void Select(TForm1& w, const QString& number) {
 
 struct FakeEditor : OrderEditorLauncher {
   int created = 0;
-  QList<OrderIdentity> opened;
+  QList<orders::OrderIdentity> opened;
   void OpenNewOrder() override { ++created; }
-  void OpenOrder(const OrderIdentity& id) override { opened << id; }
+  void OpenOrder(const orders::OrderIdentity& id) override { opened << id; }
 };
 
 struct FakeProfit : ProfitStatisticsLauncher {

@@ -501,7 +501,7 @@ class OrderEditorTest : public QObject {
     QVERIFY(f.editor.Saved());
     const QList<QStringList> before = f.Lines();
 
-    const OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
+    const orders::OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
     f.editor.PrepareExisting(id);
     for (int r = 0; r < 600; ++r)
       f.Line(r, QString("K%1").arg(r + 1), QString("Назва %1").arg(r + 1), "1", "1", "2");
@@ -534,7 +534,7 @@ class OrderEditorTest : public QObject {
     fake::QueueAnswer(MsgYes);
     f.SpeedButton2->click();
 
-    const OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
+    const orders::OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
     f.editor.PrepareExisting(id);
     QCOMPARE(f.editor.windowTitle(), QString("Змінити замовлення"));
     QCOMPARE(f.editor.Mode(), EditMode::Change);
@@ -570,7 +570,7 @@ class OrderEditorTest : public QObject {
     QVERIFY(!f.editor.isVisible());
     QCOMPARE(f.editor.result(), int(QDialog::Accepted));
 
-    const OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
+    const orders::OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
     QTimer::singleShot(0, &f.editor, [&f] {
       QCOMPARE(f.Cell(0, kColCode), QString("A1"));
       fake::QueueAnswer(MsgYes);  // "Не зберігати замовлення?"
@@ -634,7 +634,7 @@ class OrderEditorTest : public QObject {
   // the user is told, the journal refills, and no empty editor opens.
   void orderDeletedElsewhere() {
     Fixture f;
-    const OrderIdentity gone{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "7"};
+    const orders::OrderIdentity gone{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "7"};
     f.editor.OpenOrder(gone);
     QVERIFY(!f.editor.isVisible());
     const auto shown = fake::TakeMessages();
@@ -651,12 +651,12 @@ class OrderEditorTest : public QObject {
     Fixture f;
     f.editor.PrepareNew();
     QCOMPARE(f.Edit2->text(), QString("1"));
-    OrderData other;
+    orders::OrderData other;
     other.header = {"Коваль Олена",     "Борг",     "0", "0", "Грн.", QDate(2026, 5, 14),
                     QDate(2026, 5, 14), "Прийняте", "0", "1"};
     other.rows << OrderRow{"Z9", "Чуже", "Bosch", "", "1", "1", "2", "1", "2", "1", "Омега", " "};
     QString error;
-    QVERIFY2(SaveOrder(other, std::nullopt, &error), qPrintable(error));
+    QVERIFY2(orders::SaveOrder(other, std::nullopt, &error), qPrintable(error));
 
     f.ComboBox5->setEditText("Петренко Іван");
     f.Line(0, "A1", "Фільтр", "2", "100", "150");
@@ -703,7 +703,7 @@ class OrderEditorTest : public QObject {
     fake::QueueAnswer(MsgYes);
     f.SpeedButton2->click();
     QVERIFY(f.editor.Saved());
-    const OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
+    const orders::OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
     QVERIFY(f.editor.PrepareExisting(id));
     fake::TakeMessages();
     f.journal.reloads = 0;
@@ -783,7 +783,7 @@ class OrderEditorTest : public QObject {
     fake::QueueAnswer(MsgYes);
     f.SpeedButton2->click();
     QVERIFY(f.editor.Saved());
-    const OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
+    const orders::OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
     QVERIFY(f.editor.PrepareExisting(id));
     f.Show();
     fake::TakeMessages();
@@ -821,7 +821,7 @@ class OrderEditorTest : public QObject {
     f.Line(0, "A1", "Фільтр", "2", "100", "150");
     fake::QueueAnswer(MsgYes);
     f.SpeedButton2->click();
-    const OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
+    const orders::OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
     QVERIFY(f.editor.PrepareExisting(id));
     f.Show();
     fake::TakeMessages();
@@ -852,7 +852,7 @@ class OrderEditorTest : public QObject {
     f.Line(0, "A1", "Фільтр", "2", "100", "150");
     fake::QueueAnswer(MsgYes);
     f.SpeedButton2->click();
-    const OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
+    const orders::OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
     f.Show();
     QVERIFY(f.editor.PrepareExisting(id));
     fake::TakeMessages();
@@ -875,16 +875,16 @@ class OrderEditorTest : public QObject {
     Fixture f;
     f.editor.PrepareNew();
     f.ComboBox5->setEditText("Петренко Іван");
-    OrderData order;
+    orders::OrderData order;
     order.header = {"Петренко Іван",    "Борг",     "0", "0", "Грн.", QDate(2026, 5, 14),
                     QDate(2026, 5, 14), "Прийняте", "0", "1"};
     for (int i = 0; i < 1000; ++i)
       order.rows << OrderRow{
           QString("K%1").arg(i), "Назва", "Bosch", "", "1", "1", "2", "1", "2", "1", "Омега", " "};
     QString error;
-    QVERIFY2(SaveOrder(order, std::nullopt, &error), qPrintable(error));
+    QVERIFY2(orders::SaveOrder(order, std::nullopt, &error), qPrintable(error));
 
-    const OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
+    const orders::OrderIdentity id{QDate(2026, 5, 14), "Петренко Іван", "Прийняте", "Борг", "1"};
     QVERIFY(f.editor.PrepareExisting(id));
     auto shown = ShownTexts();
     QCOMPARE(shown.size(), 1);

@@ -35,8 +35,8 @@ OrderRow Row(const QString& code, const QString& name, const QString& brand, con
   return r;
 }
 
-OrderData Order(QList<OrderRow> rows) {
-  OrderData o;
+orders::OrderData Order(QList<OrderRow> rows) {
+  orders::OrderData o;
   o.header.number = "17";
   o.header.client = "Петренко Іван";
   o.header.orderDate = QDate(2026, 5, 14);
@@ -47,8 +47,8 @@ OrderData Order(QList<OrderRow> rows) {
   return o;
 }
 
-const OrderRequisites kShop{"Автомагазин «Орвела»", "м. Вінниця, вул. Соборна, 1",
-                            "0671234567,shop@orvela.ua", "0671234567,@orvela"};
+const orders::OrderRequisites kShop{"Автомагазин «Орвела»", "м. Вінниця, вул. Соборна, 1",
+                                    "0671234567,shop@orvela.ua", "0671234567,@orvela"};
 
 QString Pdf(const QTemporaryDir& dir, const OrderPrintData& data, const QString& name) {
   TForm16 receipt(data);
@@ -93,10 +93,11 @@ class OrderPrintoutTest : public QObject {
   }
   void printData() {
     QFETCH(bool, withoutCode);
-    const OrderData o = Order({Row("0451103316", "Фільтр масляний", "Bosch", "2", "12,5", "25"),
-                               Row("X2", "Свічка", "NGK", "1,5", "1000", "1500,00"),
-                               Row("", "за пропуском", "", "1", "1", "1"),
-                               Row("X3", "Нижче пропуску", "", "1", "1", "1")});
+    const orders::OrderData o =
+        Order({Row("0451103316", "Фільтр масляний", "Bosch", "2", "12,5", "25"),
+               Row("X2", "Свічка", "NGK", "1,5", "1000", "1500,00"),
+               Row("", "за пропуском", "", "1", "1", "1"),
+               Row("X3", "Нижче пропуску", "", "1", "1", "1")});
     const OrderPrintData d = MakeOrderPrintData(o, withoutCode, kShop);
     QCOMPARE(d.lines.size(), 2);  // nothing below the first empty code
     QTEST(d.lines[0].description, "description");
@@ -115,12 +116,12 @@ class OrderPrintoutTest : public QObject {
   void requisites() {
     TestFolder folder;
     TestDatabase t(folder.path());
-    const OrderRequisites none = ReadOrderRequisites();
+    const orders::OrderRequisites none = orders::ReadOrderRequisites();
     QVERIFY(none.shop.isEmpty() && none.address.isEmpty() && none.phoneAndEmail.isEmpty() &&
             none.messengers.isEmpty());
     Execute(t.db(), ProcedureCall("PROCREKVIZITI", 6),
             {"Орвела", "Вінниця", "067", "shop@orvela.ua", "", "@orvela"});
-    const OrderRequisites r = ReadOrderRequisites();
+    const orders::OrderRequisites r = orders::ReadOrderRequisites();
     QCOMPARE(r.shop, QString("Орвела"));
     QCOMPARE(r.address, QString("Вінниця"));
     QCOMPARE(r.phoneAndEmail, QString("067,shop@orvela.ua"));
@@ -130,8 +131,9 @@ class OrderPrintoutTest : public QObject {
   // The first page on paper, top to bottom, as the receipt's table lays it out.
   void firstPage() {
     QTemporaryDir dir;
-    const OrderData o = Order({Row("0451103316", "Фільтр масляний", "Bosch", "2", "12,5", "25"),
-                               Row("X2", "Свічка запалювання", "NGK", "4", "100", "400")});
+    const orders::OrderData o =
+        Order({Row("0451103316", "Фільтр масляний", "Bosch", "2", "12,5", "25"),
+               Row("X2", "Свічка запалювання", "NGK", "4", "100", "400")});
     const QString path = Pdf(dir, MakeOrderPrintData(o, false, kShop), "receipt.pdf");
     const QStringList pages = PdfPages(path);
     QCOMPARE(pages.size(), 1);
@@ -171,7 +173,7 @@ class OrderPrintoutTest : public QObject {
 
   void noLinesStillPrintsTitleAndTotal() {
     QTemporaryDir dir;
-    const OrderData o = Order({Row("", "Без коду", "", "1", "5", "5")});
+    const orders::OrderData o = Order({Row("", "Без коду", "", "1", "5", "5")});
     const OrderPrintData d = MakeOrderPrintData(o, false, {});
     QVERIFY(d.lines.isEmpty());
     QCOMPARE(d.total, QString("0,00 Грн."));
@@ -251,7 +253,7 @@ class OrderPrintoutTest : public QObject {
   // Printing goes through the print dialog's answer; cancelling it prints nothing.
   void printThroughTheDialog() {
     QTemporaryDir dir;
-    const OrderData o = Order({Row("A1", "Фільтр", "Bosch", "2", "12,5", "25")});
+    const orders::OrderData o = Order({Row("A1", "Фільтр", "Bosch", "2", "12,5", "25")});
     TForm16 receipt(MakeOrderPrintData(o, false, kShop));
     report::PrintPreviewWindow preview;
     QVERIFY(preview.Prepare(receipt));

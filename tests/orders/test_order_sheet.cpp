@@ -35,8 +35,8 @@ OrderRow Line(const QString& code, const QString& sale, const QString& profit) {
           "терміново"};
 }
 
-OrderData Order(QList<OrderRow> rows) {
-  OrderData o;
+orders::OrderData Order(QList<OrderRow> rows) {
+  orders::OrderData o;
   o.header = {"Петренко Іван",
               "Борг",
               "100",
@@ -51,8 +51,8 @@ OrderData Order(QList<OrderRow> rows) {
   return o;
 }
 
-QJsonObject Written(const OrderData& order, bool discountApplied, const QString& path) {
-  if (!sheet::WriteSheet(OrderSheet(order, discountApplied), path)) return {};
+QJsonObject Written(const orders::OrderData& order, bool discountApplied, const QString& path) {
+  if (!sheet::WriteSheet(orders::OrderSheet(order, discountApplied), path)) return {};
   return ReadXlsx(path);
 }
 
@@ -133,9 +133,9 @@ class OrderSheetTest : public QObject {
     QFETCH(QString, discount);
     QFETCH(bool, applied);
     QFETCH(QString, text);
-    OrderData o = Order({});
+    orders::OrderData o = Order({});
     o.header.discount = discount;
-    const sheet::Sheet s = OrderSheet(o, applied);
+    const sheet::Sheet s = orders::OrderSheet(o, applied);
     QCOMPARE(s.row(3).value(4).text, text);
   }
 
@@ -143,9 +143,9 @@ class OrderSheetTest : public QObject {
   // the sum of the sale sums it shows: a code of one blank is a line (as in
   // the editor), an empty code ends them.
   void linesAreTheCountedOnes() {
-    const OrderData o = Order({Line("A1", "100,00", "1"), Line(" ", "20,00", "1"),
-                               Line("", "3,00", "1"), Line("B2", "4,00", "1")});
-    const sheet::Sheet s = OrderSheet(o, false);
+    const orders::OrderData o = Order({Line("A1", "100,00", "1"), Line(" ", "20,00", "1"),
+                                       Line("", "3,00", "1"), Line("B2", "4,00", "1")});
+    const sheet::Sheet s = orders::OrderSheet(o, false);
     QCOMPARE(s.rowCount, 5 + 2);
     double shown = 0;
     for (int r = 5; r < s.rowCount; ++r) shown += s.row(r).value(kColSaleSum).number;

@@ -10,6 +10,8 @@
 #include "orders/OrderStore.h"
 #include "tests/support/TestSupport.h"
 
+using namespace orders;
+
 namespace {
 
 OrderRow Line(const QString& code, const QString& name, const QString& brand = "Bosch",
@@ -63,7 +65,7 @@ QList<QStringList> Snapshot(DataModule& db) {
 
 }  // namespace
 
-Q_DECLARE_METATYPE(OrderData)
+Q_DECLARE_METATYPE(orders::OrderData)
 
 class OrderStoreTest : public QObject {
   Q_OBJECT

@@ -26,6 +26,8 @@
 #include "orders/OrderStore.h"
 #include "tests/support/TestSupport.h"
 
+using namespace orders;
+
 namespace {
 
 constexpr int kNewOrders = 500;

@@ -32,7 +32,7 @@ const QDate kToday(2026, 3, 9);
 struct FakeEditor : OrderEditorLauncher {
   int opened = 0;
   void OpenNewOrder() override { ++opened; }
-  void OpenOrder(const OrderIdentity&) override { ++opened; }
+  void OpenOrder(const orders::OrderIdentity&) override { ++opened; }
 };
 
 struct FakeProfit : ProfitStatisticsLauncher {

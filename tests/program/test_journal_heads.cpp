@@ -88,9 +88,9 @@ QPair<QString, DbValue> RandomChange(Random& r) {
 }
 
 // An order as the editor saves it, with one to four lines.
-OrderData RandomOrder(Random& r) {
-  OrderData o;
-  OrderHeader& h = o.header;
+orders::OrderData RandomOrder(Random& r) {
+  orders::OrderData o;
+  orders::OrderHeader& h = o.header;
   h.client = kClients[r.Below(3)];
   h.paymentState = kPaymentStates[r.Below(2)];
   h.prepayment = "0";
@@ -123,7 +123,7 @@ OrderData RandomOrder(Random& r) {
   return o;
 }
 
-OrderIdentity IdentityOf(const OrderHeader& h) {
+orders::OrderIdentity IdentityOf(const orders::OrderHeader& h) {
   return {h.orderDate, h.client, h.orderState, h.paymentState, h.number};
 }
 
@@ -277,15 +277,16 @@ class TestJournalHeads : public QObject {
         ++(commit ? plain : rolledBack);
       } else if (kind < 85) {
         // The editor's save: a new order, or one moved to a new identity.
-        OrderData order = RandomOrder(r);
-        std::optional<OrderIdentity> replaced;
+        orders::OrderData order = RandomOrder(r);
+        std::optional<orders::OrderIdentity> replaced;
         if (r.Chance(0.5)) replaced = IdentityOf(RandomOrder(r).header);
         QString error;
-        QVERIFY2(SaveOrder(order, replaced, &error), qPrintable(error));
+        QVERIFY2(orders::SaveOrder(order, replaced, &error), qPrintable(error));
         ++saves;
       } else {
         // The journal's delete of one order.
-        Execute(db, kDeleteOrderSql, IdentityValues(IdentityOf(RandomOrder(r).header)));
+        Execute(db, orders::kDeleteOrderSql,
+                orders::IdentityValues(IdentityOf(RandomOrder(r).header)));
       }
       if (step % 60 == 0) {
         QVERIFY2(CompareEveryList(db) > 0, "a list from the heads differs from the lines");
@@ -306,8 +307,8 @@ class TestJournalHeads : public QObject {
     TestFolder folder;
     TestDatabase t(folder.path());
     DataModule& db = t.db();
-    OrderData order;
-    OrderHeader& h = order.header;
+    orders::OrderData order;
+    orders::OrderHeader& h = order.header;
     h.client = "Іван Петренко";
     h.paymentState = "Борг";
     h.prepayment = "0";
@@ -338,13 +339,14 @@ class TestJournalHeads : public QObject {
                              ""};
     // Lines already in both orders' heads before the save.
     auto plainLines = [&](int number, int count) {
-      OrderHeader plain = h;
+      orders::OrderHeader plain = h;
       plain.number = QString::number(number);
       QString error;
       QVERIFY2(RunInTransaction(
                    [&](DbQuery& q) {
                      for (int i = 0; i < count; ++i)
-                       q.Exec(kInsertOrderLineSql, OrderLineValues(plain, order.rows[i]));
+                       q.Exec(orders::kInsertOrderLineSql,
+                              orders::OrderLineValues(plain, order.rows[i]));
                    },
                    &error),
                qPrintable(error));
@@ -353,7 +355,7 @@ class TestJournalHeads : public QObject {
     plainLines(2, 3);
     h.number = "1";
     QString error;
-    QVERIFY2(SaveOrder(order, std::nullopt, &error), qPrintable(error));
+    QVERIFY2(orders::SaveOrder(order, std::nullopt, &error), qPrintable(error));
     plainLines(2, int(order.rows.size()));
 
     auto heads = [&](const char* table, const char* columns, int number) {

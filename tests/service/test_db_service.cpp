@@ -330,7 +330,7 @@ class DbServiceTest : public QObject {
     Shop shop;
     AddClient(shop.db(), "Старий");
     QFile::copy(TemplateArchive(), shop.folder.file("backup.zip"));
-    for (const QString& key : OneTimeScripts()) WriteSetting(key, "1");
+    for (const QString& key : startup::OneTimeScripts()) WriteSetting(key, "1");
     DatabaseCommands commands(nullptr);
     bool ended = false;
     commands.SetEndProgram([&] { ended = true; });
@@ -349,8 +349,8 @@ class DbServiceTest : public QObject {
     QVERIFY(ended);
     QCOMPARE(Clients(shop.db()), QStringList());
     QCOMPARE(ClientsInArchive(dbservice::SafetyArchive(kNow)), QStringList{"Старий"});
-    QVERIFY(OneTimeScripts().contains("JournalHeads"));
-    for (const QString& key : OneTimeScripts()) QCOMPARE(ReadSetting(key), QString());
+    QVERIFY(startup::OneTimeScripts().contains("JournalHeads"));
+    for (const QString& key : startup::OneTimeScripts()) QCOMPARE(ReadSetting(key), QString());
   }
 
   // At the user level every service command refuses and changes nothing.
