@@ -98,11 +98,8 @@ void TForm15::BuildPeriodBoxes() {
   filter_->setGeometry(191, 8, 136, 24);
   connect(filter_, &QComboBox::activated, this, [this] { Guarded(this, &TForm15::Refresh); });
 
-  calculatorButton_ = Named(new QToolButton(this), "SpeedButton1");
-  calculatorButton_->setAutoRaise(true);
-  calculatorButton_->setText(QStringLiteral("Калькулятор"));
-  calculatorButton_->setToolTip(QStringLiteral("Калькулятор"));
-  calculatorButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  calculatorButton_ = MakeToolButton(this, "SpeedButton1", QStringLiteral("Калькулятор"),
+                                     QStyle::SP_CustomBase, Qt::ToolButtonTextOnly);
   calculatorButton_->setGeometry(335, 6, 104, 28);
   connect(calculatorButton_, &QToolButton::clicked, this, [] { RunGuarded(StartCalculator); });
 }
@@ -133,10 +130,8 @@ void TForm15::BuildChart() {
 
   note_ = Named(new QLabel(this), "NoteLabel");
   note_->setGeometry(8, 498, 320, 24);
-  exportButton_ = Named(new QToolButton(this), "ExportButton");
-  exportButton_->setAutoRaise(true);
-  exportButton_->setText(QStringLiteral("Експорт в Excel"));
-  exportButton_->setToolTip(QStringLiteral("Експорт в Excel"));
+  exportButton_ = MakeToolButton(this, "ExportButton", QStringLiteral("Експорт в Excel"),
+                                 QStyle::SP_CustomBase, Qt::ToolButtonTextOnly);
   exportButton_->setGeometry(335, 496, 104, 28);
   connect(exportButton_, &QToolButton::clicked, this,
           [this] { Guarded(this, &TForm15::ExportList); });

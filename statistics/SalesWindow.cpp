@@ -108,10 +108,8 @@ void TForm28::BuildPeriodRow() {
   from_->setObjectName(QStringLiteral("DateFrom"));
   to_->setObjectName(QStringLiteral("DateTo"));
 
-  exportButton_ = Named(new QToolButton(this), "ExportButton");
-  exportButton_->setText(QStringLiteral("Експорт в Excel"));
-  exportButton_->setToolTip(QStringLiteral("Експорт в Excel"));
-  exportButton_->setAutoRaise(true);
+  exportButton_ = MakeToolButton(this, "ExportButton", QStringLiteral("Експорт в Excel"),
+                                 QStyle::SP_CustomBase, Qt::ToolButtonTextOnly);
   connect(exportButton_, &QToolButton::clicked, this,
           [this] { RunGuarded([this] { ExportView(); }); });
 }
@@ -133,10 +131,8 @@ QWidget* TForm28::BuildTab(int index, const char* sortName, const char* currency
   tab.currency = Named(new QComboBox(page), currencyName);
   tab.currency->setMinimumWidth(90);
   row->addWidget(tab.currency);
-  auto* calculator = Named(new QToolButton(page), buttonName);
-  calculator->setAutoRaise(true);
-  calculator->setText(QStringLiteral("Калькулятор"));
-  calculator->setToolTip(QStringLiteral("Калькулятор"));
+  auto* calculator = MakeToolButton(page, buttonName, QStringLiteral("Калькулятор"),
+                                    QStyle::SP_CustomBase, Qt::ToolButtonTextOnly);
   connect(calculator, &QToolButton::clicked, this, [] { RunGuarded(StartCalculator); });
   row->addWidget(calculator);
   row->addStretch(1);
