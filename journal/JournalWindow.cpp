@@ -283,10 +283,32 @@ QAction* TForm1::AddAction(QMenu* menu, const QString& name, const QString& text
   return action;
 }
 
-void TForm1::BuildMenus() {
-  QMenuBar* bar = menuBar();
-  bar->setObjectName(QStringLiteral("MainMenu1"));
+// Every entry of the menu bar in its order. The menu is a path of captions
+// ("Перегляд/Сортування"); an entry without a name is a separator; an entry
+// without a command is carried out by another window that the program wires
+// in (SetCommand) and stays disabled until then. The administrator's entries
+// are hidden and refused at the user level.
+struct TForm1::MenuEntry {
+  const char* menu;
+  const char* name;
+  const char* text;
+  int key;
+  std::function<void()> command;
+  Access level;
+};
 
+void TForm1::BuildMenus() {
+  menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+  const std::vector<MenuEntry> entries = MenuEntries();
+  const QHash<QString, QMenu*> menus = MakeMenuBar(entries);
+  // The database's service is the administrator's alone.
+  adminItems_.append(menus.value(QStringLiteral("Сервіс/Робота з БД"))->menuAction());
+  // Without a calculator on the computer its entry and button stay disabled.
+  actions_.value(QStringLiteral("actCalc"))->setEnabled(CalculatorAvailable());
+  BuildListMenu(menus);
+}
+
+std::vector<TForm1::MenuEntry> TForm1::MenuEntries() {
   const auto run = [this](void (TForm1::*slot)()) -> std::function<void()> {
     return [this, slot] { (this->*slot)(); };
   };
@@ -300,19 +322,7 @@ void TForm1::BuildMenus() {
   constexpr auto ctrl = [](Qt::Key key) { return (Qt::CTRL | key).toCombined(); };
   constexpr Access kAnyone = Access::User;
   constexpr Access kAdmin = Access::Administrator;
-  // Every entry of the menu bar in its order. The menu is a path of captions
-  // ("Перегляд/Сортування"); an entry without a name is a separator; an entry
-  // without a command is carried out by another window that the program wires
-  // in (SetCommand) and stays disabled until then. The administrator's entries
-  // are hidden and refused at the user level.
-  const struct {
-    const char* menu;
-    const char* name;
-    const char* text;
-    int key;
-    std::function<void()> command;
-    Access level;
-  } entries[] = {
+  return {
       {"Замовлення", "actExport", "Експорт в MS Excel", kNoKey, run(&TForm1::ExportList), kAnyone},
       {"Замовлення", "actCreate", "Створити", Qt::Key_F2, run(&TForm1::NewOrder), kAnyone},
       {"Замовлення", "actDelete", "Видалити", Qt::Key_F8, run(&TForm1::DeleteOrder), kAdmin},
@@ -380,36 +390,37 @@ void TForm1::BuildMenus() {
       {"Допомога", nullptr, nullptr, kNoKey, {}, kAnyone},
       {"Допомога", "actAbout", "Про програму...", kNoKey, {}, kAnyone},
   };
+}
 
+QHash<QString, QMenu*> TForm1::MakeMenuBar(const std::vector<MenuEntry>& entries) {
   // The menus are made as their first entry comes, submenus inside theirs.
   QHash<QString, QMenu*> menus;
   std::function<QMenu*(const QString&)> menuAt = [&](const QString& path) {
     if (QMenu* made = menus.value(path)) return made;
     const qsizetype slash = path.lastIndexOf(u'/');
-    QMenu* made =
-        slash < 0 ? bar->addMenu(path) : menuAt(path.left(slash))->addMenu(path.mid(slash + 1));
+    QMenu* made = slash < 0 ? menuBar()->addMenu(path)
+                            : menuAt(path.left(slash))->addMenu(path.mid(slash + 1));
     menus.insert(path, made);
     return made;
   };
-  for (const auto& e : entries) {
+  for (const MenuEntry& e : entries) {
     QMenu* menu = menuAt(QString::fromUtf8(e.menu));
     QAction* item = e.name ? AddAction(menu, QLatin1String(e.name), QString::fromUtf8(e.text),
                                        QKeySequence(e.key), e.command)
                            : menu->addSeparator();
-    if (e.level == kAdmin) adminItems_.append(item);
+    if (e.level == Access::Administrator) adminItems_.append(item);
   }
-  // The database's service is the administrator's alone.
-  adminItems_.append(menus.value(QStringLiteral("Сервіс/Робота з БД"))->menuAction());
-  // Without a calculator on the computer its entry and button stay disabled.
-  actions_.value(QStringLiteral("actCalc"))->setEnabled(CalculatorAvailable());
+  return menus;
+}
 
-  // The list's own menu: its sorts and filters, the mail list and the orders
-  // due today.
+// The list's own menu: its sorts and filters, the mail list and the orders
+// due today.
+void TForm1::BuildListMenu(const QHash<QString, QMenu*>& menus) {
   popup_ = Named(new QMenu(this), "PopupMenu1");
   popup_->addMenu(menus.value(QStringLiteral("Перегляд/Сортування")));
   popup_->addMenu(menus.value(QStringLiteral("Перегляд/Фільтр")));
   QAction* mail = AddAction(popup_, "actToMail", QStringLiteral("На відправку"),
-                            QKeySequence(Qt::CTRL | Qt::Key_O), run(&TForm1::ToMailList));
+                            QKeySequence(Qt::CTRL | Qt::Key_O), [this] { ToMailList(); });
   addAction(mail);  // its key works wherever the focus is in the window
   popup_->addAction(actions_.value("actDueToday"));
 }

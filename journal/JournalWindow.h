@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 #include "app/ClientLinks.h"
 #include "app/OrderLinks.h"
@@ -137,7 +138,15 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
   void BuildFilters(QWidget* area);
   void BuildList(QWidget* area);
   void BuildStatusBar();
+  // One entry of the menu bar: its menu's path, name, caption, key, command
+  // and the level it needs.
+  struct MenuEntry;
   void BuildMenus();
+  std::vector<MenuEntry> MenuEntries();
+  // The menus of the menu bar made from the entries, the administrator's
+  // items noted; hands back each menu under its path.
+  QHash<QString, QMenu*> MakeMenuBar(const std::vector<MenuEntry>& entries);
+  void BuildListMenu(const QHash<QString, QMenu*>& menus);
   void BuildToolBar();
   // An entry that runs `command`; without one it stays disabled until the
   // program wires in the window that carries it out (SetCommand).
