@@ -1,21 +1,35 @@
 #include "app/Passwords.h"
 
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
 
 #include "app/Settings.h"
 
+#include <openssl/evp.h>
+
 namespace {
 
-constexpr int kIterations = 60000;
+// PBKDF2-SHA256 rounds of a new hash; a stored hash of fewer rounds is still
+// read, and made anew with these at the next login that matches it.
+constexpr int kIterations = 600000;
 constexpr int kKeyLength = 32;
 const QString kPrefix = QStringLiteral("pbkdf2-sha256");
 
+// OpenSSL's PBKDF2 takes a fraction of a second for the rounds of a new
+// hash, where a generic HMAC loop takes seconds at a login.
 QByteArray Derive(const QString& password, const QByteArray& salt, int iterations) {
-  return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
-                                            iterations, kKeyLength);
+  const QByteArray secret = password.toUtf8();
+  QByteArray key(kKeyLength, Qt::Uninitialized);
+  if (PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()),
+                        reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
+                        iterations, EVP_sha256(), kKeyLength,
+                        reinterpret_cast<unsigned char*>(key.data())) != 1)
+    return {};  // matches no stored hash
+  return key;
+}
+
+int Rounds(const QString& stored) {
+  return IsPasswordHash(stored) ? stored.section(u'$', 1, 1).toInt() : 0;
 }
 
 bool SameBytes(const QByteArray& a, const QByteArray& b) {
@@ -62,5 +76,13 @@ void HashLegacyPasswords() {
   for (const QString& key : {QStringLiteral("User"), QStringLiteral("Admin")}) {
     const QString stored = ReadSetting(key);
     if (!stored.isEmpty() && !IsPasswordHash(stored)) WriteSetting(key, HashPassword(stored));
+  }
+}
+
+void StrengthenPasswordHashes(const QString& typed) {
+  for (const QString& key : {QStringLiteral("User"), QStringLiteral("Admin")}) {
+    const QString stored = ReadSetting(key);
+    if (IsPasswordHash(stored) && Rounds(stored) < kIterations && PasswordMatches(typed, stored))
+      WriteSetting(key, HashPassword(typed));
   }
 }

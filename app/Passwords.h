@@ -21,3 +21,6 @@ Access LoginLevel(const QString& typed);
 
 // Replaces clear-text User and Admin settings by their hashes.
 void HashLegacyPasswords();
+// Makes anew, with today's rounds, each stored hash of fewer rounds that the
+// typed password matches (the password is known only at a login).
+void StrengthenPasswordHashes(const QString& typed);

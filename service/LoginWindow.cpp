@@ -73,8 +73,10 @@ void TForm40::EnterClicked() {
     password_->setFocus();
     return;
   }
-  // A password stored by an older version in clear text is replaced now.
+  // A password stored by an older version in clear text, or hashed with
+  // fewer rounds, is replaced now.
   HashLegacyPasswords();
+  StrengthenPasswordHashes(password_->text());
   AccessLevel = level;
   level_->setText(level == Access::Administrator ? QStringLiteral("адміністратора")
                                                  : QStringLiteral("користувача"));

@@ -10,7 +10,7 @@ orvela_packages=(
   g++ cmake make pkg-config
   qt6-base-dev libgl-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
-  zlib1g-dev libxlsxwriter-dev libcurl4-openssl-dev qtkeychain-qt6-dev
+  zlib1g-dev libssl-dev libxlsxwriter-dev libcurl4-openssl-dev qtkeychain-qt6-dev
   qt6-charts-dev libqt6opengl6-dev
   fonts-dejavu-core fonts-liberation2
 )

@@ -1,7 +1,9 @@
 // The login passwords (hashed, and the older clear-text ones), the login
 // window and the settings window, through their controls.
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QLineEdit>
+#include <QPasswordDigestor>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -56,6 +58,41 @@ class LoginSettingsTest : public QObject {
     QVERIFY(!IsPasswordHash("Секрет1"));
     QVERIFY(PasswordMatches("old", "old"));  // clear text of an older version
     QVERIFY(!PasswordMatches("Old", "old"));
+  }
+
+  // A hash of a password with `rounds` PBKDF2-SHA256 rounds, made by Qt's own
+  // digestor, as an older version stored it.
+  static QString OlderHash(const QString& password, int rounds) {
+    const QByteArray salt("0123456789abcdef");
+    const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(
+        QCryptographicHash::Sha256, password.toUtf8(), salt, rounds, 32);
+    return QStringList{"pbkdf2-sha256", QString::number(rounds), QString::fromLatin1(salt.toBase64()),
+                       QString::fromLatin1(key.toBase64())}
+        .join(u'$');
+  }
+
+  void newHashesHaveTodaysRounds() {
+    QCOMPARE(HashPassword("x").section(u'$', 1, 1).toInt(), 600000);
+  }
+
+  // The older hashes stay readable, and a login that matches one makes it
+  // anew with today's rounds; the other password's hash is left as it was.
+  void olderHashesStrengthenedAtLogin() {
+    TestFolder folder;
+    const QString user = OlderHash("u-pass", 60000), admin = OlderHash("a-pass", 1000);
+    QVERIFY(PasswordMatches("u-pass", user));
+    QVERIFY(!PasswordMatches("a-pass", user));
+    WriteSetting("User", user);
+    WriteSetting("Admin", admin);
+    QCOMPARE(LoginLevel("u-pass"), Access::User);
+    StrengthenPasswordHashes("u-pass");
+    const QString now = ReadSetting("User");
+    QCOMPARE(now.section(u'$', 1, 1).toInt(), 600000);
+    QCOMPARE(LoginLevel("u-pass"), Access::User);
+    QCOMPARE(ReadSetting("Admin"), admin);  // not typed: not known, not touched
+    StrengthenPasswordHashes("wrong");
+    QCOMPARE(ReadSetting("User"), now);
+    QCOMPARE(LoginLevel("a-pass"), Access::Administrator);
   }
 
   void loginLevel_data() {
