@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
@@ -22,6 +23,7 @@ struct FakeState {
   bool installed = false;
   QList<fake::StartedProgram> started;
   QStringList onPath;
+  bool openingsFail = false;
   QString clipboard;
   QDateTime now;
 };
@@ -45,11 +47,27 @@ void Reset(bool installed) {
 
 }  // namespace
 
+namespace {
+
+// Runs `ended` with the exit status on the application's thread, when the
+// program ended with other than 0.
+using EndWatch = std::function<void(int status)>;
+
+bool Spawn(const QString& program, const QStringList& arguments, EndWatch failed);
+
+}  // namespace
+
 bool StartProgram(const QString& program, const QStringList& arguments) {
   if (Fake().installed) {
     Fake().started.append({program, arguments});
     return true;
   }
+  return Spawn(program, arguments, {});
+}
+
+namespace {
+
+bool Spawn(const QString& program, const QStringList& arguments, EndWatch failed) {
   // posix_spawn rather than QProcess::startDetached: the started program must
   // get back the termination signals this program blocks, and none of its
   // open files (the database engine's file and lock would otherwise outlive
@@ -80,30 +98,39 @@ bool StartProgram(const QString& program, const QStringList& arguments) {
   posix_spawn_file_actions_destroy(&files);
   if (rc != 0) return false;
   // Reaped when it ends, so that no zombie stays behind.
-  std::thread([pid] {
-    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
+  std::thread([pid, failed = std::move(failed)] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+      if (errno != EINTR) return;
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (code == 0 || !failed) return;
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QMetaObject::invokeMethod(
+          app, [failed, code] { failed(code); }, Qt::QueuedConnection);
   }).detach();
   return true;
 }
 
-namespace {
-
-// xdg-open through StartProgram, so that it starts with the signals unblocked.
-bool OpenWithDesktop(const QUrl& url) {
+// xdg-open started as StartProgram starts a program, with the signals
+// unblocked; it says by its exit status when no program took the document.
+bool OpenWithDesktop(const QUrl& url, std::function<void()> failed = {}) {
   const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-  if (!opener.isEmpty()) return StartProgram(opener, {url.toString()});
+  if (!opener.isEmpty())
+    return Spawn(opener, {url.toString()},
+                 failed ? EndWatch([failed](int) { failed(); }) : EndWatch());
   return QDesktopServices::openUrl(url);
 }
 
 }  // namespace
 
-bool OpenDocument(const QString& path) {
+bool OpenDocument(const QString& path, std::function<void()> failed) {
   if (Fake().installed) {
     Fake().started.append({QStringLiteral("open"), {path}});
+    if (Fake().openingsFail && failed && QCoreApplication::instance())
+      QMetaObject::invokeMethod(QCoreApplication::instance(), failed, Qt::QueuedConnection);
     return true;
   }
-  return OpenWithDesktop(QUrl::fromLocalFile(path));
+  return OpenWithDesktop(QUrl::fromLocalFile(path), std::move(failed));
 }
 
 bool OpenUrl(const QUrl& url) {
@@ -172,6 +199,10 @@ QList<StartedProgram> TakeStarted() {
 
 void SetProgramsOnPath(const QStringList& programs) {
   Fake().onPath = programs;
+}
+
+void SetOpeningsFail(bool fail) {
+  Fake().openingsFail = fail;
 }
 
 void SetClipboard(const QString& text) {

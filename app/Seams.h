@@ -15,7 +15,10 @@
 
 // Other programs and documents.
 bool StartProgram(const QString& program, const QStringList& arguments = {});
-bool OpenDocument(const QString& path);  // with the desktop's viewer
+// Opens the document with the desktop's viewer; false when nothing could be
+// started. `failed` (when given) runs later, on the window's thread, when the
+// desktop's opener ends saying it could not open it (no program for its kind).
+bool OpenDocument(const QString& path, std::function<void()> failed = {});
 bool OpenUrl(const QUrl& url);
 // The first of the candidates found on PATH, or "".
 QString FindProgram(const QStringList& candidates);
@@ -44,6 +47,9 @@ void AlsoReset(std::function<void()> reset);
 
 QList<StartedProgram> TakeStarted();  // programs, documents ("open") and URLs ("url")
 void SetProgramsOnPath(const QStringList& programs);  // what FindProgram finds
+// Every later OpenDocument's opener fails: its `failed` runs once the event
+// loop next turns.
+void SetOpeningsFail(bool fail);
 
 void SetClipboard(const QString& text);
 QString Clipboard();

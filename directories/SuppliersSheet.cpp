@@ -71,7 +71,7 @@ sheet::Sheet SuppliersSheet(const QList<Supplier>& suppliers) {
 
 QString ExportSuppliers(const QList<Supplier>& suppliers, QWidget* parent) {
   try {
-    return sheet::ShowSheet(SuppliersSheet(suppliers), parent);
+    return sheet::ShowSheet(SuppliersSheet(suppliers), parent, kNoSpreadsheetServer);
   } catch (const OrvelaError& e) {
     QString text = e.text();
     if (text.startsWith(sheet::kNoSpreadsheet))

@@ -9,6 +9,7 @@
 #include "app/Errors.h"
 #include "app/Seams.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/ErrorHandler.h"
 
 namespace sheet {
 
@@ -51,7 +52,7 @@ QString ReserveExportFile(const QString& folder, const QString& sheetName, const
   Fail(QStringLiteral("Забагато файлів «%1» у теці %2").arg(base, folder));
 }
 
-QString ShowSheet(const Sheet& sheet, QWidget* parent) {
+QString ShowSheet(const Sheet& sheet, QWidget* parent, const QString& firstLine) {
   const BusyCursor busy;
   const QString folder = ExportFolder();
   if (!QDir().mkpath(folder)) Fail(QStringLiteral("Не вдалося створити теку «%1»").arg(folder));
@@ -85,8 +86,11 @@ QString ShowSheet(const Sheet& sheet, QWidget* parent) {
   }
   dialog.close();
   if (!written) return {};
-  if (!OpenDocument(path))
-    Fail(QStringLiteral("Немає програми, що відкриває таблиці; файл збережено: %1").arg(path));
+  const QString unopened =
+      QStringLiteral("Немає програми, що відкриває таблиці; файл збережено: %1").arg(path);
+  if (!OpenDocument(path,
+                    [firstLine, unopened] { ShowUnhandledError(firstLine + u'\n' + unopened); }))
+    Fail(unopened);
   return path;
 }
 

@@ -25,8 +25,10 @@ QString ReserveExportFile(const QString& folder, const QString& sheetName, const
 // Writes the sheet into the exports folder and opens it; a progress dialog
 // over `parent` shows when it takes a while, and cancelling leaves nothing
 // behind. Throws OrvelaError (kNoSpreadsheet, then the reason on a second
-// line) when no spreadsheet could be produced or opened. Returns the file's
-// path, or "" when cancelled.
-QString ShowSheet(const Sheet& sheet, QWidget* parent);
+// line) when no spreadsheet could be produced or opened. When the desktop's
+// opener ends later without opening it, the same message, with `firstLine`
+// as its first line, says so and names the file. Returns the file's path, or
+// "" when cancelled.
+QString ShowSheet(const Sheet& sheet, QWidget* parent, const QString& firstLine = kNoSpreadsheet);
 
 }  // namespace sheet

@@ -32,6 +32,36 @@ class StartedProgramsTest : public QObject {
     QVERIFY2(fds.contains("SigBlk:\t0000000000000000"), qPrintable(fds));
     fake::Install();
   }
+
+  // The desktop's opener ends saying it opened nothing (no program for the
+  // document's kind): the caller hears of it; one that opened it is quiet.
+  void openerFailureReachesTheCaller_data() {
+    QTest::addColumn<int>("status");
+    QTest::newRow("no program for the kind") << 3;
+    QTest::newRow("opened") << 0;
+  }
+  void openerFailureReachesTheCaller() {
+    QFETCH(int, status);
+    TestFolder folder;
+    QFile opener(folder.file("xdg-open"));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write(QString("#!/bin/sh\necho \"$1\" > '%1'\nexit %2\n")
+                     .arg(folder.file("asked"))
+                     .arg(status)
+                     .toUtf8());
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", folder.path().toUtf8() + ':' + path);
+    fake::Uninstall();
+    bool failed = false;
+    QVERIFY(OpenDocument(folder.file("sheet.xlsx"), [&] { failed = true; }));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(folder.file("asked")).size() > 0, 10000);
+    QTest::qWait(300);  // its end is heard
+    fake::Install();
+    qputenv("PATH", path);
+    QCOMPARE(failed, status != 0);
+  }
 };
 
 ORVELA_TEST_MAIN(StartedProgramsTest)

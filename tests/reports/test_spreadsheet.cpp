@@ -11,6 +11,7 @@
 #include "reports/SpreadsheetExport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/XlsxReader.h"
+#include "widgets/Dialogs.h"
 
 using namespace sheet;
 
@@ -182,6 +183,24 @@ class SpreadsheetTest : public QObject {
     Sheet s = Sample();
     s.name = "../../x/y";
     QVERIFY(ShowSheet(s, nullptr).startsWith(dir + "_._.._x_y "));
+  }
+
+  // The file is written, but nothing on the desktop opens it: the user hears
+  // so, with the file's place, instead of nothing happening.
+  void unopenedSheetIsReported() {
+    TestFolder folder;
+    qputenv("XDG_CACHE_HOME", folder.path().toUtf8());
+    fake::SetOpeningsFail(true);
+    const QString path = ShowSheet(Sample(), nullptr);
+    fake::SetOpeningsFail(false);
+    QVERIFY(QFileInfo(path).size() > 0);
+    QVERIFY(fake::TakeMessages().isEmpty());  // heard once the opener has ended
+    QList<fake::ShownMessage> shown;
+    QTRY_VERIFY((shown += fake::TakeMessages()).size() == 1);
+    const QStringList lines = shown[0].text.split('\n');
+    QCOMPARE(lines.value(0), QString("Неможливо підключитись до серверу Excel"));
+    QVERIFY2(lines.value(1).contains(path), qPrintable(shown[0].text));
+    QCOMPARE(shown[0].icon, MsgIcon::Error);
   }
 
   void showFailsWithTheMessage() {
