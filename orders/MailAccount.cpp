@@ -242,6 +242,10 @@ PasswordPlace SaveAccount(const Account& account) {
   WriteSetting(QStringLiteral("SMTP-port"), account.port);
   WriteSetting(QStringLiteral("E-mail"), account.email);
   WriteSetting(QStringLiteral("SMTP-security"), SecurityValue(account.security));
+  if (account.caFile.isEmpty())
+    RemoveSetting(QStringLiteral("SMTP-CAFile"));
+  else
+    WriteSetting(QStringLiteral("SMTP-CAFile"), account.caFile);
   return place;
 }
 

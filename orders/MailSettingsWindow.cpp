@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,7 +46,7 @@ TForm41::TForm41(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Налаштування пошти"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-  setFixedSize(330, 300);
+  setFixedSize(330, 352);
 
   const struct {
     const char* caption;
@@ -83,6 +84,20 @@ TForm41::TForm41(QWidget* parent) : QDialog(parent) {
   securityLabel->setBuddy(security_);
   y += 32;
 
+  // A server whose certificate no authority of the system vouches for (one
+  // the shop's provider made itself) is trusted through this file.
+  auto* certificateLabel =
+      Named(new QLabel(QStringLiteral("Сертифікат сервера (необов'язково):"), this), "Label7");
+  certificateLabel->setGeometry(12, y, 306, 18);
+  certificate_ = Named(new QLineEdit(this), "Edit5");
+  certificate_->setGeometry(12, y + 20, 270, 24);
+  certificateLabel->setBuddy(certificate_);
+  chooseCertificate_ = Named(new QPushButton(QStringLiteral("..."), this), "Button2");
+  chooseCertificate_->setToolTip(QStringLiteral("Вибрати файл сертифіката"));
+  chooseCertificate_->setGeometry(288, y + 20, 30, 24);
+  chooseCertificate_->setAutoDefault(false);
+  y += 52;
+
   place_ = Named(new QLabel(this), "Label6");
   place_->setWordWrap(true);
   place_->setGeometry(12, y, 306, 54);
@@ -94,6 +109,8 @@ TForm41::TForm41(QWidget* parent) : QDialog(parent) {
 
   connect(showPassword_, &QCheckBox::toggled, this,
           [this] { Guarded(this, &TForm41::ShowPasswordToggled); });
+  connect(chooseCertificate_, &QPushButton::clicked, this,
+          [this] { Guarded(this, &TForm41::ChooseCertificate); });
   connect(save_, &QPushButton::clicked, this, [this] { Guarded(this, &TForm41::SaveClicked); });
 }
 
@@ -113,6 +130,7 @@ void TForm41::Load() {
   security_->setCurrentIndex(
       int(std::find(std::begin(kSecurities), std::end(kSecurities), account.security) -
           std::begin(kSecurities)));
+  certificate_->setText(account.caFile);
   showPassword_->setChecked(false);
   password_->setEchoMode(QLineEdit::Password);
   place_->setText(PlaceText(place));
@@ -137,6 +155,14 @@ void TForm41::SaveClicked() {
   account.email = email_->text();
   account.password = password_->text();
   account.security = kSecurities[qBound(0, security_->currentIndex(), 2)];
+  account.caFile = certificate_->text().trimmed();
+  if (!account.caFile.isEmpty() && !QFileInfo(account.caFile).isFile()) {
+    ShowMessage(QStringLiteral("Файл сертифіката «%1» не знайдено.")
+                    .arg(QDir::toNativeSeparators(account.caFile)),
+                QStringLiteral("Увага!"), MsgIcon::Error);
+    certificate_->setFocus();
+    return;
+  }
   const mail::PasswordPlace place = mail::SaveAccount(account);
   place_->setText(PlaceText(place));
   if (place == mail::PasswordPlace::File)
@@ -145,4 +171,13 @@ void TForm41::SaveClicked() {
                     .arg(QDir::toNativeSeparators(mail::PasswordFile())),
                 QStringLiteral("Інформація"), MsgIcon::Information);
   accept();
+}
+
+void TForm41::ChooseCertificate() {
+  const QString start = certificate_->text().trimmed();
+  const QString chosen =
+      ChooseOpenFile(this, QStringLiteral("Сертифікат сервера"),
+                     start.isEmpty() ? QDir::homePath() : QFileInfo(start).absolutePath(),
+                     QStringLiteral("Сертифікати (*.pem *.crt *.cer);;Усі файли (*)"));
+  if (!chosen.isEmpty()) certificate_->setText(chosen);
 }

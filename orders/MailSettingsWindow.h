@@ -22,12 +22,15 @@ class TForm41 : public QDialog {
  private:
   void ShowPasswordToggled();
   void SaveClicked();
+  void ChooseCertificate();
 
   QLineEdit* server_ = nullptr;
   QLineEdit* port_ = nullptr;
   QLineEdit* email_ = nullptr;
   QLineEdit* password_ = nullptr;
   QComboBox* security_ = nullptr;
+  QLineEdit* certificate_ = nullptr;
+  QPushButton* chooseCertificate_ = nullptr;
   QCheckBox* showPassword_ = nullptr;
   QLabel* place_ = nullptr;
   QPushButton* save_ = nullptr;

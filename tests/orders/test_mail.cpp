@@ -459,6 +459,41 @@ class MailTest : public QObject {
     QCOMPARE(mail::LoadAccount().security, mail::Security::None);
   }
 
+  // The server's certificate file: typed or chosen, kept in SMTP-CAFile and
+  // shown again; a file that is not there is refused before anything is saved.
+  void settingsKeepTheCertificateFile() {
+    keyring_.available = true;
+    WriteSetting("SMTP-server", "smtp.ukr.net");
+    WriteSetting("SMTP-port", "465");
+    WriteSetting("E-mail", "shop@ukr.net");
+    WriteSetting("SMTP-CAFile", "");
+    mail::WritePassword("pw");
+    TForm41& s = *w_->SettingsWindow();
+    s.Load();
+    s.show();
+    auto* certificate = Find<QLineEdit>(s, "Edit5");
+    QCOMPARE(certificate->text(), QString());
+    certificate->setFocus();
+    TypeText(certificate, folder_->file("absent.pem"));
+    QTest::mouseClick(Find<QPushButton>(s, "Button1"), Qt::LeftButton);
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown[0].text.contains("absent.pem"));
+    QVERIFY(s.isVisible());
+    QCOMPARE(ReadSetting("SMTP-CAFile"), QString());
+
+    fake::QueueFileName(server_->CertFile());
+    QTest::mouseClick(Find<QPushButton>(s, "Button2"), Qt::LeftButton);
+    QCOMPARE(certificate->text(), server_->CertFile());
+    QTest::mouseClick(Find<QPushButton>(s, "Button1"), Qt::LeftButton);
+    QVERIFY(fake::TakeMessages().isEmpty());
+    QVERIFY(!s.isVisible());
+    QCOMPARE(ReadSetting("SMTP-CAFile"), server_->CertFile());
+    QCOMPARE(mail::LoadAccount().caFile, server_->CertFile());
+    s.Load();
+    QCOMPARE(certificate->text(), server_->CertFile());
+  }
+
   void settingsSavedWithoutKeyringSaySo() {
     keyring_.available = false;
     TForm41& s = *w_->SettingsWindow();

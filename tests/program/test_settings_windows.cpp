@@ -104,6 +104,9 @@ class SettingsWindowsTest : public QObject {
     const QList<QLineEdit*> fields = w->findChildren<QLineEdit*>();
     QVERIFY(fields.size() >= 4);
     for (QLineEdit* field : fields) {
+      // The server certificate's field takes only a file that is there (its
+      // own test is with the mail's); left empty, it adds no key either.
+      if (field->objectName() == "Edit5" && window == "TForm41") continue;
       field->setFocus();
       QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
       QTest::keyClick(field, Qt::Key_Delete);
