@@ -468,6 +468,18 @@ void DbQuery::SetSql(const QString& sql) {
   ParseParameters(sql, &fbSql_, &paramNames_, &occurrences_, &marks_);
   values_ = QList<DbValue>(paramNames_.size());
   bound_ = QList<bool>(paramNames_.size(), false);
+  paramLabels_ = QStringList(paramNames_.size());
+}
+
+void DbQuery::SetParamLabel(const QString& name, const QString& label) {
+  for (int i = 0; i < paramNames_.size(); ++i)
+    if (paramNames_[i].compare(name, Qt::CaseInsensitive) == 0) paramLabels_[i] = label;
+}
+
+QString DbQuery::LabelOf(int param) const {
+  const QString label = paramLabels_.value(param);
+  return label.isEmpty() ? ParameterLabel(paramNames_[param])
+                         : QStringLiteral("поле «%1»").arg(label);
 }
 
 void DbQuery::SetParam(const QString& name, const DbValue& value) {
@@ -540,8 +552,7 @@ std::vector<QByteArray> DbQuery::ParameterTexts() const {
     texts[i] = v.toString().toUtf8();
     if (texts[i].size() > kMaxTextBytes)
       throw DatabaseError(TextTooLongMessage(v.toString(), texts[i].size(), kMaxTextBytes,
-                                             ParameterLabel(paramNames_[occurrences_[i]]),
-                                             QStringLiteral("байтів")));
+                                             LabelOf(occurrences_[i]), QStringLiteral("байтів")));
   }
   return texts;
 }
@@ -577,8 +588,7 @@ DbQuery::Prepared& DbQuery::PrepareForSearch(Prepared& prepared,
     if (!length) continue;
     if (length > kWideTextChars)
       throw DatabaseError(TextTooLongMessage(values_[occurrences_[i]].toString(), length,
-                                             kWideTextChars,
-                                             ParameterLabel(paramNames_[occurrences_[i]])));
+                                             kWideTextChars, LabelOf(occurrences_[i])));
     wide.replace(marks_[i], 1, QStringLiteral("CAST(? AS VARCHAR(%1))").arg(kWideTextChars));
     widened = true;
   }
@@ -716,7 +726,7 @@ void DbQuery::ThrowNamingLongText(const DatabaseError& e, const Prepared& prepar
     const auto [length, capacity] = Overflow(prepared, i, texts);
     if (!length) continue;
     throw DatabaseError(TextTooLongMessage(values_[occurrences_[i]].toString(), length, capacity,
-                                           ParameterLabel(paramNames_[occurrences_[i]])) +
+                                           LabelOf(occurrences_[i])) +
                             u'\n' + e.engineText(),
                         e.codes(), e.engineText());
   }

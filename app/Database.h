@@ -137,6 +137,10 @@ class DbQuery : public DbLinkClient {
   int ParamCount() const { return int(paramNames_.size()); }
   void SetParam(const QString& name, const DbValue& value);  // throws on an unknown name
   void SetParam(int position, const DbValue& value);
+  // The field a parameter's value comes from, as the user knows it ("VIN-код"):
+  // a text too long for its column is then reported by that name. Until the
+  // next SetSql.
+  void SetParamLabel(const QString& name, const QString& label);
 
   void Open();  // runs a SELECT and stands on its first row
   bool Active() const { return cursor_ != nullptr; }
@@ -199,8 +203,10 @@ class DbQuery : public DbLinkClient {
   DbLink& link_;
   DbTransaction& transaction_;
   QString sql_;
-  QString fbSql_;                 // the text with every ":Name" turned into "?"
-  QStringList paramNames_;        // distinct names, in order of first use
+  QString fbSql_;            // the text with every ":Name" turned into "?"
+  QStringList paramNames_;   // distinct names, in order of first use
+  QStringList paramLabels_;  // per name, the user's field or ""
+  QString LabelOf(int param) const;
   std::vector<int> occurrences_;  // per "?" the index into paramNames_
   std::vector<int> marks_;        // per "?" its place in fbSql_
   QList<DbValue> values_;

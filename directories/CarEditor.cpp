@@ -220,13 +220,16 @@ void TForm54::SaveClicked() {
                 MsgIcon::Error);
     return;
   }
-  QStringList values;
-  for (int f = 0; f <= kNote; ++f) values << FieldText(f);
+  QStringList values, labels;
+  for (int f = 0; f <= kNote; ++f) {
+    values << FieldText(f);
+    labels << QString::fromUtf8(kFields[f].label).chopped(1);  // without its colon
+  }
   QString error;
   bool ok;
   {
     const BusyCursor busy;
-    ok = SaveCar(id_.toLongLong(), values, &error);
+    ok = SaveCar(id_.toLongLong(), values, &error, labels);
   }
   if (!ok) {
     ShowError(error, QStringLiteral("Помилка"));

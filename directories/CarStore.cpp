@@ -87,7 +87,7 @@ QString CarDescription(const CarRow& car) {
   return parts.join(u',');
 }
 
-bool SaveCar(qint64 id, const QStringList& values, QString* error) {
+bool SaveCar(qint64 id, const QStringList& values, QString* error, const QStringList& labels) {
   return RunInTransaction(
       [&](DbQuery& q) {
         QStringList params;
@@ -95,8 +95,10 @@ bool SaveCar(qint64 id, const QStringList& values, QString* error) {
         q.SetSql(QStringLiteral("execute procedure PROCCLIENTSAUTO(:Name_id,") + params.join(u',') +
                  u')');
         q.SetParam(QStringLiteral("Name_id"), id);
-        for (int f = kClient; f <= kNote; ++f)
+        for (int f = kClient; f <= kNote; ++f) {
           q.SetParam(QStringLiteral("Name_param%1").arg(f + 1), values.value(f));
+          q.SetParamLabel(QStringLiteral("Name_param%1").arg(f + 1), labels.value(f));
+        }
         q.ExecSql();
       },
       error);

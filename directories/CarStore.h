@@ -50,8 +50,9 @@ QList<CarRow> ClientCars(const QString& client);
 QString CarDescription(const CarRow& car);
 
 // Stores the car (a new one for id -1); false with the database's text in
-// *error when nothing was stored.
-bool SaveCar(qint64 id, const QStringList& values, QString* error);
+// *error when nothing was stored. `labels` name the fields the values come
+// from, in the same order, for a text too long for its column.
+bool SaveCar(qint64 id, const QStringList& values, QString* error, const QStringList& labels = {});
 
 // Removes the car with that id in its own transaction; false with the
 // database's text in *error when nothing was removed.

@@ -194,7 +194,11 @@ class ClientCarsTest : public QObject {
       Click(w, "SpeedButton5");
     }
     QVERIFY(stayedOpen);
-    QCOMPARE(fake::TakeMessages().last().caption, QString("Помилка"));
+    const fake::ShownMessage refused = fake::TakeMessages().last();
+    QCOMPARE(refused.caption, QString("Помилка"));
+    // The field is named as the editor names it, not by the statement's parameter.
+    QVERIFY2(refused.text.contains("поле «Держ.номер»"), qPrintable(refused.text));
+    QVERIFY2(!refused.text.contains("Name_param"), qPrintable(refused.text));
     QCOMPARE(Rows(db().IBQuery1, "select * from CLIENTSAUTO"), before);
     QCOMPARE(ListTexts(List(w)), QStringList{"Олена"});
     QCOMPARE(List(w)->topLevelItem(0)->text(kPlate), QString("AA1234BB"));
