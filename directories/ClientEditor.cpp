@@ -186,7 +186,9 @@ void TForm8::SaveClicked() {
   bool ok;
   {
     const BusyCursor busy;
-    ok = SaveClient(id_.toLongLong(), stored, carryFrom, &error);
+    QStringList labels;
+    for (const FieldSpec& f : kFields) labels << QString::fromUtf8(f.label).chopped(1);
+    ok = SaveClient(id_.toLongLong(), stored, carryFrom, &error, labels);
   }
   if (!ok) {
     // Nothing was stored: the window stays as the user left it.

@@ -118,14 +118,17 @@ NameUses CountNameUses(const QString& name) {
   return uses;
 }
 
-bool SaveClient(qint64 id, const QStringList& values, const QString& carryFrom, QString* error) {
+bool SaveClient(qint64 id, const QStringList& values, const QString& carryFrom, QString* error,
+                const QStringList& labels) {
   const auto save = [&](DbQuery& q) {
     QStringList params;
     for (int i = 1; i <= 14; ++i) params << QStringLiteral(":Name_param%1").arg(i);
     q.SetSql(QStringLiteral("execute procedure PROCCLIENTS(:Name_id,") + params.join(u',') + u')');
     q.SetParam(QStringLiteral("Name_id"), id);
-    for (int f = kClient; f < kDiscount; ++f)
+    for (int f = kClient; f < kDiscount; ++f) {
       q.SetParam(QStringLiteral("Name_param%1").arg(f + 1), values.value(f));
+      q.SetParamLabel(QStringLiteral("Name_param%1").arg(f + 1), labels.value(f));
+    }
     q.SetParam(QStringLiteral("Name_param14"), ParseNumber(values.value(kDiscount)));
     q.ExecSql();
     const QString newName = values.value(kClient);

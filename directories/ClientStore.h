@@ -67,7 +67,10 @@ NameUses CountNameUses(const QString& name);
 // row with that id. With `carryFrom` set (the old name) the orders, cars and
 // documents that name the client by it take the new name in the same
 // transaction. False with the database's text in *error when nothing was stored.
-bool SaveClient(qint64 id, const QStringList& values, const QString& carryFrom, QString* error);
+// `labels` name the fields the values come from, in the same order, for a
+// text too long for its column.
+bool SaveClient(qint64 id, const QStringList& values, const QString& carryFrom, QString* error,
+                const QStringList& labels = {});
 
 // Removes the client with that id in its own transaction; false with the
 // database's text in *error when nothing was removed.

@@ -199,6 +199,8 @@ class ClientsTest : public QObject {
     QVERIFY(stayedOpen);
     const auto shown = fake::TakeMessages();
     QCOMPARE(shown.last().caption, QString("Помилка"));
+    // Named as the editor names the field, not by the statement's parameter.
+    QVERIFY2(shown.last().text.contains("поле «VIN-код»"), qPrintable(shown.last().text));
     QVERIFY2(shown.last().text.contains("100"), qPrintable(shown.last().text));
     QCOMPARE(ListTexts(List(w), kVin), before);
     QCOMPARE(ListTexts(List(w)), QStringList{"Іван Петренко"});
