@@ -65,14 +65,20 @@ void TForm51::Prepare(EditMode mode, const kits::KitPart& part) {
   setWindowTitle(mode == EditMode::New ? QStringLiteral("Додати запчастину")
                                        : QStringLiteral("Змінити дані"));
   code_->clear();
-  name_->clear();
-  brand_->clear();
   const QHash<QString, int> lengths = kits::KitColumnLengths();
   CapTextLength(name_->lineEdit(), lengths.value(QStringLiteral("ZNAME"), 32767));
   CapTextLength(brand_->lineEdit(), lengths.value(QStringLiteral("ZBRAND"), 32767));
   CapTextLength(code_, lengths.value(QStringLiteral("ZCODE"), 32767));
-  name_->addItems(kits::GoodsNames());
-  brand_->addItems(kits::Manufacturers());
+  // The clerk opens the editor for every part of a kit: the twenty thousand
+  // names are read and listed again only when they changed.
+  const QString mark = kits::NamesAndMakersMark();
+  if (mark != listsMark_) {
+    name_->clear();
+    brand_->clear();
+    name_->addItems(kits::GoodsNames());
+    brand_->addItems(kits::Manufacturers());
+    listsMark_ = mark;
+  }
   name_->setCurrentIndex(-1);
   brand_->setCurrentIndex(-1);
   name_->setEditText(QString());

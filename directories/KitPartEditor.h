@@ -34,4 +34,7 @@ class TForm51 : public QDialog {
   QPushButton* save_ = nullptr;
   EditMode mode_ = EditMode::New;
   kits::KitPart typed_;
+  // The names and makers the lists hold were read when the database gave
+  // this mark; while it gives the same, the lists are kept as they are.
+  QString listsMark_;
 };

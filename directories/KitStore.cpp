@@ -145,6 +145,19 @@ QStringList Manufacturers() {
   return DisplayList(QStringLiteral("select NAMEBRAND from BRAND order by upper(NAMEBRAND)"));
 }
 
+QString NamesAndMakersMark() {
+  DbQuery& q = Db().IBQuery1;
+  // The hashes' sum, each taken modulo a prime so that the sum cannot overflow.
+  q.Select(QStringLiteral(
+      "select (select count(*) || ':' || coalesce(max(ID), 0) || ':' || "
+      "coalesce(sum(mod(hash(ZNAMES), 2147483647)), 0) from NAMEZ), "
+      "(select count(*) || ':' || coalesce(max(ID), 0) || ':' || "
+      "coalesce(sum(mod(hash(NAMEBRAND), 2147483647)), 0) from BRAND) from RDB$DATABASE"));
+  const QString mark = q.FieldText(0) + u'/' + q.FieldText(1);
+  q.Close();
+  return mark;
+}
+
 QHash<QString, int> KitColumnLengths() {
   return TextColumnLengths(Db().IBQuery1, QStringLiteral("COMPLEKT"));
 }

@@ -64,6 +64,9 @@ bool VinStored(const QString& vin);
 // form and the people's alphabetical order.
 QStringList GoodsNames();
 QStringList Manufacturers();
+// What both lists are read from, in a few numbers: the same text as long as
+// no name or maker was added, removed or changed (at any workstation).
+QString NamesAndMakersMark();
 
 // The lengths of COMPLEKT's text columns (see TextColumnLengths).
 QHash<QString, int> KitColumnLengths();

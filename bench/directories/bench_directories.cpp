@@ -6,6 +6,7 @@
 #include <firebird/Interface.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -23,6 +24,7 @@
 #include "bench/DataGenerator.h"
 #include "bench/Median.h"
 #include "directories/CurrenciesWindow.h"
+#include "directories/KitPartEditor.h"
 #include "directories/RequisitesWindow.h"
 #include "directories/SimpleListWindow.h"
 #include "directories/SuppliersWindow.h"
@@ -99,6 +101,7 @@ int main(int argc, char** argv) {
       TForm43 units;
       TForm19 currencies;
       TForm36 requisites;
+      TForm51 kitPart;
       auto* search = suppliers.findChild<QLineEdit*>(QStringLiteral("Edit1"));
       auto open = [](auto& w) {
         return [&w] {
@@ -117,6 +120,13 @@ int main(int argc, char** argv) {
           {"units", open(units), "SELECT * FROM EDIZMLIST order by EDIZM", {}},
           {"currencies", open(currencies), "SELECT * FROM VALUTA order by VAL", {}},
           {"requisites", open(requisites), "select * from REKVIZITI", {}},
+          {"kit part editor: open (names and makers)",
+           [&] {
+             kitPart.Prepare(EditMode::New);
+             return kitPart.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->count();
+           },
+           "SELECT ZNAMES FROM NAMEZ order by upper(ZNAMES)",
+           {}},
           {"goods names, open and close (name.lst)",
            [&] {
              names.Prepare();

@@ -334,6 +334,35 @@ class KitsTest : public QObject {
     QCOMPARE(f->objectName(), focus);
   }
 
+  // The part editor keeps its lists between openings while the names and
+  // makers are unchanged, and lists a name or maker added, renamed or removed
+  // meanwhile (at this or another workstation) at its next opening; it opens
+  // with empty boxes either way.
+  void partEditorListsFollowTheDatabase() {
+    Execute(db(), "delete from NAMEZ");
+    Execute(db(), "delete from BRAND");
+    Execute(db(), "insert into NAMEZ (ZNAMES) values ('Фільтр масляний')");
+    Execute(db(), "insert into BRAND (NAMEBRAND) values ('Bosch')");
+    TForm51 e;
+    auto names = [&] { return ListTexts(In<QComboBox>(e, "ComboBox1")->view()); };
+    auto makers = [&] { return ListTexts(In<QComboBox>(e, "ComboBox2")->view()); };
+    e.Prepare(EditMode::New);
+    QCOMPARE(names(), QStringList{"Фільтр масляний"});
+    In<QComboBox>(e, "ComboBox1")->setEditText("Щось");
+    e.Prepare(EditMode::New);
+    QCOMPARE(names(), QStringList{"Фільтр масляний"});
+    QCOMPARE(In<QComboBox>(e, "ComboBox1")->currentText(), QString());
+    Execute(db(), "insert into NAMEZ (ZNAMES) values ('Амортизатор')");
+    e.Prepare(EditMode::New);
+    QCOMPARE(names(), (QStringList{"Амортизатор", "Фільтр масляний"}));
+    Execute(db(), "update BRAND set NAMEBRAND = 'Febi'");
+    e.Prepare(EditMode::New);
+    QCOMPARE(makers(), QStringList{"Febi"});
+    Execute(db(), "delete from NAMEZ where ZNAMES = 'Амортизатор'");
+    e.Prepare(EditMode::New);
+    QCOMPARE(names(), QStringList{"Фільтр масляний"});
+  }
+
   // The boxes of the kits window and of the part editor take what their
   // columns hold, counted as the database counts (code points): 100 emoji fill
   // a VIN or a code of 100 characters, and the 251st letter of a name stays out.
