@@ -112,7 +112,7 @@ bool RunInTransaction(const std::function<void(DbQuery&)>& body, QString* error,
   return true;
 }
 
-bool RunScriptFile(const QString& fileName) {
+bool RunScriptFile(const QString& fileName, const std::function<void(int, int)>& progress) {
   QFile f(QDir::current().filePath(fileName));
   if (!f.open(QIODevice::ReadOnly)) return false;
   QByteArray raw = f.readAll();
@@ -123,7 +123,7 @@ bool RunScriptFile(const QString& fileName) {
     // Prepared statements would hold the tables a script may alter.
     db.IBQuery1.Unprepare();
     db.IBTransaction1.Commit();
-    db.IBScript1.Run(text);
+    db.IBScript1.Run(text, progress);
   } catch (const OrvelaError&) {
     return false;
   }

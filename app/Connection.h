@@ -48,4 +48,4 @@ bool RunInTransaction(const std::function<void(DbQuery&)>& body, QString* error,
 
 // Runs the script file (relative to the working folder) on the shared link.
 // False when the file is missing or a statement fails; nothing is shown.
-bool RunScriptFile(const QString& fileName);
+bool RunScriptFile(const QString& fileName, const std::function<void(int, int)>& progress = {});

@@ -956,12 +956,16 @@ QStringList DbScript::SplitStatements(const QString& script) {
   return statements;
 }
 
-void DbScript::Run(const QString& script) {
+void DbScript::Run(const QString& script, const std::function<void(int, int)>& progress) {
   static const QRegularExpression skip(
       QStringLiteral("^(COMMIT(\\s+WORK)?|SET\\s+(AUTODDL|NAMES|SQL\\s+DIALECT)\\b.*)$"),
       QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
   IAttachment* att = link_.Attachment();
-  for (const QString& statement : SplitStatements(script)) {
+  const QStringList statements = SplitStatements(script);
+  int done = 0;
+  for (const QString& statement : statements) {
+    ++done;
+    if (progress) progress(done - 1, int(statements.size()));
     if (skip.match(statement).hasMatch()) continue;
     const QByteArray text = statement.toUtf8();
     Call([&](ThrowStatusWrapper* st) {
@@ -983,6 +987,7 @@ void DbScript::Run(const QString& script) {
       }
     });
   }
+  if (progress) progress(int(statements.size()), int(statements.size()));
 }
 
 // ---------------------------------------------------------------- DataModule

@@ -227,7 +227,8 @@ class DbScript {
  public:
   explicit DbScript(DbLink& link) : link_(link) {}
   // Stops at the first failing statement and throws; earlier ones stay applied.
-  void Run(const QString& script);
+  // `progress` hears (statements run, statements in all) after each one.
+  void Run(const QString& script, const std::function<void(int, int)>& progress = {});
   static QStringList SplitStatements(const QString& script);
 
  private:

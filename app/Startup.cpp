@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 #include "app/Connection.h"
 #include "app/Database.h"
@@ -185,12 +186,32 @@ void RunOneTimeScripts() {
   // moment runs the same script, and one of the two fails on objects the other
   // holds. One that is missing, or fails with its work not there, runs again
   // at the next start.
-  for (const QString& key : OneTimeScripts()) {
-    if (!ReadSetting(key).isEmpty()) continue;
-    const QString file = key + QStringLiteral(".sql");
-    if (!QFileInfo::exists(file)) continue;
-    if (RunScriptFile(file) || ScriptEffectPresent(key)) WriteSetting(key, QStringLiteral("1"));
-  }
+  for (const QString& key : PendingOneTimeScripts()) RunOneTimeScript(key);
+}
+
+QStringList PendingOneTimeScripts() {
+  QStringList pending;
+  for (const QString& key : OneTimeScripts())
+    if (ReadSetting(key).isEmpty() && QFileInfo::exists(key + QStringLiteral(".sql")))
+      pending << key;
+  return pending;
+}
+
+void RunOneTimeScript(const QString& key, const std::function<void(int, int)>& progress) {
+  if (RunScriptFile(key + QStringLiteral(".sql"), progress) || ScriptEffectPresent(key))
+    WriteSetting(key, QStringLiteral("1"));
+}
+
+QString OneTimeScriptStep(const QString& key) {
+  static const QHash<QString, QString> steps = {
+      {QStringLiteral("ClientsAuto"), QStringLiteral("автомобілі клієнтів")},
+      {QStringLiteral("Complekt"), QStringLiteral("комплекти")},
+      {QStringLiteral("ColumnTypes"), QStringLiteral("типи стовпців")},
+      {QStringLiteral("CurrencyIndex"), QStringLiteral("індекс валют")},
+      {QStringLiteral("JournalHeads"), QStringLiteral("підрахунок замовлень")},
+      {QStringLiteral("OrderNumbers"), QStringLiteral("номери замовлень")},
+      {QStringLiteral("HeadsBatch"), QStringLiteral("збереження замовлень")}};
+  return QStringLiteral("Оновлення бази даних: %1…").arg(steps.value(key, key));
 }
 
 }  // namespace startup

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 
 namespace startup {
 
@@ -23,5 +24,13 @@ void RunOneTimeScripts();
 // Those scripts' names without ".sql", in the order they run; each is also
 // its setting's key.
 const QStringList& OneTimeScripts();
+// Those of them that are still to run here (not marked done, their file there).
+QStringList PendingOneTimeScripts();
+// Runs the one script and marks it done as RunOneTimeScripts does;
+// `progress` hears (statements run, statements in all).
+void RunOneTimeScript(const QString& key, const std::function<void(int, int)>& progress = {});
+// What the script does to the database, as the progress window names it
+// ("Оновлення бази даних: підрахунок замовлень…").
+QString OneTimeScriptStep(const QString& key);
 
 }  // namespace startup

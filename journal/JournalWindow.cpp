@@ -531,6 +531,20 @@ void TForm1::FirstShow() {
   Guarded(this, &TForm1::FirstShowSteps);
 }
 
+void TForm1::UpgradeDatabase() {
+  // On a shop of ten years the order heads' count alone takes half a minute:
+  // each script runs off the window's thread behind a window that names it
+  // and follows its statements. It must run through, so nothing cancels it.
+  for (const QString& key : startup::PendingOneTimeScripts()) {
+    OffThreadWork upgrade(nullptr);
+    upgrade.ShowProgress(startup::OneTimeScriptStep(key));
+    upgrade.WithoutCancel();
+    upgrade.Run([&key](const ArchiveProgress& progress) {
+      startup::RunOneTimeScript(key, [&progress](int done, int total) { progress(done, total); });
+    });
+  }
+}
+
 void TForm1::FirstShowSteps() {
   // The archive folder and the settings the shop's work relies on, and where
   // the database lives on this workstation (its own, or the server's).
@@ -567,7 +581,7 @@ void TForm1::FirstShowSteps() {
   if (startup_) startup_->AfterConnecting();
   // A database from an older version gets the tables, columns and indexes this one
   // reads (the order heads among them) before any list is read.
-  startup::RunOneTimeScripts();
+  UpgradeDatabase();
   // The splash, over the database now open.
   if (startup_) startup_->ShowSplash();
   // The journal opens at its usual size, centred on the screen.

@@ -141,6 +141,8 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
   // One entry of the menu bar: its menu's path, name, caption, key, command
   // and the level it needs.
   struct MenuEntry;
+  // The one-time scripts still to run, behind a progress window.
+  void UpgradeDatabase();
   void BuildMenus();
   std::vector<MenuEntry> MenuEntries();
   // The menus of the menu bar made from the entries, the administrator's

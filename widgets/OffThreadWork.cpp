@@ -62,7 +62,10 @@ OffThreadWork::Result OffThreadWork::Run(const std::function<void(const ArchiveP
     dialog_->setAutoReset(false);
     dialog_->setMinimumDuration(INT_MAX);  // shown here, not by itself
     dialog_->reset();
-    connect(dialog_, &QProgressDialog::canceled, this, &OffThreadWork::Cancel);
+    if (cancellable_)
+      connect(dialog_, &QProgressDialog::canceled, this, &OffThreadWork::Cancel);
+    else
+      dialog_->setCancelButton(nullptr);
     const auto show = [this] {
       dialog_->show();
       dialogShown_ = true;

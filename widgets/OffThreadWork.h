@@ -35,6 +35,9 @@ class OffThreadWork : public QObject {
   // stays up until the work has stopped.
   void ShowProgress(const QString& text, const QString& title = QStringLiteral("Orvela"),
                     Qt::WindowModality modality = Qt::ApplicationModal, int delayMs = 0);
+  // The progress window offers no "Скасувати": for work that must run
+  // through (the database's upgrade before the program can work with it).
+  void WithoutCancel() { cancellable_ = false; }
   // `working(true)` once the work has run for `afterMs`, `working(false)` when
   // it ends, if the first came.
   void SetNotice(std::function<void(bool)> working, int afterMs = 300);
@@ -72,6 +75,7 @@ class OffThreadWork : public QObject {
   std::function<void(bool)> working_;
   int noticeAfterMs_ = 300;
   bool holdInput_ = false;
+  bool cancellable_ = true;
   std::function<void()> stop_;
 
   bool running_ = false;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -208,9 +209,52 @@ struct Started {
 
 }  // namespace
 
+// Notes the text of every progress window as it shows, and whether it
+// offered "Скасувати".
+class ProgressWatch : public QObject {
+ public:
+  QStringList texts;
+  bool cancellable = false;
+  ProgressWatch() { qApp->installEventFilter(this); }
+  ~ProgressWatch() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show)
+      if (auto* d = qobject_cast<QProgressDialog*>(watched)) {
+        texts << d->labelText();
+        for (QPushButton* b : d->findChildren<QPushButton*>()) cancellable |= b->isVisible();
+      }
+    return false;
+  }
+};
+
 class JournalWindowTest : public QObject {
   Q_OBJECT
  private slots:
+  // A one-time script still to run runs behind a window that names what it
+  // does to the database and cannot be cancelled; then it is marked done.
+  void upgradeScriptsRunBehindAProgressWindow() {
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    WriteConfig();
+    WriteSetting("JournalHeads", "");
+    QFile script(QDir::current().filePath("JournalHeads.sql"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("create table UPGRADE_PROBE (A integer);\ncommit;\n"
+                 "insert into UPGRADE_PROBE values (1);\ninsert into UPGRADE_PROBE values (2);\n");
+    script.close();
+    t.db().IBDatabase1.Close();
+    ProgressWatch watch;
+    TForm1 w;
+    w.show();
+    QVERIFY(w.FirstShown());
+    QCOMPARE(watch.texts, QStringList{"Оновлення бази даних: підрахунок замовлень…"});
+    QVERIFY(!watch.cancellable);
+    QCOMPARE(ReadSetting("JournalHeads"), QString("1"));
+    QCOMPARE(Rows(t.db().IBQuery1, "select count(*) from UPGRADE_PROBE"),
+             QList<QStringList>{{"2"}});
+    fake::TakeMessages();
+  }
+
   void startupWithOrderDueToday() {
     TestFolder folder;
     TestDatabase t(folder.path());
