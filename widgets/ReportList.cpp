@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QPalette>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
@@ -112,6 +113,13 @@ QStringList RowTexts(const QTreeWidgetItem* item) {
   QStringList texts;
   for (int c = 0; c < item->columnCount(); ++c) texts << item->text(c);
   return texts;
+}
+
+int WidthShowingColumns(const QTreeView* list) {
+  int width = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c < list->model()->columnCount(); ++c)
+    if (!list->isColumnHidden(c)) width += list->columnWidth(c);
+  return width;
 }
 
 void FitColumns(QTreeWidget* list) {

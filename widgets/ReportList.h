@@ -54,6 +54,10 @@ QTreeWidgetItem* SelectedRow(const QTreeWidget* list);
 // The texts of one row, column by column.
 QStringList RowTexts(const QTreeWidgetItem* item);
 
+// The width a list needs to show every visible column whole beside its
+// vertical scroll bar.
+int WidthShowingColumns(const QTreeView* list);
+
 // Fits every visible column to its content; hidden columns stay hidden.
 void FitColumns(QTreeWidget* list);
 
