@@ -132,9 +132,8 @@ QWidget* TForm28::BuildTab(int index, const char* sortName, const char* currency
   tab.currency = Named(new QComboBox(page), currencyName);
   tab.currency->setMinimumWidth(90);
   row->addWidget(tab.currency);
-  auto* calculator = MakeToolButton(page, buttonName, QStringLiteral("Калькулятор"),
-                                    QStyle::SP_CustomBase, Qt::ToolButtonTextOnly);
-  connect(calculator, &QToolButton::clicked, this, [] { RunGuarded(StartCalculator); });
+  auto* calculator = StartsCalculator(MakeToolButton(
+      page, buttonName, QStringLiteral("Калькулятор"), QStyle::SP_CustomBase, Qt::ToolButtonTextOnly));
   row->addWidget(calculator);
   row->addStretch(1);
   layout->addLayout(row);

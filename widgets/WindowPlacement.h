@@ -1,6 +1,7 @@
 // Where the program's windows open, and the desktop calculator they start.
 #pragma once
 
+class QToolButton;
 class QWidget;
 
 // Moves `window` so that its centre is the centre of `over`'s top-level window
@@ -11,3 +12,8 @@ void CenterOver(QWidget* window, const QWidget* over);
 bool CalculatorAvailable();
 // Starts the desktop's calculator (through the program-starting seam).
 void StartCalculator();
+
+// Makes `button` a calculator button: a click starts the desktop's calculator,
+// and the button is enabled only while CalculatorAvailable, checked now and
+// again whenever the button shows. Returns the button.
+QToolButton* StartsCalculator(QToolButton* button);

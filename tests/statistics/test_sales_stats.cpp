@@ -478,6 +478,32 @@ class SalesStatsTest : public QObject {
     }
   }
 
+  // Each tab's "Калькулятор" works only while the desktop has a calculator.
+  void calculatorButtonsFollowTheCalculator() {
+    const char* buttons[] = {"SpeedButton1", "SpeedButton2", "SpeedButton3"};
+    TForm28 w;
+    auto* pages = Find<QTabWidget>(w, "PageControl1");
+    w.show();
+    for (int tab = 0; tab < 3; ++tab) {
+      pages->setCurrentIndex(tab);
+      QVERIFY(!Find<QToolButton>(w, buttons[tab])->isEnabled());
+    }
+    w.hide();
+    fake::SetProgramsOnPath({"galculator"});
+    w.show();
+    for (int tab = 0; tab < 3; ++tab) {
+      pages->setCurrentIndex(tab);
+      auto* button = Find<QToolButton>(w, buttons[tab]);
+      QVERIFY(button->isEnabled());
+      button->click();
+      const auto started = fake::TakeStarted();
+      QCOMPARE(started.size(), 1);
+      QCOMPARE(started[0].program, QString("galculator"));
+    }
+    fake::SetProgramsOnPath({});
+    QVERIFY(fake::TakeMessages().isEmpty());
+  }
+
   // A load that the user cancels, or that fails, leaves the list empty with
   // a note; the next load works as before.
   void cancelledOrFailedLoadLeavesTheListEmpty() {
