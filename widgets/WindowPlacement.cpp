@@ -1,6 +1,7 @@
 #include "widgets/WindowPlacement.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QEvent>
 #include <QScreen>
 #include <QToolButton>
@@ -44,6 +45,12 @@ void CenterOver(QWidget* window, const QWidget* over) {
   if (area.isNull()) return;
   const QRect frame = window->frameGeometry();
   window->move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
+}
+
+void FixSizeFittingControls(QWidget* window, QSize size) {
+  if (const QLayout* layout = window->layout())
+    size = size.expandedTo(layout->totalMinimumSize());
+  window->setFixedSize(size);
 }
 
 bool CalculatorAvailable() {
