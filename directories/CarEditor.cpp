@@ -127,7 +127,7 @@ void TForm54::BuildWindow() {
   fields_.at(kClient)->setMinimumWidth(420);
 
   auto* buttons = new QHBoxLayout;
-  calculatorButton_ = Named(new QToolButton(this), "BitBtn2");
+  calculatorButton_ = StartsCalculator(Named(new QToolButton(this), "BitBtn2"));
   calculatorButton_->setText(QStringLiteral("Калькулятор"));
   saveButton_ = Named(new QToolButton(this), "BitBtn1");
   saveButton_->setText(QStringLiteral("Зберегти"));
@@ -139,7 +139,6 @@ void TForm54::BuildWindow() {
   buttons->addWidget(calculatorButton_);
   buttons->addWidget(saveButton_);
   grid->addLayout(buttons, row, 0, 1, 5);
-  connect(calculatorButton_, &QToolButton::clicked, this, [] { RunGuarded(StartCalculator); });
   connect(saveButton_, &QToolButton::clicked, this,
           [this] { Guarded(this, &TForm54::SaveClicked); });
 

@@ -46,7 +46,6 @@ TForm53::TForm53(JournalClients* journal, QWidget* parent) : QDialog(parent), jo
   setWindowTitle(QStringLiteral("Автомобілі клієнтів"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  setFixedSize(1000, 560);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
 
@@ -88,6 +87,7 @@ TForm53::TForm53(JournalClients* journal, QWidget* parent) : QDialog(parent), jo
                              << CarColumns("Паливо") << ReportColumn{"ID", 0});
   list_->setToolTip(QStringLiteral("Дв.клік-Змінити дані"));
   layout->addWidget(list_);
+  FixSizeFittingControls(this, QSize(1000, 560));
   connect(list_, &QTreeWidget::itemDoubleClicked, this,
           [this] { Guarded(this, &TForm53::ChangeCar); });
 

@@ -49,11 +49,11 @@ TForm7::TForm7(JournalClients* journal, QWidget* parent) : QDialog(parent), jour
   setWindowTitle(QStringLiteral("Довідник клієнтів"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  setFixedSize(900, 520);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   BuildToolBar();
   BuildList();
+  FixSizeFittingControls(this, QSize(900, 520));
   editor_ = new TForm8(this);
 }
 

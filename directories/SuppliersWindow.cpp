@@ -70,7 +70,7 @@ TForm13::TForm13(QWidget* parent) : QDialog(parent), editor_(new TForm14(this)) 
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addLayout(bar);
   layout->addWidget(list_);
-  setFixedSize(1000, 520);
+  FixSizeFittingControls(this, QSize(1000, 520));
 
   auto on = [this](QToolButton* b, auto action) {
     connect(b, &QToolButton::clicked, this,

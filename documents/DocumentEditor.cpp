@@ -50,8 +50,8 @@ DocumentEditor::~DocumentEditor() = default;
 
 void DocumentEditor::BuildWindow(QLayout* header, const int widths[6], const Controls& controls) {
   saveButton_ = MakeToolButton(this, controls.save, controls.saveHint, QStyle::SP_DialogSaveButton);
-  calculatorButton_ = MakeToolButton(this, controls.calculator, QStringLiteral("Калькулятор"),
-                                     QStyle::SP_ComputerIcon);
+  calculatorButton_ = StartsCalculator(MakeToolButton(
+      this, controls.calculator, QStringLiteral("Калькулятор"), QStyle::SP_ComputerIcon));
   printButton_ =
       MakeToolButton(this, controls.print, controls.printHint, QStyle::SP_FileDialogDetailedView);
   removeButton_ = MakeToolButton(this, controls.remove, controls.removeHint, QStyle::SP_TrashIcon);
@@ -94,7 +94,6 @@ void DocumentEditor::BuildWindow(QLayout* header, const int widths[6], const Con
   };
   on(saveButton_, &QToolButton::clicked, &DocumentEditor::SaveClicked);
   on(removeButton_, &QToolButton::clicked, &DocumentEditor::RemoveLine);
-  connect(calculatorButton_, &QToolButton::clicked, this, [] { RunGuarded(StartCalculator); });
 
   int width = 0;
   for (int c = 0; c < 6; ++c) width += widths[c];

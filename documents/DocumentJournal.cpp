@@ -51,7 +51,8 @@ void TForm42::BuildControls() {
       big("SpeedButton4", QStringLiteral("Перегляд за місяць"), QStyle::SP_BrowserReload);
   viewButton_ =
       big("SpeedButton2", QStringLiteral("Перегляд документу"), QStyle::SP_FileDialogDetailedView);
-  calculatorButton_ = big("SpeedButton1", QStringLiteral("Калькулятор"), QStyle::SP_ComputerIcon);
+  calculatorButton_ =
+      StartsCalculator(big("SpeedButton1", QStringLiteral("Калькулятор"), QStyle::SP_ComputerIcon));
   totalButton_ = big("SpeedButton5", QStringLiteral("Загальна сума"), QStyle::SP_DialogApplyButton);
   deleteButton_ = big("SpeedButton6", QStringLiteral("Видалити документ"), QStyle::SP_TrashIcon);
 
@@ -123,7 +124,6 @@ void TForm42::BuildControls() {
   };
   on(monthButton_, &QToolButton::clicked, &TForm42::LoadToday);
   on(viewButton_, &QToolButton::clicked, &TForm42::ViewDocument);
-  connect(calculatorButton_, &QToolButton::clicked, this, [] { RunGuarded(StartCalculator); });
   on(totalButton_, &QToolButton::clicked, &TForm42::ShowTotal);
   on(deleteButton_, &QToolButton::clicked, &TForm42::DeleteSelected);
   on(searchButton_, &QToolButton::clicked, &TForm42::Search);

@@ -37,6 +37,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/OffThreadWork.h"
+#include "widgets/ReportList.h"
 #include "widgets/WindowPlacement.h"
 
 using namespace journal;
@@ -69,7 +70,7 @@ void JournalRowDelegate::initStyleOption(QStyleOptionViewItem* option,
     option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
   if (index.siblingAtColumn(kPaymentState).data().toString() == orders::kDebtState) {
     option->palette.setColor(QPalette::Text, Qt::red);
-    option->palette.setColor(QPalette::HighlightedText, QColor(255, 200, 200));
+    option->palette.setColor(QPalette::HighlightedText, SelectedTextColour(Qt::red));
   }
 }
 
@@ -120,17 +121,9 @@ void TForm1::BuildList(QWidget* area) {
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setToolTip(QStringLiteral("Дв.клік-Перегляд"));
-  list_->setStyleSheet(QStringLiteral(
-      "QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"));
   delegate_ = new JournalRowDelegate(list_);
   list_->setItemDelegate(delegate_);
-  // The selection stays visible when the list loses the focus.
-  QPalette pal = list_->palette();
-  pal.setColor(QPalette::Inactive, QPalette::Highlight,
-               pal.color(QPalette::Active, QPalette::Highlight));
-  pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
-               pal.color(QPalette::Active, QPalette::HighlightedText));
-  list_->setPalette(pal);
+  GiveListLook(list_);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(list_, &QTreeView::doubleClicked, this, [this] {
     if (editor_) Guarded(this, &TForm1::OrderCard);

@@ -69,8 +69,7 @@ TForm41::TForm41(QWidget* parent) : QDialog(parent) {
     label->setBuddy(*f.field);
     y += 32;
   }
-  password_->setEchoMode(QLineEdit::Password);
-  password_->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // "*"
+  MaskedPassword(password_);
 
   showPassword_ = Named(new QCheckBox(QStringLiteral("Показати пароль"), this), "CheckBox1");
   showPassword_->setGeometry(146, y, 172, 20);

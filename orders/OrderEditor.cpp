@@ -177,8 +177,8 @@ QLayout* TForm3::BuildButtonsAndTotals() {
                                      QStyle::SP_TrashIcon);
   kitButton_ = MakeToolButton(this, "SpeedButton8", QStringLiteral("Замовлення комплекту"),
                               QStyle::SP_FileDialogNewFolder);
-  calculatorButton_ =
-      MakeToolButton(this, "SpeedButton4", QStringLiteral("Калькулятор"), QStyle::SP_ComputerIcon);
+  calculatorButton_ = StartsCalculator(
+      MakeToolButton(this, "SpeedButton4", QStringLiteral("Калькулятор"), QStyle::SP_ComputerIcon));
   debtButton_ = MakeToolButton(this, "SpeedButton9", QStringLiteral("Сума боргу"),
                                QStyle::SP_DialogApplyButton);
   reloadClientsButton_ = MakeToolButton(this, "SpeedButton10", QStringLiteral("Оновити клієнтів"),
@@ -242,7 +242,6 @@ void TForm3::ConnectControls() {
   on(exportButton_, &QToolButton::clicked, &TForm3::ExportClicked);
   on(printButton_, &QToolButton::clicked, &TForm3::PrintClicked);
   on(removeLineButton_, &QToolButton::clicked, &TForm3::RemoveLine);
-  connect(calculatorButton_, &QToolButton::clicked, this, [] { RunGuarded(StartCalculator); });
   on(debtButton_, &QToolButton::clicked, &TForm3::ComputeDebt);
   on(reloadClientsButton_, &QToolButton::clicked, &TForm3::ReloadClients);
   on(kitButton_, &QToolButton::clicked, &TForm3::OpenKitOrdering);

@@ -37,7 +37,7 @@ TForm40::TForm40(QWidget* parent) : QDialog(parent) {
   passwordLabel->setGeometry(80, 10, 50, 21);
   password_ = new QLineEdit(this);
   password_->setObjectName(QStringLiteral("Edit1"));
-  password_->setEchoMode(QLineEdit::Password);
+  MaskedPassword(password_);
   password_->setGeometry(132, 10, 117, 21);
   password_->installEventFilter(this);
 

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "widgets/Controls.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
 
@@ -28,12 +29,10 @@ TForm10::TForm10(QWidget* parent) : QDialog(parent) {
   browser_->setFrameShape(QFrame::NoFrame);
   browser_->setOpenLinks(false);  // the page is shown, never left
 
-  calculatorButton_ = new QToolButton(this);
-  calculatorButton_->setObjectName(QStringLiteral("SpeedButton1"));
+  calculatorButton_ = StartsCalculator(Named(new QToolButton(this), "SpeedButton1"));
   calculatorButton_->setText(QStringLiteral("Калькулятор"));
   calculatorButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
   calculatorButton_->setGeometry(8, 192, 222, 30);
-  connect(calculatorButton_, &QToolButton::clicked, this, [] { RunGuarded(StartCalculator); });
 
   // The country choices lie beyond the visible area, as they always have:
   // in use the window shows the first page.
@@ -53,14 +52,12 @@ TForm10::TForm10(QWidget* parent) : QDialog(parent) {
 }
 
 void TForm10::ShowRates() {
-  calculatorButton_->setEnabled(CalculatorAvailable());
   CenterOver(this, parentWidget());
   exec();
 }
 
 void TForm10::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  calculatorButton_->setEnabled(CalculatorAvailable());
   if (ukraine_->isChecked())
     ShowPage(QStringLiteral("kurs.html"));
   else if (russia_->isChecked())

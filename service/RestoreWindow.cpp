@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include "app/DbService.h"
+#include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/ReportList.h"
@@ -24,12 +25,13 @@ TForm29::TForm29(ArchiveRestorer& commands, QWidget* parent)
   list_ = MakeReportList(this, "ListView1", {{"Дата створення", 185}});
   list_->setGeometry(4, 4, 194, 355);
 
-  auto* remove = new QPushButton(QStringLiteral("Видалити"), this);
-  remove->setObjectName(QStringLiteral("Button2"));
+  auto* remove = Named(new QPushButton(QStringLiteral("Видалити"), this), "Button2");
   remove->setGeometry(8, 367, 89, 28);
-  auto* restore = new QPushButton(QStringLiteral("Відновити"), this);
-  restore->setObjectName(QStringLiteral("Button1"));
+  auto* restore = Named(new QPushButton(QStringLiteral("Відновити"), this), "Button1");
   restore->setGeometry(105, 367, 89, 28);
+  // Neither is the default: Enter, pressed from habit, must neither delete
+  // an archive nor start replacing the database.
+  for (QPushButton* b : {remove, restore}) b->setAutoDefault(false);
   connect(remove, &QPushButton::clicked, this, [this] { RunGuarded([this] { DeleteClicked(); }); });
   connect(restore, &QPushButton::clicked, this,
           [this] { RunGuarded([this] { RestoreClicked(); }); });

@@ -9,6 +9,7 @@
 #include "app/Passwords.h"
 #include "app/Settings.h"
 #include "service/SplashWindow.h"
+#include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
@@ -20,7 +21,7 @@ QLineEdit* PasswordField(QWidget* parent, const char* name, const QString& label
   caption->setGeometry(8, y, 106, 21);
   auto* field = new QLineEdit(parent);
   field->setObjectName(QLatin1String(name));
-  field->setEchoMode(QLineEdit::Password);
+  MaskedPassword(field);
   field->setGeometry(116, y, 158, 21);
   return field;
 }

@@ -98,10 +98,10 @@ void TForm15::BuildPeriodBoxes() {
   filter_->setGeometry(191, 8, 136, 24);
   connect(filter_, &QComboBox::activated, this, [this] { Guarded(this, &TForm15::Refresh); });
 
-  calculatorButton_ = MakeToolButton(this, "SpeedButton1", QStringLiteral("Калькулятор"),
-                                     QStyle::SP_CustomBase, Qt::ToolButtonTextOnly);
+  calculatorButton_ = StartsCalculator(MakeToolButton(this, "SpeedButton1",
+                                                      QStringLiteral("Калькулятор"),
+                                                      QStyle::SP_CustomBase, Qt::ToolButtonTextOnly));
   calculatorButton_->setGeometry(335, 6, 104, 28);
-  connect(calculatorButton_, &QToolButton::clicked, this, [] { RunGuarded(StartCalculator); });
 }
 
 void TForm15::BuildList() {
@@ -209,7 +209,6 @@ void TForm15::showEvent(QShowEvent* event) {
   year_->setText(QString::number(today.year()));
   month_->setCurrentIndex(today.month() - 1);
   filter_->setCurrentIndex(0);
-  calculatorButton_->setEnabled(CalculatorAvailable());
   Guarded(this, &TForm15::Refresh);
 }
 

@@ -46,7 +46,8 @@ TForm28::TForm28(QWidget* parent, Loader loader) : QDialog(parent), loader_(std:
   setWindowTitle(QStringLiteral("Статистика"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::WindowMaximizeButtonHint);
-  resize(1360, 640);
+  // Fits a screen of 1280 by 800 with every column of every tab in view.
+  resize(1200, 640);
   load_ = NewDatabaseRead(this, [this](bool working) { ShowWorking(working); });
 
   auto* layout = new QVBoxLayout(this);
@@ -131,9 +132,8 @@ QWidget* TForm28::BuildTab(int index, const char* sortName, const char* currency
   tab.currency = Named(new QComboBox(page), currencyName);
   tab.currency->setMinimumWidth(90);
   row->addWidget(tab.currency);
-  auto* calculator = MakeToolButton(page, buttonName, QStringLiteral("Калькулятор"),
-                                    QStyle::SP_CustomBase, Qt::ToolButtonTextOnly);
-  connect(calculator, &QToolButton::clicked, this, [] { RunGuarded(StartCalculator); });
+  auto* calculator = StartsCalculator(MakeToolButton(
+      page, buttonName, QStringLiteral("Калькулятор"), QStyle::SP_CustomBase, Qt::ToolButtonTextOnly));
   row->addWidget(calculator);
   row->addStretch(1);
   layout->addLayout(row);
@@ -155,14 +155,18 @@ QWidget* TForm28::BuildTab(int index, const char* sortName, const char* currency
     if (columns[c].number) tab.list->headerItem()->setTextAlignment(c, Qt::AlignCenter);
   }
   GiveReportLook(tab.list);
+  // The figures come first: the list keeps the width of all its columns,
+  // the chart takes what is left.
+  tab.list->setMinimumWidth(WidthShowingColumns(tab.list));
 
   tab.chart = new QChartView(split);
   tab.chart->setObjectName(QStringLiteral("Chart%1").arg(index + 1));
   tab.chart->setRenderHint(QPainter::Antialiasing);
-  tab.chart->setMinimumWidth(420);
+  tab.chart->setMinimumWidth(280);
   split->addWidget(tab.list);
   split->addWidget(tab.chart);
-  split->setStretchFactor(0, 1);
+  split->setChildrenCollapsible(false);
+  split->setStretchFactor(0, 0);
   split->setStretchFactor(1, 1);
   layout->addWidget(split, 1);
   return page;

@@ -5,6 +5,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+QLineEdit* MaskedPassword(QLineEdit* field) {
+  field->setEchoMode(QLineEdit::Password);
+  field->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // "*"
+  return field;
+}
+
 EnterChain::EnterChain(QObject* parent, const QList<QWidget*>& fields, std::function<void()> last)
     : QObject(parent), last_(std::move(last)) {
   for (QWidget* f : fields) Append(f);

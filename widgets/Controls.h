@@ -23,6 +23,7 @@ W* Named(W* widget, const char* objectName) {
   return widget;
 }
 
+class QLineEdit;
 class QToolButton;
 
 // A flat button of a window's tool bar, named, with `hint` as its tool tip and
@@ -32,6 +33,10 @@ class QToolButton;
 QToolButton* MakeToolButton(QWidget* parent, const char* objectName, const QString& hint,
                             QStyle::StandardPixmap icon,
                             Qt::ToolButtonStyle look = Qt::ToolButtonIconOnly);
+
+// Makes `field` a password field: each character typed shows as "*", the
+// same in every window whatever the style's own mask is. Returns the field.
+QLineEdit* MaskedPassword(QLineEdit* field);
 
 // What an editor window was opened for: a new record or a change of one
 // (1 and 2 wherever a number stands for them).

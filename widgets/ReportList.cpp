@@ -2,10 +2,61 @@
 
 #include <QHeaderView>
 #include <QPalette>
+#include <QScrollBar>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cmath>
 
 #include "app/TextOrder.h"
 #include "widgets/Controls.h"
+
+namespace {
+
+// The smallest contrast a selected row's text has on the selection.
+constexpr double kReadableContrast = 4.5;
+
+double Luminance(const QColor& colour) {
+  auto linear = [](double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+         0.0722 * linear(colour.blueF());
+}
+
+}  // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+  const double la = Luminance(a);
+  const double lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor SelectionBackground() { return QColor(0x7e, 0xb4, 0xea); }
+
+QColor SelectedTextColour(const QColor& text) {
+  // Darkening keeps the hue: red stays red, black stays black.
+  QColor colour = text.toHsv();
+  while (ContrastRatio(colour, SelectionBackground()) < kReadableContrast && colour.value() > 0)
+    colour.setHsv(colour.hsvHue(), colour.hsvSaturation(), std::max(0, colour.value() - 8));
+  return colour.toRgb();
+}
+
+void GiveListLook(QTreeView* list) {
+  // The style sheet that draws the lines would otherwise paint the selection
+  // in its own pale colour; the text colour stays the palette's, per row.
+  list->setStyleSheet(
+      QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; "
+                     "border-bottom: 1px solid #d0d0d0; }"
+                     "QTreeView::item:selected { background: %1; }")
+          .arg(SelectionBackground().name()));
+  QPalette palette = list->palette();
+  const QColor text = SelectedTextColour(palette.color(QPalette::Active, QPalette::Text));
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(group, QPalette::Highlight, SelectionBackground());
+    palette.setColor(group, QPalette::HighlightedText, text);
+  }
+  list->setPalette(palette);
+}
 
 void GiveReportLook(QTreeWidget* list) {
   list->setRootIsDecorated(false);
@@ -17,15 +68,7 @@ void GiveReportLook(QTreeWidget* list) {
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list->header()->setStretchLastSection(false);
   list->header()->setSectionsMovable(false);
-  list->setStyleSheet(QStringLiteral(
-      "QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"));
-  // The selected row stays marked while a box or another control has the focus.
-  QPalette palette = list->palette();
-  palette.setColor(QPalette::Inactive, QPalette::Highlight,
-                   palette.color(QPalette::Active, QPalette::Highlight));
-  palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                   palette.color(QPalette::Active, QPalette::HighlightedText));
-  list->setPalette(palette);
+  GiveListLook(list);
 }
 
 QTreeWidget* MakeReportList(QWidget* parent, const char* objectName,
@@ -70,6 +113,13 @@ QStringList RowTexts(const QTreeWidgetItem* item) {
   QStringList texts;
   for (int c = 0; c < item->columnCount(); ++c) texts << item->text(c);
   return texts;
+}
+
+int WidthShowingColumns(const QTreeView* list) {
+  int width = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c < list->model()->columnCount(); ++c)
+    if (!list->isColumnHidden(c)) width += list->columnWidth(c);
+  return width;
 }
 
 void FitColumns(QTreeWidget* list) {

@@ -3,10 +3,12 @@
 // the commands work on, and putting a row back in view after a refill.
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -16,10 +18,26 @@ struct ReportColumn {
   int width;            // 0 hides the column (the record's ID)
 };
 
+// The look every list of the program has: lines between the rows and the
+// columns, and the one selection, whatever colours the desktop's theme has:
+// a clearly blue row whose text keeps its own colour, darkened where needed
+// to stay readable on the blue, the same while the focus is elsewhere (a box
+// or another control).
+void GiveListLook(QTreeView* list);
+QColor SelectionBackground();
+
+// The colour a row's text of colour `text` takes while the row is selected:
+// the same hue, as dark as it must be to read well on the selection.
+QColor SelectedTextColour(const QColor& text);
+
+// How well one colour reads on the other: the ratio of their relative
+// luminances (1 for the same colour, 21 for black on white).
+double ContrastRatio(const QColor& a, const QColor& b);
+
 // Gives a list the look every report list has: plain rows without tree
 // decoration, grid lines between the rows and the columns, one whole row
-// selected at a time that stays visible while the focus is elsewhere, no
-// editing in place and columns that stay where they are.
+// selected at a time in the selection look, no editing in place and columns
+// that stay where they are.
 void GiveReportLook(QTreeWidget* list);
 
 // A report list with the report look and the given columns.
@@ -35,6 +53,10 @@ QTreeWidgetItem* SelectedRow(const QTreeWidget* list);
 
 // The texts of one row, column by column.
 QStringList RowTexts(const QTreeWidgetItem* item);
+
+// The width a list needs to show every visible column whole beside its
+// vertical scroll bar.
+int WidthShowingColumns(const QTreeView* list);
 
 // Fits every visible column to its content; hidden columns stay hidden.
 void FitColumns(QTreeWidget* list);

@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
 #include <thread>
 
 #include "app/Connection.h"
@@ -30,6 +31,7 @@
 #include "widgets/BusyCursor.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/ReportList.h"
 
 using namespace journal;
 
@@ -431,6 +433,15 @@ class JournalWindowTest : public QObject {
       return option.palette.color(QPalette::Text);
     };
     QCOMPARE(colour(0), QColor(Qt::red));
+    // Selected, the row in debt stays red and reads well on the selection.
+    QStyleOptionViewItem selected;
+    selected.palette = Find<QTreeView>(w, "ListView1")->palette();  // as the view paints it
+    static_cast<JournalRowDelegate*>(Find<QTreeView>(w, "ListView1")->itemDelegate())
+        ->Style(&selected, Find<QTreeView>(w, "ListView1")->model()->index(0, kClient));
+    const QColor text = selected.palette.color(QPalette::HighlightedText);
+    QCOMPARE(text.hsvHue(), 0);
+    QVERIFY(text.red() > 2 * std::max(text.green(), text.blue()));
+    QVERIFY(ContrastRatio(text, selected.palette.color(QPalette::Highlight)) >= 4.5);
     Find<QAction>(w, "actPaid")->trigger();
     QVERIFY(colour(0) != QColor(Qt::red));
     QStyleOptionViewItem option;

@@ -313,6 +313,18 @@ class DbServiceTest : public QObject {
     Find<QPushButton>(window, "Button2")->click();
     QCOMPARE(ShownTexts(), QStringList{"Виберіть дату!"});
     QVERIFY(SelectRow(list, 0, "05.12.2026"));
+    // Enter, in the list or on either button, does nothing.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(SelectRow(list, 0, "05.12.2026"));
+    for (QWidget* on : std::initializer_list<QWidget*>{list, Find<QPushButton>(window, "Button2"),
+                                                       Find<QPushButton>(window, "Button1")}) {
+      on->setFocus();
+      QTest::keyClick(on, Qt::Key_Return);
+      QTest::keyClick(on, Qt::Key_Enter);
+    }
+    QVERIFY(fake::TakeMessages().isEmpty());
+    QVERIFY(!Find<QPushButton>(window, "Button2")->isDefault());
     Find<QPushButton>(window, "Button2")->click();  // "Ні", the default
     QVERIFY(QFile::exists(shop.archive("05.12.2026.zip")));
     fake::QueueAnswer(MsgYes);

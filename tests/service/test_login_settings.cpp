@@ -148,6 +148,9 @@ class LoginSettingsTest : public QObject {
     QCOMPARE(window.windowTitle(), QString("Orvela"));
     QCOMPARE(window.size(), QSize(257, 93));
     QCOMPARE(Find<QLineEdit>(window, "Edit1")->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(Find<QLineEdit>(window, "Edit1"), "u1");
+    QCOMPARE(Find<QLineEdit>(window, "Edit1")->displayText(), QString("**"));
+    Find<QLineEdit>(window, "Edit1")->clear();
 
     QString levelShown;
     const bool ok = LoginWith(window, [&] {
@@ -234,6 +237,10 @@ class LoginSettingsTest : public QObject {
     for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4"}) {
       QVERIFY(Find<QLineEdit>(window, name)->text().isEmpty());
       QCOMPARE(Find<QLineEdit>(window, name)->echoMode(), QLineEdit::Password);
+      // What is typed shows as stars.
+      QTest::keyClicks(Find<QLineEdit>(window, name), "ab1");
+      QCOMPARE(Find<QLineEdit>(window, name)->displayText(), QString("***"));
+      Find<QLineEdit>(window, name)->clear();
     }
     // "Показати паролі" shows what was typed, and only that.
     Find<QLineEdit>(window, "Edit3")->setText("new-admin");

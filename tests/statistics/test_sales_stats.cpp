@@ -8,7 +8,9 @@
 #include <QDateEdit>
 #include <QHorizontalBarSeries>
 #include <QJsonArray>
+#include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -439,6 +441,67 @@ class SalesStatsTest : public QObject {
     QCOMPARE(cells["A4"].toObject()["v"].toString(), QString("Ізолента"));
     QCOMPARE(cells["D4"].toObject()["v"].toDouble(), -10.0);
     QCOMPARE(cells["E10"].toObject()["v"].toDouble(), 10000.0);
+  }
+
+  // At its opening size the window fits a 1280x800 screen and every tab shows
+  // all its columns beside its scroll bar; the chart takes what is left.
+  void everyColumnInViewAtOpeningSize() {
+    TForm28 w(nullptr, [](SalesView view, const QString&, const SalesPeriod&) {
+      QList<SalesRow> rows;
+      const int columns = int(ColumnsOf(view).size());
+      for (int i = 0; i < 80; ++i) {
+        SalesRow row;
+        for (int c = 0; c < columns; ++c) row.cells << QString::number(i * 10 + c);
+        row.numbers = QList<double>(columns, i);
+        rows << row;
+      }
+      return rows;
+    });
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.frameGeometry().width() <= 1280);
+    QVERIFY(w.frameGeometry().height() <= 800);
+    auto* pages = Find<QTabWidget>(w, "PageControl1");
+    const char* lists[] = {"ListView1", "ListView2", "ListView3"};
+    for (int tab = 0; tab < 3; ++tab) {
+      pages->setCurrentIndex(tab);
+      auto* list = Find<QTreeWidget>(w, lists[tab]);
+      QCOMPARE(list->topLevelItemCount(), 80);
+      QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+      for (int c = 0; c < list->columnCount(); ++c) {
+        QVERIFY2(list->header()->sectionViewportPosition(c) + list->header()->sectionSize(c) <=
+                     list->viewport()->width(),
+                 qPrintable(list->headerItem()->text(c)));
+      }
+      QVERIFY(Find<QChartView>(w, qPrintable(QStringLiteral("Chart%1").arg(tab + 1)))->width() <
+              list->width());
+    }
+  }
+
+  // Each tab's "Калькулятор" works only while the desktop has a calculator.
+  void calculatorButtonsFollowTheCalculator() {
+    const char* buttons[] = {"SpeedButton1", "SpeedButton2", "SpeedButton3"};
+    TForm28 w;
+    auto* pages = Find<QTabWidget>(w, "PageControl1");
+    w.show();
+    for (int tab = 0; tab < 3; ++tab) {
+      pages->setCurrentIndex(tab);
+      QVERIFY(!Find<QToolButton>(w, buttons[tab])->isEnabled());
+    }
+    w.hide();
+    fake::SetProgramsOnPath({"galculator"});
+    w.show();
+    for (int tab = 0; tab < 3; ++tab) {
+      pages->setCurrentIndex(tab);
+      auto* button = Find<QToolButton>(w, buttons[tab]);
+      QVERIFY(button->isEnabled());
+      button->click();
+      const auto started = fake::TakeStarted();
+      QCOMPARE(started.size(), 1);
+      QCOMPARE(started[0].program, QString("galculator"));
+    }
+    fake::SetProgramsOnPath({});
+    QVERIFY(fake::TakeMessages().isEmpty());
   }
 
   // A load that the user cancels, or that fails, leaves the list empty with

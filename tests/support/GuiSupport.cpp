@@ -1,4 +1,13 @@
 #include "tests/support/GuiSupport.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTabBar>
+
 #include "widgets/Dialogs.h"
 
 void TypeText(QWidget* to, const QString& text) {
@@ -60,4 +69,50 @@ QStringList ShownTexts() {
   QStringList texts;
   for (const fake::ShownMessage& m : fake::TakeMessages()) texts << m.text;
   return texts;
+}
+
+namespace {
+
+bool IsControl(const QWidget* w) {
+  if (auto* label = qobject_cast<const QLabel*>(w)) return !label->text().isEmpty();
+  return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+         qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+// A part of a composite control: inside a list, a grid, a box, a scroll bar
+// or a tab bar.
+bool IsPart(const QWidget* w, const QWidget* window) {
+  for (const QWidget* up = w->parentWidget(); up && up != window; up = up->parentWidget())
+    if (qobject_cast<const QAbstractScrollArea*>(up) || qobject_cast<const QComboBox*>(up) ||
+        qobject_cast<const QAbstractSpinBox*>(up) || qobject_cast<const QScrollBar*>(up) ||
+        qobject_cast<const QTabBar*>(up))
+      return true;
+  return false;
+}
+
+QString NameOf(const QWidget* w) {
+  QString text;
+  if (auto* b = qobject_cast<const QAbstractButton*>(w)) text = b->text();
+  if (auto* l = qobject_cast<const QLabel*>(w)) text = l->text();
+  return QStringLiteral("%1 \"%2\"").arg(w->objectName(), text);
+}
+
+}  // namespace
+
+QStringList MisplacedControls(const QWidget* window) {
+  QList<std::pair<const QWidget*, QRect>> controls;
+  for (const QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(window) || !IsControl(w) || IsPart(w, window)) continue;
+    controls.append({w, QRect(w->mapTo(window, QPoint(0, 0)), w->size())});
+  }
+  QStringList out;
+  for (qsizetype i = 0; i < controls.size(); ++i) {
+    const auto& [w, place] = controls.at(i);
+    if (!window->rect().contains(place))
+      out << QStringLiteral("%1: outside the window").arg(NameOf(w));
+    for (qsizetype j = i + 1; j < controls.size(); ++j)
+      if (place.intersects(controls.at(j).second))
+        out << QStringLiteral("%1: over %2").arg(NameOf(w), NameOf(controls.at(j).first));
+  }
+  return out;
 }

@@ -41,3 +41,10 @@ QString GridText(const QTableWidget* grid, int row, int column);
 
 // The texts of the message boxes shown since the last call.
 QStringList ShownTexts();
+
+// The controls of `window` as it shows now (buttons, fields, boxes, labels
+// with text) that lie partly outside it or overlap another such control,
+// each as "name: what"; empty when every control is whole and in view.
+// Parts of lists, grids and boxes (their own buttons and editors) are not
+// controls of their own here.
+QStringList MisplacedControls(const QWidget* window);

@@ -1,5 +1,6 @@
 // The report-list kit: how a list is made, filled, and a row found again.
 #include <QHeaderView>
+#include <QImage>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -37,13 +38,46 @@ class ReportListTest : public QObject {
     QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
     QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(!list->rootIsDecorated());
-    // The chosen row stays marked while a box has the focus.
-    const QPalette p = list->palette();
-    QCOMPARE(p.color(QPalette::Inactive, QPalette::Highlight),
-             p.color(QPalette::Active, QPalette::Highlight));
-    QCOMPARE(p.color(QPalette::Inactive, QPalette::HighlightedText),
-             p.color(QPalette::Active, QPalette::HighlightedText));
     QVERIFY(MakeReportList(&window, "ListView2", {{"", 300}}, false)->isHeaderHidden());
+  }
+
+  // The selected row reads well and stays marked while a box has the focus:
+  // its text stands out of the selection, the selection out of the rows.
+  void selectedRowIsReadable() {
+    std::unique_ptr<QTreeWidget> list(MakeReportList(nullptr, "ListView1", {{"Назва", 200}}));
+    const QPalette p = list->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+      const QColor background = p.color(group, QPalette::Highlight);
+      QVERIFY(ContrastRatio(p.color(group, QPalette::HighlightedText), background) >= 4.5);
+      QVERIFY(ContrastRatio(background, p.color(group, QPalette::Base)) >= 1.8);
+    }
+    // The painted row has the selection's colour, not the theme's.
+    FillReportList(list.get(), {{"А"}, {"Б"}});
+    list->resize(300, 120);
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    list->setCurrentItem(list->topLevelItem(1));
+    const QRect row = list->visualItemRect(list->topLevelItem(1));
+    const QImage image = list->viewport()->grab().toImage();
+    const QColor painted = image.pixelColor(row.left() + 150, row.center().y());
+    QVERIFY2(ContrastRatio(painted, p.color(QPalette::Active, QPalette::Highlight)) < 1.1,
+             qPrintable(painted.name()));
+  }
+
+  // A coloured row (red: in debt) keeps its colour when selected, dark
+  // enough to read on the selection.
+  void selectedTextKeepsItsColour_data() {
+    QTest::addColumn<QColor>("text");
+    QTest::newRow("red") << QColor(Qt::red);
+    QTest::newRow("black") << QColor(Qt::black);
+    QTest::newRow("white of a dark theme") << QColor(Qt::white);
+  }
+  void selectedTextKeepsItsColour() {
+    QFETCH(QColor, text);
+    const QColor selected = SelectedTextColour(text);
+    QVERIFY(ContrastRatio(selected, SelectionBackground()) >= 4.5);
+    QCOMPARE(selected.hsvHue(), text.hsvHue());
+    QCOMPARE(selected.hsvSaturation(), text.hsvSaturation());
   }
 
   void fillReplacesTheRows() {
