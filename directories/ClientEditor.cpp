@@ -141,7 +141,7 @@ void TForm8::Prepare(EditMode mode, const QStringList& row) {
     id_ = row.value(kId);
     oldName_ = row.value(kClient);
   }
-  edits_[kClient]->setFocus();
+  FocusField(edits_[kClient]);
 }
 
 bool TForm8::Edit(EditMode mode, const QStringList& row) {
@@ -163,7 +163,7 @@ void TForm8::SaveClicked() {
   if (values.at(kClient).isEmpty() || values.at(kMobile).isEmpty()) {
     ShowMessage(QStringLiteral("Не вказано клієнта або йоего моб.телефон!"),
                 QStringLiteral("Увага!!"), MsgIcon::Warning);
-    edits_[values.at(kClient).isEmpty() ? kClient : kMobile]->setFocus();
+    FocusField(edits_[values.at(kClient).isEmpty() ? kClient : kMobile]);
     return;
   }
   if (ShowMessage(QStringLiteral("Зберегти дані клієнта?"), QStringLiteral("Зюереження"),

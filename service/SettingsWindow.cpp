@@ -10,6 +10,7 @@
 #include "app/Settings.h"
 #include "service/SplashWindow.h"
 #include "widgets/Dialogs.h"
+#include "widgets/Controls.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
 
@@ -109,7 +110,7 @@ void TForm39::SaveClicked() {
   if (login) {
     auto fail = [](const char* text, QLineEdit* focus) {
       ShowMessage(QString::fromUtf8(text), QStringLiteral("Увага!"), MsgIcon::Error);
-      focus->setFocus();
+      FocusField(focus);
     };
     if (!keepUser && user_->text().isEmpty()) return fail("Введіть пароль користувача!", user_);
     if (!keepUser && userConfirm_->text().isEmpty())

@@ -2,8 +2,26 @@
 
 #include <QToolButton>
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLineEdit>
+
+void SelectWholeText(QWidget* field) {
+  if (auto* edit = qobject_cast<QLineEdit*>(field))
+    edit->selectAll();
+  else if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->lineEdit())
+    combo->lineEdit()->selectAll();
+  else if (auto* spin = qobject_cast<QAbstractSpinBox*>(field))
+    spin->selectAll();
+}
+
+void FocusField(QWidget* field) {
+  if (!field) return;
+  // A focus moved by the program reaches the field with no reason a line edit
+  // selects for (and none at all while the window is hidden), so select here.
+  field->setFocus(Qt::TabFocusReason);
+  SelectWholeText(field);
+}
 
 EnterChain::EnterChain(QObject* parent, const QList<QWidget*>& fields, std::function<void()> last)
     : QObject(parent), last_(std::move(last)) {
@@ -31,7 +49,7 @@ bool EnterChain::eventFilter(QObject* watched, QEvent* event) {
   if (!field) return false;
   const int at = IndexOf(field);
   if (at + 1 < fields_.size()) {
-    fields_.at(at + 1)->setFocus();
+    FocusField(fields_.at(at + 1));
   } else if (last_) {
     last_();
   }

@@ -1,6 +1,6 @@
 // Small pieces every window is built from: a control named as the window's
-// tests and layouts find it, the Enter key, a slot run as one user action, and
-// the chain of fields that Enter walks through.
+// tests and layouts find it, the Enter key, a slot run as one user action, the
+// chain of fields that Enter walks through and the focus moved into a field.
 #pragma once
 
 #include <QEvent>
@@ -53,9 +53,17 @@ void Guarded(Window* window, void (Window::*action)()) {
   RunGuarded([window, action] { (window->*action)(); });
 }
 
-// Enter in a field of the chain moves the focus to the next field; Enter in
-// the last one runs `last` (usually the window's save button). Keys of fields
-// outside the chain pass untouched. An editable combo box is reached through
+// Selects the whole text of a single-line field (a line edit, an editable
+// combo box, a spin box); other controls are left as they are.
+void SelectWholeText(QWidget* field);
+// Moves the focus into `field` the way Tab does: a single-line field gets its
+// whole text selected, so that what the user types replaces what it showed.
+// Works before the window shows too (the field has the focus when it does).
+void FocusField(QWidget* field);
+
+// Enter in a field of the chain moves the focus to the next field (FocusField:
+// its text selected); Enter in the last one runs `last` (usually the window's
+// save button). Keys of fields outside the chain pass untouched. An editable combo box is reached through
 // its line edit, which is watched with it.
 class EnterChain : public QObject {
  public:
