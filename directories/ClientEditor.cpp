@@ -96,7 +96,7 @@ void TForm8::BuildWindow() {
     if (e) e->setMinimumWidth(150);
   car_->setMinimumWidth(150);
   // The discount takes digits and one decimal comma only.
-  edits_[kDiscount]->installEventFilter(this);
+  FilterTypedChars(edits_[kDiscount], NumberChars(true));
 
   saveButton_ = Named(new QToolButton(this), "BitBtn1");
   saveButton_->setText(QStringLiteral("Зберегти"));
@@ -199,22 +199,4 @@ void TForm8::SaveClicked() {
   stored_ = stored;
   saved_ = true;
   accept();
-}
-
-bool TForm8::eventFilter(QObject* watched, QEvent* event) {
-  // Enter is the chain's.
-  if (watched == edits_.at(kDiscount) && event->type() == QEvent::KeyPress && !IsEnter(event)) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->matches(QKeySequence::Paste)) return true;
-    const QString text = key->text();
-    if (key->key() == Qt::Key_Backspace || text.isEmpty()) return false;
-    if (text.size() != 1) return true;
-    const QChar c = text.at(0);
-    if (c == u'.') {
-      edits_[kDiscount]->insert(QStringLiteral(","));
-      return true;
-    }
-    return !((c >= u'0' && c <= u'9') || c == u',');
-  }
-  return QDialog::eventFilter(watched, event);
 }

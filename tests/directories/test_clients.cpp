@@ -538,6 +538,28 @@ class ClientsTest : public QObject {
     QVERIFY(!editor.Saved());
   }
 
+  // The discount refuses letters only: Delete, Ctrl+A and Escape work there
+  // as in any field.
+  void discountKeepsTheEditingKeys() {
+    TForm8 editor;
+    editor.Prepare(EditMode::New);
+    editor.show();
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QLineEdit* discount = Find<QLineEdit>(editor, "Edit13");
+    discount->setFocus();
+    QTest::keyClick(discount, Qt::Key_Home);
+    QTest::keyClick(discount, Qt::Key_Delete);
+    QCOMPARE(discount->text(), QString(""));
+    TypeText(discount, "1x2");
+    QTest::keyClick(discount, Qt::Key_A, Qt::ControlModifier);
+    TypeText(discount, "5");
+    QCOMPARE(discount->text(), QString("5"));
+    QTest::keyClick(discount, Qt::Key_Escape);
+    QVERIFY(!editor.isVisible());
+    QVERIFY(!editor.Saved());
+  }
+
   void closingRefillsTheJournalsClientFilter() {
     TForm7 w(&journal_);
     WhenOpens(w, [&] { w.close(); });

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "app/Seams.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/Controls.h"
 
@@ -81,6 +82,62 @@ class ControlsTest : public QObject {
     FocusField(w.edit);
     QTest::keyClicks(w.edit, "1999");
     QCOMPARE(w.edit->text(), QString("1999"));
+  }
+
+  // A number field refuses the characters it does not take and nothing else:
+  // editing keys and shortcuts work as in any field, a paste goes in as far
+  // as the rule takes all of it.
+  void filteredFieldKeepsItsEditingKeys_data() {
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("keys");  // typed text, or one of the named keys below
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("Home, Delete") << "0" << "<Home><Delete>" << "" << "";
+    QTest::newRow("Ctrl+A, 5") << "0" << "<End><CtrlA>5" << "" << "5";
+    QTest::newRow("Backspace") << "12" << "<End><Backspace>" << "" << "1";
+    QTest::newRow("letters refused") << "1" << "<End>x2y" << "" << "12";
+    QTest::newRow("full stop is the comma") << "" << "7.5" << "" << "7,5";
+    QTest::newRow("one comma only") << "" << "7,5,2" << "" << "7,52";
+    QTest::newRow("paste of a number") << "" << "<Paste>" << "12.5" << "12,5";
+    QTest::newRow("paste of a text refused") << "3" << "<End><Paste>" << "1 грн" << "3";
+  }
+  void filteredFieldKeepsItsEditingKeys() {
+    QFETCH(QString, shown);
+    QFETCH(QString, keys);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, result);
+    fake::Install();
+    fake::SetClipboard(clipboard);
+    QDialog window;
+    auto* edit = new QLineEdit(shown, &window);
+    FilterTypedChars(edit, NumberChars(true));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    edit->deselect();
+    const QMap<QString, QKeyCombination> named = {
+        {"<Home>", Qt::Key_Home},
+        {"<End>", Qt::Key_End},
+        {"<Delete>", Qt::Key_Delete},
+        {"<Backspace>", Qt::Key_Backspace},
+        {"<CtrlA>", Qt::ControlModifier | Qt::Key_A},
+        {"<Paste>", Qt::ControlModifier | Qt::Key_V}};
+    for (int at = 0; at < keys.size();) {
+      const int close = keys.indexOf(u'>', at);
+      if (keys.at(at) == u'<' && close > at) {
+        const QKeyCombination key = named.value(keys.mid(at, close - at + 1));
+        QTest::keyClick(edit, key.key(), key.keyboardModifiers());
+        at = close + 1;
+      } else {
+        QTest::keyClicks(edit, keys.mid(at, 1));
+        ++at;
+      }
+    }
+    QCOMPARE(edit->text(), result);
+    // Escape is the window's: it closes it from the filtered field.
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QVERIFY(!window.isVisible());
   }
 };
 
