@@ -418,6 +418,21 @@ class ClientCarsTest : public QObject {
     QVERIFY(listed);
     QVERIFY(untouched.written.isNull());
   }
+
+  // Enter on the selected car picks it as a double-click does.
+  void enterPicksTheSelectedCar() {
+    AddCarRow(db(), "Олена", "Toyota", "Camry", "", "AA1234BB");
+    AddCarRow(db(), "Олена", "Audi", "A4", "WAU", "BC0001AK");
+    TForm55 picker;
+    FakeGrid grid;
+    WhenOpens(picker, [&] {
+      List(picker)->setFocus();
+      SelectRowAt(List(picker), 1);
+      QTest::keyClick(List(picker), Qt::Key_Return);
+    });
+    QVERIFY(picker.PickCar("Олена", grid));
+    QVERIFY(grid.written.startsWith("Audi,A4,WAU,2015,BC0001AK,"));
+  }
 };
 
 ORVELA_TEST_MAIN(ClientCarsTest)
