@@ -164,11 +164,15 @@ void TForm54::SetFieldText(int field, const QString& text) {
   }
 }
 
+int TForm54::LastYear() {
+  return Today().year() + 1;
+}
+
 void TForm54::StepYear(int step) {
   auto* year = static_cast<QLineEdit*>(fields_.at(kYear));
   bool ok = false;
   const int value = year->text().toInt(&ok);
-  year->setText(QString::number(ok ? qBound(kFirstYear, value + step, kLastYear) : Today().year()));
+  year->setText(QString::number(ok ? qBound(kFirstYear, value + step, LastYear()) : Today().year()));
 }
 
 void TForm54::Prepare(EditMode mode, const QStringList& row) {
@@ -197,7 +201,7 @@ void TForm54::Prepare(EditMode mode, const QStringList& row) {
     id_ = row.value(kId);
   }
   calculatorButton_->setEnabled(CalculatorAvailable());
-  fields_.at(kClient)->setFocus();
+  FocusField(fields_.at(kClient));
 }
 
 bool TForm54::Edit(EditMode mode, const QStringList& row) {
@@ -218,6 +222,17 @@ void TForm54::SaveClicked() {
     ShowMessage(QStringLiteral("Вкажіть марку автомобіля!"), QStringLiteral("Увага!"),
                 MsgIcon::Error);
     return;
+  }
+  // An unknown year may stay empty; any other must be a year a car is made in.
+  if (const QString year = FieldText(kYear).trimmed(); !year.isEmpty()) {
+    bool number = false;
+    const int value = year.toInt(&number);
+    if (!number || value < kFirstYear || value > LastYear()) {
+      ShowMessage(QStringLiteral("Рік випуску має бути від %1 до %2!").arg(kFirstYear).arg(LastYear()),
+                  QStringLiteral("Увага!"), MsgIcon::Error);
+      FocusField(fields_.at(kYear));
+      return;
+    }
   }
   QStringList values, labels;
   for (int f = 0; f <= kNote; ++f) {

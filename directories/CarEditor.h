@@ -26,8 +26,9 @@ class TForm54 : public QDialog {
   bool Saved() const { return saved_; }
   void SaveClicked();
 
+  // The years a car may be made in: up to next year's models.
   static constexpr int kFirstYear = 1900;
-  static constexpr int kLastYear = 2099;
+  static int LastYear();
 
  private:
   void BuildWindow();

@@ -25,6 +25,16 @@ TForm55::TForm55(QWidget* parent) : QDialog(parent) {
   layout->addWidget(list_);
   connect(list_, &QTreeWidget::itemDoubleClicked, this,
           [this] { RunGuarded([this] { ChooseSelected(); }); });
+  list_->installEventFilter(this);
+}
+
+bool TForm55::eventFilter(QObject* watched, QEvent* event) {
+  // Enter on the selected car picks it as a double-click does.
+  if (watched == list_ && IsEnter(event)) {
+    RunGuarded([this] { ChooseSelected(); });
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TForm55::Prepare(const QString& client, LookupCaller* caller) {

@@ -1,5 +1,5 @@
 // TForm55, "Автомобілі клієнта ...": the cars of the order editor's client,
-// one of which a double-click writes into the editor's car cell.
+// one of which a double-click, or Enter, writes into the editor's car cell.
 #pragma once
 
 #include <QDialog>
@@ -19,9 +19,12 @@ class TForm55 : public QDialog, public CarPicker {
 
   // Fills the list with the client's cars without showing the window.
   void Prepare(const QString& client, LookupCaller* caller);
-  // The double-click: the selected car into the caller's cell, then closes.
+  // The double-click or Enter: the selected car into the caller's cell, then closes.
   void ChooseSelected();
   bool Chosen() const { return chosen_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QTreeWidget* list_ = nullptr;

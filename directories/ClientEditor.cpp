@@ -96,7 +96,7 @@ void TForm8::BuildWindow() {
     if (e) e->setMinimumWidth(150);
   car_->setMinimumWidth(150);
   // The discount takes digits and one decimal comma only.
-  edits_[kDiscount]->installEventFilter(this);
+  FilterTypedChars(edits_[kDiscount], NumberChars(true));
 
   saveButton_ = Named(new QToolButton(this), "BitBtn1");
   saveButton_->setText(QStringLiteral("Зберегти"));
@@ -141,7 +141,7 @@ void TForm8::Prepare(EditMode mode, const QStringList& row) {
     id_ = row.value(kId);
     oldName_ = row.value(kClient);
   }
-  edits_[kClient]->setFocus();
+  FocusField(edits_[kClient]);
 }
 
 bool TForm8::Edit(EditMode mode, const QStringList& row) {
@@ -163,7 +163,7 @@ void TForm8::SaveClicked() {
   if (values.at(kClient).isEmpty() || values.at(kMobile).isEmpty()) {
     ShowMessage(QStringLiteral("Не вказано клієнта або йоего моб.телефон!"),
                 QStringLiteral("Увага!!"), MsgIcon::Warning);
-    edits_[values.at(kClient).isEmpty() ? kClient : kMobile]->setFocus();
+    FocusField(edits_[values.at(kClient).isEmpty() ? kClient : kMobile]);
     return;
   }
   if (ShowMessage(QStringLiteral("Зберегти дані клієнта?"), QStringLiteral("Зюереження"),
@@ -201,22 +201,4 @@ void TForm8::SaveClicked() {
   stored_ = stored;
   saved_ = true;
   accept();
-}
-
-bool TForm8::eventFilter(QObject* watched, QEvent* event) {
-  // Enter is the chain's.
-  if (watched == edits_.at(kDiscount) && event->type() == QEvent::KeyPress && !IsEnter(event)) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->matches(QKeySequence::Paste)) return true;
-    const QString text = key->text();
-    if (key->key() == Qt::Key_Backspace || text.isEmpty()) return false;
-    if (text.size() != 1) return true;
-    const QChar c = text.at(0);
-    if (c == u'.') {
-      edits_[kDiscount]->insert(QStringLiteral(","));
-      return true;
-    }
-    return !((c >= u'0' && c <= u'9') || c == u',');
-  }
-  return QDialog::eventFilter(watched, event);
 }

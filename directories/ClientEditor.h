@@ -31,9 +31,6 @@ class TForm8 : public QDialog {
   // "Зберегти".
   void SaveClicked();
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void BuildWindow();
   QStringList ReadFields() const;

@@ -61,7 +61,7 @@ TForm19::TForm19(QWidget* parent) : QDialog(parent) {
 void TForm19::Prepare() {
   Load();
   code_->clear();
-  code_->setFocus();
+  FocusField(code_);
 }
 
 void TForm19::OpenDirectory() {
@@ -84,7 +84,7 @@ void TForm19::AddClicked() {
                                                        {country_, "Вкажіть країну валюти!"}};
   for (const auto& [field, message] : checks)
     if (field->text().isEmpty()) {
-      field->setFocus();
+      FocusField(field);
       ShowError(QString::fromUtf8(message), QStringLiteral("Помилка"));
       return;
     }
@@ -96,7 +96,7 @@ void TForm19::AddClicked() {
   }
   Load();
   for (QLineEdit* e : {code_, name_, country_}) e->clear();
-  code_->setFocus();
+  FocusField(code_);
 }
 
 void TForm19::RemoveClicked() {

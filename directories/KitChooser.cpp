@@ -82,7 +82,7 @@ void KitChooser::Reset() {
     if (kit.found) vin_->setText(kit.car.vin);
     ShowByCarAndPlate(kit);
   }
-  vin_->setFocus();
+  FocusField(vin_);
 }
 
 void KitChooser::CarChosen() {
@@ -109,7 +109,7 @@ void KitChooser::ShowByCarAndPlate(const Kit& kit) {
 bool KitChooser::SearchByVin() {
   if (vin_->text().trimmed().isEmpty()) {
     ShowMessage(vinMissingText_, QStringLiteral("Увага!"), MsgIcon::Error);
-    vin_->setFocus();
+    FocusField(vin_);
     return false;
   }
   car_->setEditText(QString());
@@ -124,7 +124,7 @@ bool KitChooser::SearchByVin() {
     shownPlate_.clear();
     ShowMessage(QStringLiteral("Нема результатів. Перевірте VIN-код!"), QStringLiteral("Увага!!"),
                 MsgIcon::Warning);
-    vin_->setFocus();
+    FocusField(vin_);
     return false;
   }
   car_->setEditText(kit.car.car);
@@ -199,13 +199,13 @@ bool KitChooser::HandleKey(QObject* watched, QEvent* event) {
   if (!IsEnter(event)) return false;
   if (watched == car_ || watched == car_->lineEdit()) {
     if (UpperText(car_->currentText()) != UpperText(shownCar_)) RunGuarded([this] { CarChosen(); });
-    plate_->setFocus();
+    FocusField(plate_);
     return true;
   }
   if (watched == plate_ || watched == plate_->lineEdit()) {
     if (UpperText(plate_->currentText()) != UpperText(shownPlate_))
       RunGuarded([this] { PlateChosen(); });
-    vin_->setFocus();
+    FocusField(vin_);
     return true;
   }
   if (watched == vin_) {

@@ -10,6 +10,7 @@
 #include "app/ColumnLimits.h"
 #include "app/Database.h"
 #include "app/Seams.h"
+#include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/TextCap.h"
@@ -88,7 +89,7 @@ void TForm51::Prepare(EditMode mode, const kits::KitPart& part) {
     brand_->setEditText(part.brand);
     code_->setText(part.code);
   }
-  name_->setFocus();
+  FocusField(name_);
 }
 
 std::optional<kits::KitPart> TForm51::Open(EditMode mode, const kits::KitPart& part) {
@@ -112,7 +113,7 @@ void TForm51::SaveClicked() {
   for (const Check& c : checks) {
     if (c.text.trimmed().isEmpty()) {
       ShowMessage(QString::fromUtf8(c.message), QStringLiteral("Увага!"), MsgIcon::Error);
-      c.field->setFocus();
+      FocusField(c.field);
       return;
     }
   }

@@ -109,7 +109,7 @@ bool TForm50::VinAllowsWrite() {
     // A kit is known by its VIN code: without one it could not be found again.
     ShowMessage(QStringLiteral("Вкажіть VIN-код автомобіля: без нього комплект не зберегти!"),
                 QStringLiteral("Увага!"), MsgIcon::Error);
-    vinBox->setFocus();
+    FocusField(vinBox);
     return false;
   }
   const kits::Kit& shown = chooser_->Shown();
@@ -120,7 +120,7 @@ bool TForm50::VinAllowsWrite() {
                                "\"Пошук по VIN-коду\".")
                     .arg(vin),
                 QStringLiteral("Увага!"), MsgIcon::Warning);
-    vinBox->setFocus();
+    FocusField(vinBox);
     return false;
   }
   return true;

@@ -55,7 +55,7 @@ void TForm36::Prepare() {
   const QString values[] = {r.shop, r.address, r.phone, r.email, r.whatsApp, r.telegram};
   for (int i = 0; i < fields_.size(); ++i) fields_[i]->setText(values[i]);
   id_->setText(r.id);
-  fields_[0]->setFocus();
+  FocusField(fields_[0]);
 }
 
 void TForm36::OpenDirectory() {

@@ -80,7 +80,7 @@ void SimpleListWindow::Prepare() {
   Load();
   loaded_ = true;
   entry_->clear();
-  entry_->setFocus();
+  FocusField(entry_);
 }
 
 void SimpleListWindow::OpenDirectory() {
@@ -102,11 +102,12 @@ void SimpleListWindow::AddClicked() {
   const QString text = entry_->text();
   if (texts_.maxLength > 0 && CodePoints(text) > texts_.maxLength) {
     ShowWarning(QStringLiteral("Дозволено не більше %1 символів!").arg(texts_.maxLength));
+    // The text is to be shortened, not typed again: the caret stays, nothing is selected.
     entry_->setFocus();
     return;
   }
   if (text.isEmpty()) {
-    entry_->setFocus();
+    FocusField(entry_);
     ShowMessage(Text(texts_.emptyMessage), Text(texts_.emptyCaption), MsgIcon::Error);
     return;
   }
@@ -121,7 +122,7 @@ void SimpleListWindow::AddClicked() {
   // The new entry is shown where it sorts.
   SelectRowWith(list_, 0, text, SearchFrom::Bottom);
   entry_->clear();
-  entry_->setFocus();
+  FocusField(entry_);
 }
 
 void SimpleListWindow::RemoveClicked() {

@@ -56,7 +56,7 @@ void TForm14::Prepare(EditMode mode, const references::Supplier& supplier) {
   const QStringList values = change ? supplier.Values() : QStringList();
   for (int i = 0; i < fields_.size(); ++i) fields_[i]->setText(values.value(i));
   if (!change) fields_[8]->setText(QStringLiteral("0"));
-  fields_[0]->setFocus();
+  FocusField(fields_[0]);
 }
 
 bool TForm14::Edit(EditMode mode, const references::Supplier& supplier) {

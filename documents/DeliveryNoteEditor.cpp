@@ -10,6 +10,7 @@
 #include "app/Formats.h"
 #include "app/Seams.h"
 #include "documents/DocumentPrintouts.h"
+#include "widgets/Controls.h"
 
 TForm25::TForm25(DocumentListView* journal, QWidget* parent)
     : DocumentEditor(documents::DocumentKind::DeliveryNote, kCallerDeliveryNoteEditor,
@@ -76,7 +77,7 @@ void TForm25::ResetHeader(const QString& number) {
   trustDate_->setDate(Today());
   for (QLineEdit* e : {payer_, trustSeries_, trustNumber_, conditions_}) e->clear();
   number_->setText(number);
-  recipient_->setFocus();
+  FocusField(recipient_);
 }
 
 void TForm25::ShowHeader(const documents::DocumentHeader& h) {

@@ -260,7 +260,7 @@ void DocumentEditor::GridKeyUp() {
 
 bool DocumentEditor::Refuse(const QString& text, const QString& caption, QWidget* focus) {
   ShowMessage(text, caption, MsgIcon::Error);
-  if (focus) focus->setFocus();
+  if (focus) FocusField(focus);
   return false;
 }
 

@@ -9,6 +9,7 @@
 #include "app/Formats.h"
 #include "app/Seams.h"
 #include "documents/DocumentPrintouts.h"
+#include "widgets/Controls.h"
 
 TForm21::TForm21(DocumentListView* journal, QWidget* parent)
     : DocumentEditor(
@@ -61,7 +62,7 @@ void TForm21::ResetHeader(const QString& number) {
   payBy_->setDate(Today().addDays(3));
   payer_->clear();
   number_->setText(number);
-  recipient_->setFocus();
+  FocusField(recipient_);
 }
 
 void TForm21::ShowHeader(const documents::DocumentHeader& h) {

@@ -9,6 +9,7 @@
 #include "app/Formats.h"
 #include "app/Seams.h"
 #include "documents/DocumentPrintouts.h"
+#include "widgets/Controls.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ void TForm23::ResetHeader(const QString& number) {
   releasedBy_->setText(seller_->text());
   // The return conditions keep what the last receipt of this run had.
   number_->setText(number);
-  number_->setFocus();
+  FocusField(number_);
 }
 
 void TForm23::ShowHeader(const documents::DocumentHeader& h) {

@@ -133,7 +133,7 @@ void TForm41::Load() {
   showPassword_->setChecked(false);
   password_->setEchoMode(QLineEdit::Password);
   place_->setText(PlaceText(place));
-  server_->setFocus();
+  FocusField(server_);
 }
 
 void TForm41::ShowPasswordToggled() {

@@ -272,7 +272,7 @@ void TForm3::Reset(EditMode mode) {
   currency_->setEditText(currencies.isEmpty() ? QStringLiteral("Грн.") : currencies.first());
 
   number_->setText(mode == EditMode::New ? orders::NextOrderNumber() : QString());
-  client_->setFocus();
+  FocusField(client_);
   QStringList captions;
   for (const char* c : kCaptions) captions << QString::fromUtf8(c);
   grid_->setHorizontalHeaderLabels(captions);

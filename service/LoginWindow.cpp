@@ -61,7 +61,7 @@ bool TForm40::Login() {
   password_->clear();
   level_->setText(QStringLiteral("не вибрано"));
   CenterOver(this, nullptr);
-  password_->setFocus();
+  FocusField(password_);
   exec();
   return LoggedIn;
 }
@@ -70,7 +70,7 @@ void TForm40::EnterClicked() {
   const Access level = LoginLevel(password_->text());
   if (level == Access::None) {
     ShowMessage(QStringLiteral("Невірний пароль!"), QStringLiteral("Увага!"), MsgIcon::Error);
-    password_->setFocus();
+    FocusField(password_);
     return;
   }
   // A password stored by an older version in clear text, or hashed with

@@ -11,6 +11,7 @@
 #include "service/SplashWindow.h"
 #include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
+#include "widgets/Controls.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
 
@@ -110,7 +111,7 @@ void TForm39::SaveClicked() {
   if (login) {
     auto fail = [](const char* text, QLineEdit* focus) {
       ShowMessage(QString::fromUtf8(text), QStringLiteral("Увага!"), MsgIcon::Error);
-      focus->setFocus();
+      FocusField(focus);
     };
     if (!keepUser && user_->text().isEmpty()) return fail("Введіть пароль користувача!", user_);
     if (!keepUser && userConfirm_->text().isEmpty())

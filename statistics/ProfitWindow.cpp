@@ -32,24 +32,10 @@ namespace {
 
 enum Column { kPurchase, kSale, kProfit, kCurrency, kColumnCount };
 
-// The year box takes digits, the comma, Backspace and Enter; every other key
-// that would type something is swallowed. Keys that only move the caret pass.
-bool YearKeyAllowed(const QKeyEvent* key) {
-  switch (key->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return true;
-    default:
-      break;
-  }
-  if (key->matches(QKeySequence::Paste)) return false;
-  const QString text = key->text();
-  if (text.isEmpty()) return true;
-  if (text.size() != 1) return false;
-  const QChar c = text[0];
-  if (c.unicode() < 0x20) return false;  // control characters other than the above
-  return (c >= u'0' && c <= u'9') || c == u',';
+// The year box takes digits and the comma (a year with a comma is refused
+// when the list is read, and says so).
+QChar YearChar(QChar typed, const QString&) {
+  return (typed >= u'0' && typed <= u'9') || typed == u',' ? typed : QChar();
 }
 
 }  // namespace
@@ -77,7 +63,7 @@ void TForm15::BuildPeriodBoxes() {
 
   year_ = Named(new QLineEdit(this), "Edit1");
   year_->setGeometry(114, 8, 52, 24);
-  year_->installEventFilter(this);
+  FilterTypedChars(year_, YearChar);
 
   // The spinner beside the year box: each press steps the year and refreshes.
   yearSpinner_ = Named(new QWidget(this), "UpDown1");
@@ -210,16 +196,6 @@ void TForm15::showEvent(QShowEvent* event) {
   month_->setCurrentIndex(today.month() - 1);
   filter_->setCurrentIndex(0);
   Guarded(this, &TForm15::Refresh);
-}
-
-bool TForm15::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == year_ && event->type() == QEvent::KeyPress &&
-      !YearKeyAllowed(static_cast<QKeyEvent*>(event)))
-    return true;
-  if (watched == year_ && event->type() == QEvent::ShortcutOverride &&
-      static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
-    return true;
-  return QDialog::eventFilter(watched, event);
 }
 
 int TForm15::TypedYear() const {

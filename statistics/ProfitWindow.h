@@ -36,7 +36,6 @@ class TForm15 : public QDialog, public ProfitStatisticsLauncher {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildPeriodBoxes();

@@ -2,8 +2,102 @@
 
 #include <QToolButton>
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLineEdit>
+
+#include "app/Formats.h"
+#include "app/Seams.h"
+
+void SelectWholeText(QWidget* field) {
+  if (auto* edit = qobject_cast<QLineEdit*>(field))
+    edit->selectAll();
+  else if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->lineEdit())
+    combo->lineEdit()->selectAll();
+  else if (auto* spin = qobject_cast<QAbstractSpinBox*>(field))
+    spin->selectAll();
+}
+
+void FocusField(QWidget* field) {
+  if (!field) return;
+  // A focus moved by the program reaches the field with no reason a line edit
+  // selects for (and none at all while the window is hidden), so select here.
+  field->setFocus(Qt::TabFocusReason);
+  SelectWholeText(field);
+}
+
+QString TypedText(const QKeyEvent* key) {
+  if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return {};
+  const QString text = key->text();
+  for (QChar c : text)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f) return {};  // Backspace, Delete, Escape...
+  return text;
+}
+
+CharRule NumberChars(bool oneCommaOnly) {
+  return [oneCommaOnly](QChar typed, const QString& kept) {
+    return FilterNumberChar(typed, kept, oneCommaOnly);
+  };
+}
+
+namespace {
+
+// Runs `text` through `rule` as if typed at the cursor of `edit`: what the
+// rule makes of it, or a null string when it refuses a character.
+QString Filtered(const QLineEdit* edit, const QString& text, const CharRule& rule) {
+  QString kept = edit->text();
+  int at = edit->cursorPosition();
+  if (edit->hasSelectedText()) {
+    at = edit->selectionStart();
+    kept.remove(at, edit->selectedText().size());
+  }
+  QString out;
+  for (QChar c : text) {
+    const QChar made = rule(c, kept);
+    if (made.isNull()) return {};
+    out += made;
+    kept.insert(at++, made);
+  }
+  return out;
+}
+
+class CharFilter : public QObject {
+ public:
+  CharFilter(QLineEdit* edit, CharRule rule) : QObject(edit), edit_(edit), rule_(std::move(rule)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != edit_ || event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Paste)) {
+      // The clipboard goes in as far as the rule takes all of it.
+      const QString pasted = Filtered(edit_, ClipboardText(), rule_);
+      if (!pasted.isEmpty() && !edit_->isReadOnly()) edit_->insert(pasted);
+      return true;
+    }
+    return FilterTypedKey(edit_, key, rule_);
+  }
+
+ private:
+  QLineEdit* edit_;
+  CharRule rule_;
+};
+
+}  // namespace
+
+bool FilterTypedKey(QLineEdit* edit, const QKeyEvent* key, const CharRule& rule) {
+  const QString typed = TypedText(key);
+  if (typed.isEmpty() || edit->isReadOnly()) return false;
+  const QString made = Filtered(edit, typed, rule);
+  if (made.isNull()) return true;
+  if (made == typed) return false;  // the field types it itself, within its caps
+  edit->insert(made);
+  return true;
+}
+
+void FilterTypedChars(QLineEdit* edit, CharRule rule) {
+  edit->installEventFilter(new CharFilter(edit, std::move(rule)));
+}
 
 QLineEdit* MaskedPassword(QLineEdit* field) {
   field->setEchoMode(QLineEdit::Password);
@@ -37,7 +131,7 @@ bool EnterChain::eventFilter(QObject* watched, QEvent* event) {
   if (!field) return false;
   const int at = IndexOf(field);
   if (at + 1 < fields_.size()) {
-    fields_.at(at + 1)->setFocus();
+    FocusField(fields_.at(at + 1));
   } else if (last_) {
     last_();
   }

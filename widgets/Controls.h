@@ -1,6 +1,7 @@
 // Small pieces every window is built from: a control named as the window's
-// tests and layouts find it, the Enter key, a slot run as one user action, and
-// the chain of fields that Enter walks through.
+// tests and layouts find it, the Enter key, a slot run as one user action, the
+// chain of fields that Enter walks through, the focus moved into a field and
+// the fields that take only some characters.
 #pragma once
 
 #include <QEvent>
@@ -58,9 +59,39 @@ void Guarded(Window* window, void (Window::*action)()) {
   RunGuarded([window, action] { (window->*action)(); });
 }
 
-// Enter in a field of the chain moves the focus to the next field; Enter in
-// the last one runs `last` (usually the window's save button). Keys of fields
-// outside the chain pass untouched. An editable combo box is reached through
+// Selects the whole text of a single-line field (a line edit, an editable
+// combo box, a spin box); other controls are left as they are.
+void SelectWholeText(QWidget* field);
+// Moves the focus into `field` the way Tab does: a single-line field gets its
+// whole text selected, so that what the user types replaces what it showed.
+// Works before the window shows too (the field has the focus when it does).
+void FocusField(QWidget* field);
+
+// The text a key press types into a field, or "" for the keys that edit,
+// move, close or run a shortcut (Backspace, Delete, arrows, Home, Escape,
+// Enter, Ctrl+A, Ctrl+C...), which a filtered field leaves to itself.
+QString TypedText(const QKeyEvent* key);
+
+// What a filtered field makes of a character typed into it, given the text
+// it keeps (its text without the selection the character replaces): the
+// character to put in, or a null QChar to refuse it.
+using CharRule = std::function<QChar(QChar typed, const QString& kept)>;
+// Digits and one kind of decimal comma ("." becomes ","); `oneCommaOnly`
+// refuses a second comma.
+CharRule NumberChars(bool oneCommaOnly);
+
+// Applies `rule` to one key press into `edit`. True when the key was dealt
+// with here (refused, or what the rule made of it inserted); false leaves the
+// key to the field, as for every key that types nothing.
+bool FilterTypedKey(QLineEdit* edit, const QKeyEvent* key, const CharRule& rule);
+// Lets only what `rule` allows be typed or pasted (Ctrl+V, Shift+Insert) into
+// `edit`; every other key works as in any field. Enter is left alone, so a
+// filtered field may belong to an EnterChain.
+void FilterTypedChars(QLineEdit* edit, CharRule rule);
+
+// Enter in a field of the chain moves the focus to the next field (FocusField:
+// its text selected); Enter in the last one runs `last` (usually the window's
+// save button). Keys of fields outside the chain pass untouched. An editable combo box is reached through
 // its line edit, which is watched with it.
 class EnterChain : public QObject {
  public:

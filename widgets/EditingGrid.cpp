@@ -16,15 +16,7 @@
 #include "widgets/TextCap.h"
 
 bool FilterNumberKey(QLineEdit* edit, QKeyEvent* key, bool oneCommaOnly) {
-  const QString text = key->text();
-  if (text.size() != 1 || text.at(0).unicode() < 0x20) return false;
-  QString current = edit->text();
-  if (edit->hasSelectedText()) current.remove(edit->selectionStart(), edit->selectedText().size());
-  const QChar out = FilterNumberChar(text.at(0), current, oneCommaOnly);
-  if (out.isNull()) return true;
-  if (out == text.at(0)) return false;
-  edit->insert(QString(out));
-  return true;
+  return FilterTypedKey(edit, key, NumberChars(oneCommaOnly));
 }
 
 // In-place cell editor that writes every change into the cell at once, so that
@@ -240,10 +232,10 @@ bool EditingGrid::eventFilter(QObject* watched, QEvent* event) {
   auto* key = static_cast<QKeyEvent*>(event);
   if (IsEnter(key)) return Enter();
   if (!openEditor_ && numberColumns_.contains(currentColumn())) {
-    const QString text = key->text();
-    if (text.size() == 1 && text.at(0).unicode() >= 0x20 &&
-        FilterNumberChar(text.at(0), QString(), false).isNull())
-      return true;
+    // A character the column refuses opens no cell editor; other keys
+    // (Delete, arrows, shortcuts) are the grid's.
+    const QString text = TypedText(key);
+    if (!text.isEmpty() && FilterNumberChar(text.at(0), QString(), false).isNull()) return true;
   }
   return false;
 }

@@ -20,7 +20,8 @@ class EditingGridDelegate;
 
 // A key typed into a number field: "." becomes ",", digits and the comma pass
 // (with `oneCommaOnly` only while the field holds none), any other character
-// is refused. True when the key was handled here (refused or inserted).
+// is refused; keys that type nothing are the field's (FilterTypedKey). True
+// when the key was handled here (refused or inserted).
 bool FilterNumberKey(QLineEdit* edit, QKeyEvent* key, bool oneCommaOnly);
 
 class EditingGrid : public QTableWidget {

@@ -73,6 +73,15 @@ class ClientCarsTest : public QObject {
   static void Click(QWidget& w, const char* name) { Find<QToolButton>(w, name)->click(); }
   static QComboBox* Box(QWidget& w, const char* name) { return Find<QComboBox>(w, name); }
   static QLineEdit* Edit(QWidget& w, const char* name) { return Find<QLineEdit>(w, name); }
+  // The one stored car as the directory's list row shows it, ID last.
+  QStringList StoredCar() {
+    const QList<QStringList> rows =
+        Rows(db().IBQuery1,
+             "select CLIENT, ADRESS, MOBPHONE, MARKA, MODELAUTO, VINCODE, YEARAUTO, NUMAUTO, "
+             "COLORAUTO, PROBEG, ENGINECODE, VENGINE, FUEL, PRIVOD, DOPINFO, PRIMECHANIE, ID "
+             "from CLIENTSAUTO");
+    return rows.value(0);
+  }
 
  private slots:
   void init() {
@@ -309,6 +318,78 @@ class ClientCarsTest : public QObject {
     editor.hide();
   }
 
+  // A car opened to change: every field reached by Enter takes what is typed
+  // in place of what it showed, and Enter from the last saves.
+  void typingReplacesTheFieldsOfAChangedCar() {
+    AddCarRow(db(), "Олена", "Toyota", "Camry", "VIN1", "AA1234BB");
+    TForm54 editor;
+    editor.Prepare(EditMode::Change, StoredCar());
+    editor.show();
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    const struct {
+      const char* name;
+      const char* typed;
+    } fields[] = {{"ComboBox1", "Олена"}, {"Edit1", "Рівне"}, {"Edit2", "0672"},
+                  {"ComboBox2", "Opel"},  {"Edit3", "Astra"}, {"Edit4", "W0L"},
+                  {"Edit5", "2008"},      {"Edit6", "BK7"},   {"Edit7", "Сірий"},
+                  {"Edit8", "99000"},     {"Edit9", "Z16"},   {"Edit10", "1,6"},
+                  {"ComboBox3", "Газ"},   {"ComboBox4", "Повний"},
+                  {"ComboBox5", "Універсал"}, {"Edit11", "Гараж"}};
+    QStringList typed;
+    for (const auto& f : fields) {
+      QCOMPARE(QApplication::focusWidget()->objectName(), QString(f.name));
+      TypeText(QApplication::focusWidget(), QString::fromUtf8(f.typed));
+      typed << QString::fromUtf8(f.typed);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QVERIFY(fake::TakeMessages().isEmpty());
+    QVERIFY(editor.Saved());
+    QStringList stored = StoredCar();
+    stored.removeLast();  // the ID
+    QCOMPARE(stored, typed);
+  }
+
+  // The year is one a car is made in (up to next year's models) or none; any
+  // other is named and nothing is stored.
+  void yearIsCheckedAtSave_data() {
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("before 1900") << "1899" << false;
+    QTest::newRow("1900") << "1900" << true;
+    QTest::newRow("next year") << "2032" << true;
+    QTest::newRow("the year after") << "2033" << false;
+    QTest::newRow("two years typed together") << "20262008" << false;
+    QTest::newRow("none") << "" << true;
+  }
+  void yearIsCheckedAtSave() {
+    QFETCH(QString, year);
+    QFETCH(bool, stored);
+    AddCarRow(db(), "Олена", "Toyota", "Camry", "VIN1", "AA1234BB");
+    TForm54 editor;
+    editor.Prepare(EditMode::Change, StoredCar());
+    editor.show();
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    for (int i = 0; i < 6; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QLineEdit* yearField = Edit(editor, "Edit5");
+    QCOMPARE(QApplication::focusWidget(), yearField);
+    QTest::keyClick(yearField, Qt::Key_Delete);
+    QTest::keyClicks(yearField, year);
+    QCOMPARE(yearField->text(), year);
+    Click(editor, "BitBtn1");
+    const auto shown = fake::TakeMessages();
+    QCOMPARE(editor.Saved(), stored);
+    QCOMPARE(StoredCar().value(kYear), stored ? year : QString("2015"));
+    if (!stored) {
+      QCOMPARE(shown.size(), 1);
+      QCOMPARE(shown[0].text, QString("Рік випуску має бути від 1900 до 2032!"));
+      QVERIFY(editor.isVisible());
+      QCOMPARE(QApplication::focusWidget(), yearField);
+    }
+    editor.hide();
+  }
+
   void closingRefillsTheJournalsCarFilter() {
     TForm53 w(&journal_);
     WhenOpens(w, [&] { w.close(); });
@@ -340,6 +421,21 @@ class ClientCarsTest : public QObject {
     QVERIFY(!picker.PickCar("Нікого", untouched));
     QVERIFY(listed);
     QVERIFY(untouched.written.isNull());
+  }
+
+  // Enter on the selected car picks it as a double-click does.
+  void enterPicksTheSelectedCar() {
+    AddCarRow(db(), "Олена", "Toyota", "Camry", "", "AA1234BB");
+    AddCarRow(db(), "Олена", "Audi", "A4", "WAU", "BC0001AK");
+    TForm55 picker;
+    FakeGrid grid;
+    WhenOpens(picker, [&] {
+      List(picker)->setFocus();
+      SelectRowAt(List(picker), 1);
+      QTest::keyClick(List(picker), Qt::Key_Return);
+    });
+    QVERIFY(picker.PickCar("Олена", grid));
+    QVERIFY(grid.written.startsWith("Audi,A4,WAU,2015,BC0001AK,"));
   }
 };
 

@@ -502,6 +502,66 @@ class ClientsTest : public QObject {
              (QList<QStringList>{{"0501234567", "4,5"}}));
   }
 
+  // Typing into a field reached by Enter, or focused by the window as it
+  // opens, replaces what it showed: a new client's "0" discount, every field
+  // of a client opened to change.
+  void typingReplacesWhatTheFieldShowed_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("new") << int(EditMode::New);
+    QTest::newRow("change") << int(EditMode::Change);
+  }
+  void typingReplacesWhatTheFieldShowed() {
+    QFETCH(int, mode);
+    AddClientRow(db(), "Іван Петренко", "VIN9", "Audi A4", 3);
+    const QList<QStringList> rows =
+        Rows(db().IBQuery1,
+             "select CLIENT, FIRMA, DOLGNOST, ADRES, ZAUTO, VINCODE, MOBPHONE, RABPHONE, "
+             "DOMPHONE, DCARDNUM, SITE, EMAIL, ICQSKYPE, SKIDKA, ID from CLIENTS");
+    TForm8 editor;
+    editor.Prepare(EditMode(mode), rows.value(0));
+    editor.show();
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    const char* const order[] = {"Edit1", "Edit2",  "Edit3", "Edit4",  "ComboBox1",
+                                 "Edit6", "Edit7",  "Edit9", "Edit11", "Edit12",
+                                 "Edit8", "Edit10", "Edit5", "Edit13"};
+    for (const char* name : order) {
+      QWidget* field = Find<QWidget>(editor, name);
+      QCOMPARE(QApplication::focusWidget(), field);
+      const QString typed = QByteArray(name) == "Edit13" ? "7,5" : QString("Zx ") + name;
+      QTest::keyClicks(field, typed);
+      auto* box = qobject_cast<QComboBox*>(field);
+      QCOMPARE(box ? box->currentText() : static_cast<QLineEdit*>(field)->text(), typed);
+      if (field != Find<QWidget>(editor, "Edit13")) QTest::keyClick(field, Qt::Key_Return);
+    }
+    fake::QueueAnswer(MsgNo);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(fake::TakeMessages().size(), 1);  // the save's question only
+    QVERIFY(!editor.Saved());
+  }
+
+  // The discount refuses letters only: Delete, Ctrl+A and Escape work there
+  // as in any field.
+  void discountKeepsTheEditingKeys() {
+    TForm8 editor;
+    editor.Prepare(EditMode::New);
+    editor.show();
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QLineEdit* discount = Find<QLineEdit>(editor, "Edit13");
+    discount->setFocus();
+    QTest::keyClick(discount, Qt::Key_Home);
+    QTest::keyClick(discount, Qt::Key_Delete);
+    QCOMPARE(discount->text(), QString(""));
+    TypeText(discount, "1x2");
+    QTest::keyClick(discount, Qt::Key_A, Qt::ControlModifier);
+    TypeText(discount, "5");
+    QCOMPARE(discount->text(), QString("5"));
+    QTest::keyClick(discount, Qt::Key_Escape);
+    QVERIFY(!editor.isVisible());
+    QVERIFY(!editor.Saved());
+  }
+
   void closingRefillsTheJournalsClientFilter() {
     TForm7 w(&journal_);
     WhenOpens(w, [&] { w.close(); });
