@@ -9,6 +9,7 @@
 #include <QTemporaryFile>
 #include <QTextLayout>
 #include <QTextOption>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -19,8 +20,11 @@ namespace report {
 
 namespace {
 
-// Within this much a line or frame counts as reaching the band's bottom.
+// Within this much a line or text counts as lying below a text's box.
 constexpr double kEdge = 0.01;
+
+// The smallest size a text kept in its box gets.
+constexpr int kSmallestPixelSize = 8;
 
 // Less room than this beside a PDF that could not be written: the disk is full.
 constexpr qint64 kRoomForAPage = qint64(1) << 20;
@@ -99,17 +103,19 @@ void Band::Frame(double x1, double y1, double x2, double y2, const QList<double>
 }
 
 Band Fit(Band band) {
-  double grow = 0;
-  for (TextItem& t : band.texts) {
+  // How much each text needs beyond its box, once broken into lines.
+  QList<double> over(band.texts.size(), 0.0);
+  for (qsizetype i = 0; i < band.texts.size(); ++i) {
+    TextItem& t = band.texts[i];
     QFont font = ReportFont(t.pixelSize, t.bold);
     if (t.wrap) {
       t.lines = BreakLines(t.text, font, t.box.width());
-      while (t.shrink && t.pixelSize > 8 && t.lines.size() * LineHeight(font) > t.box.height()) {
+      while (t.shrink && t.pixelSize > kSmallestPixelSize &&
+             t.lines.size() * LineHeight(font) > t.box.height()) {
         font = ReportFont(--t.pixelSize, t.bold);
         t.lines = BreakLines(t.text, font, t.box.width());
       }
-      const double needed = t.lines.size() * LineHeight(font);
-      grow = std::max(grow, needed - t.box.height());
+      over[i] = std::max(0.0, t.lines.size() * LineHeight(font) - t.box.height());
     } else {
       QString one = t.text;
       one.replace(u'\n', u' ');
@@ -117,14 +123,44 @@ Band Fit(Band band) {
       t.lines = QStringList{one};
     }
   }
-  if (grow > 0) {
-    const double old = band.height;
-    for (LineItem& l : band.lines) {
-      if (std::abs(l.line.y1() - old) < kEdge) l.line.setP1({l.line.x1(), old + grow});
-      if (std::abs(l.line.y2() - old) < kEdge) l.line.setP2({l.line.x2(), old + grow});
-    }
-    band.height = old + grow;
+  // What lies below a text that grew moves down by its growth (after the
+  // moves of what lies above it), so nothing is painted over. Texts side by
+  // side that grow move what is below them by the larger growth.
+  QList<qsizetype> order(band.texts.size());
+  for (qsizetype i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+    return band.texts[a].box.top() < band.texts[b].box.top();
+  });
+  struct Grown {
+    double bottom;  // where the text's box ended
+    double shift;   // how far what lies below it moves
+  };
+  QList<Grown> grown;
+  auto shiftAt = [&grown](double y) {
+    double shift = 0;
+    for (const Grown& g : grown)
+      if (g.bottom <= y + kEdge) shift = std::max(shift, g.shift);
+    return shift;
+  };
+  QList<double> moved(band.texts.size(), 0.0);
+  for (qsizetype i : order) {
+    const TextItem& t = band.texts[i];
+    moved[i] = shiftAt(t.box.top());
+    if (over[i] > kEdge) grown.append({t.box.bottom(), moved[i] + over[i]});
   }
+  if (grown.isEmpty()) return band;
+  const double old = band.height;
+  double height = old + shiftAt(old);
+  for (LineItem& l : band.lines) {
+    l.line.setP1({l.line.x1(), l.line.y1() + shiftAt(l.line.y1())});
+    l.line.setP2({l.line.x2(), l.line.y2() + shiftAt(l.line.y2())});
+  }
+  for (qsizetype i = 0; i < band.texts.size(); ++i) {
+    TextItem& t = band.texts[i];
+    t.box.moveTop(t.box.top() + moved[i]);
+    if (over[i] > kEdge) height = std::max(height, t.box.bottom() + over[i]);
+  }
+  band.height = height;
   return band;
 }
 

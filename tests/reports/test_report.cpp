@@ -208,6 +208,33 @@ class ReportTest : public QObject {
     QCOMPARE(Fit(b).texts[0].pixelSize, 13);
   }
 
+  // A text that does not fit its box even at the smallest size moves what
+  // lies below it down (a frame around it stretches); what stands beside it
+  // stays, and two copies side by side move what is below them once.
+  void grownTextMovesWhatIsBelow() {
+    Band b;
+    b.height = 60;
+    for (double x : {0.0, 400.0}) {
+      KeepInBox(b.Text(x, 0, 300, 17, QString("дуже довга назва ").repeated(40)));
+      b.Text(x + 300, 0, 90, 17, "Збоку");
+      b.Text(x, 30, 300, 17, "Нижче");
+    }
+    b.Frame(0, 0, 700, 20, {});
+    const Band fitted = Fit(b);
+    const TextItem& grown = fitted.texts[0];
+    QCOMPARE(grown.pixelSize, 8);
+    const double needed = grown.lines.size() * QFontMetricsF(ReportFont(8)).height();
+    const double over = needed - 17;
+    QVERIFY(over > 0);
+    QCOMPARE(fitted.texts[1].box.top(), 0.0);        // beside
+    QCOMPARE(fitted.texts[2].box.top(), 30 + over);  // below
+    QCOMPARE(fitted.texts[5].box.top(), 30 + over);  // below the second copy
+    QCOMPARE(fitted.height, 60 + over);
+    QCOMPARE(fitted.lines[0].line.y1(), 0.0);        // the frame's top stays
+    QCOMPARE(fitted.lines[1].line.y1(), 20 + over);  // its bottom moves
+    QCOMPARE(fitted.lines[2].line.y2(), 20 + over);  // its sides stretch
+  }
+
   // Lines run over pages: no band crosses the page end, every page after the
   // first starts with the table head, and the summary follows the last line.
   void pagesRepeatTheHead() {
