@@ -23,6 +23,10 @@ namespace {
 // Within this much a line or text counts as lying below a text's box.
 constexpr double kEdge = 0.01;
 
+// The strip at the bottom of a numbered page, and the numbers' size.
+constexpr double kPageNumberHeight = 18;
+constexpr int kPageNumberPixelSize = 11;
+
 // The smallest size a text kept in its box gets.
 constexpr int kSmallestPixelSize = 8;
 
@@ -186,13 +190,40 @@ bool BandedReport::NeedData(int& progress) {
 }
 
 std::optional<Layout> BandedReport::Generate(const std::function<bool(int)>& progress) {
-  Layout out;
-  out.setup = Setup();
-  const double pageHeight = PrintableSize(out.setup).height();
   counter_ = 0;
+  Bands bands;
+  int value = 0;
+  bool more = NeedData(value);
+  if (progress && !progress(value)) return std::nullopt;
+  bands.pageHeader = Fit(PageHeaderBand());
+  bands.title = Fit(TitleBand());
+  bands.head = Fit(TableHeadBand());
+  while (more) {
+    bands.details.append(Fit(DetailBand()));
+    more = NeedData(value);
+    if (progress && !progress(value)) return std::nullopt;
+  }
+  bands.summary = Fit(SummaryBand());
+  bands.footer = Fit(PageFooterBand());
+
+  const PageSetup setup = Setup();
+  const double pageHeight = PrintableSize(setup).height();
+  Layout out = Paginate(bands, setup, pageHeight);
+  if (NumberedPages() && out.pages.size() > 1) {
+    // The numbers take a strip at the bottom of every page.
+    out = Paginate(bands, setup, pageHeight - kPageNumberHeight);
+    const int count = int(out.pages.size());
+    for (int i = 0; i < count; ++i)
+      out.pages[i].number = QStringLiteral("Сторінка %1 з %2").arg(i + 1).arg(count);
+  }
+  return out;
+}
+
+Layout BandedReport::Paginate(const Bands& bands, const PageSetup& setup, double pageHeight) {
+  Layout out;
+  out.setup = setup;
   out.pages.append(Page{});
   double y = 0;
-
   auto place = [&](const Band& band) {
     out.pages.last().bands.append(PlacedBand{band, y});
     y += band.height;
@@ -202,28 +233,34 @@ std::optional<Layout> BandedReport::Generate(const std::function<bool(int)>& pro
     y = 0;
   };
 
-  int value = 0;
-  bool more = NeedData(value);
-  if (progress && !progress(value)) return std::nullopt;
-
-  const Band pageHeader = Fit(PageHeaderBand());
-  if (!pageHeader.Empty()) place(pageHeader);
-  place(Fit(TitleBand()));
-  const Band head = Fit(TableHeadBand());
-  while (more) {
-    const Band detail = Fit(DetailBand());
+  if (!bands.pageHeader.Empty()) place(bands.pageHeader);
+  place(bands.title);
+  for (const Band& detail : bands.details) {
     if (y + detail.height > pageHeight && y > 0) {
       newPage();
-      if (!head.Empty()) place(head);
+      if (!bands.head.Empty()) place(bands.head);
     }
     place(detail);
-    more = NeedData(value);
-    if (progress && !progress(value)) return std::nullopt;
   }
-  const Band summary = Fit(SummaryBand());
-  if (y + summary.height > pageHeight && y > 0) newPage();
+  const Band& summary = bands.summary;
+  if (y + summary.height > pageHeight && y > 0) {
+    // The totals never stand alone on a page: the last row goes over with
+    // them, when something else stays on its page and both fit on the next.
+    QList<PlacedBand>& here = out.pages.last().bands;
+    const qsizetype firstRow = out.pages.size() > 1 && !bands.head.Empty() ? 1 : 0;
+    const bool lastRowHere = !bands.details.isEmpty() && here.size() > firstRow + 1;
+    const Band& last = bands.details.isEmpty() ? summary : bands.details.last();
+    const double head = bands.head.Empty() ? 0 : bands.head.height;
+    const bool move = lastRowHere && head + last.height + summary.height <= pageHeight;
+    if (move) here.removeLast();
+    newPage();
+    if (move) {
+      if (!bands.head.Empty()) place(bands.head);
+      place(last);
+    }
+  }
   place(summary);
-  const Band footer = Fit(PageFooterBand());
+  const Band& footer = bands.footer;
   if (!footer.Empty()) {
     if (y + footer.height > pageHeight && y > 0) newPage();
     y = pageHeight - footer.height;
@@ -265,6 +302,17 @@ void PaintPage(QPainter& painter, const Layout& layout, int index) {
         baseline += metrics.height();
       }
     }
+  }
+  const QString& number = layout.pages[index].number;
+  if (!number.isEmpty()) {
+    const QFont font = ReportFont(kPageNumberPixelSize);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    const QSizeF size = PrintableSize(layout.setup);
+    // A little inside the edge: the device's pixels round the printable width.
+    painter.drawText(QPointF(size.width() - 2 - metrics.horizontalAdvance(number),
+                             size.height() - metrics.descent()),
+                     number);
   }
   painter.restore();
 }

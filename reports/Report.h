@@ -79,6 +79,8 @@ struct PlacedBand {
 
 struct Page {
   QList<PlacedBand> bands;
+  // "Сторінка 2 з 3" at the page's bottom right; empty on a report of one page.
+  QString number;
 };
 
 struct PageSetup {
@@ -120,6 +122,9 @@ class BandedReport {
   int Counter() const { return counter_; }
 
  protected:
+  // A report of two pages or more carries "Сторінка N з M" on every page.
+  virtual bool NumberedPages() const { return false; }
+
   virtual int LineCount() const = 0;
   // Every header and summary text, again from the print data.
   virtual void SetHeaderTexts() = 0;
@@ -136,6 +141,15 @@ class BandedReport {
   virtual Band PageFooterBand() const { return {}; }  // last page only
 
  private:
+  // Every band of a run, fitted.
+  struct Bands {
+    Band pageHeader, title, head;
+    QList<Band> details;
+    Band summary, footer;
+  };
+  // The bands laid out on pages of `pageHeight`.
+  static Layout Paginate(const Bands& bands, const PageSetup& setup, double pageHeight);
+
   // The data request; true while there is a line to print.
   bool NeedData(int& progress);
 

@@ -375,6 +375,49 @@ class DocumentPrintoutsTest : public QObject {
     QVERIFY(FindWords(words, "місяців")[0].yMax <= heading.yMin);
   }
 
+  // A printout of two pages or more numbers every page; its last page holds
+  // the totals with at least the last line (a 45-line invoice used to put the
+  // totals, the amount in words and the signatures alone on page 3).
+  void pageNumbersAndLastPage_data() {
+    QTest::addColumn<QString>("printout");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("invoice of 3 lines") << "invoice" << 3 << 1;
+    QTest::newRow("invoice of 45 lines") << "invoice" << 45 << 3;
+    QTest::newRow("invoice of 60 lines") << "invoice" << 60 << 3;
+    QTest::newRow("note of 45 lines") << "note" << 45 << 3;
+    QTest::newRow("receipt of 30 lines") << "receipt" << 30 << 3;
+  }
+  void pageNumbersAndLastPage() {
+    QFETCH(QString, printout);
+    QFETCH(int, lines);
+    QFETCH(int, pages);
+    QTemporaryDir dir;
+    std::unique_ptr<report::BandedReport> r;
+    if (printout == "invoice") r = std::make_unique<TForm46>(Invoice(Lines(lines)), true);
+    if (printout == "note") r = std::make_unique<TForm48>(Note(Lines(lines)), true);
+    if (printout == "receipt") r = std::make_unique<TForm44>(Receipt(Lines(lines)));
+    const QString path = Pdf(*r, dir, "pages.pdf");
+    const QStringList text = PdfPages(path);
+    QCOMPARE(text.size(), pages);
+    for (int p = 0; p < pages; ++p) {
+      const QString page = Squeezed(text[p]);
+      if (pages == 1)
+        QVERIFY2(!page.contains("Сторінка"), qPrintable(page));
+      else
+        QVERIFY2(page.endsWith(QString("Сторінка %1 з %2").arg(p + 1).arg(pages)),
+                 qPrintable(page));
+    }
+    const QString last = Squeezed(text.last());
+    QVERIFY2(last.contains(QString("%1 Деталь%1 ").arg(lines)), qPrintable(last));
+    if (pages > 1)  // under the table's head
+      QVERIFY(last.indexOf("Сума") < last.indexOf(QString("Деталь%1").arg(lines)));
+    QVERIFY(last.contains("Всього"));
+    const QList<PdfWord> words = PdfWords(path);
+    QVERIFY(OverlappingWords(words).isEmpty());
+    QVERIFY(WordsOutside(words, PrintableArea(r->Setup())).isEmpty());
+  }
+
   void receiptTwoCopies() {
     QTemporaryDir dir;
     ReceiptPrintData d = Receipt(Lines(3));

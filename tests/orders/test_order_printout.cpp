@@ -284,6 +284,37 @@ class OrderPrintoutTest : public QObject {
     QVERIFY(all.indexOf("Деталь79 ") < all.indexOf("Деталь80 "));
   }
 
+  // A receipt of two pages or more numbers every page, and its total never
+  // stands alone on the last page: the last line goes over with it.
+  void pagesNumberedTotalWithLastLine() {
+    QList<OrderRow> rows;
+    for (int i = 1; i <= 130; ++i)
+      rows.append(Row(QString("K%1").arg(i), QString("Деталь%1").arg(i), "Gates", "1", "10", "10"));
+    const QSizeF size = report::PrintableSize(TForm16({}).Setup());
+    for (int count = 1; count <= rows.size(); ++count) {
+      TForm16 receipt(MakeOrderPrintData(Order(rows.mid(0, count)), false, kShop));
+      const auto layout = receipt.Generate();
+      const int pages = int(layout->pages.size());
+      for (int p = 0; p < pages; ++p) {
+        QCOMPARE(layout->pages[p].number,
+                 pages == 1 ? QString() : QString("Сторінка %1 з %2").arg(p + 1).arg(pages));
+        for (const report::PlacedBand& b : layout->pages[p].bands)
+          QVERIFY(b.y + b.band.height <= size.height() - (pages == 1 ? 0 : 18) + 0.01);
+      }
+      // On the last page: the head again, the last line, the total.
+      const QList<report::PlacedBand>& last = layout->pages.last().bands;
+      QVERIFY2(last.size() >= 3, qPrintable(QString::number(count)));
+      QCOMPARE(last[last.size() - 2].band.texts[1].text, QString("Деталь%1 Gates K%1").arg(count));
+    }
+    QTemporaryDir dir;
+    const QStringList pages =
+        PdfPages(Pdf(dir, MakeOrderPrintData(Order(rows), false, kShop), "numbered.pdf"));
+    QVERIFY(pages.size() >= 3);
+    for (int p = 0; p < pages.size(); ++p)
+      QVERIFY(
+          Squeezed(pages[p]).endsWith(QString("Сторінка %1 з %2").arg(p + 1).arg(pages.size())));
+  }
+
   // "Друк замовлення" shows the preview of what the editor holds, unsaved,
   // and the preview saves it as PDF where the user says.
   void editorButtonOpensPreview() {

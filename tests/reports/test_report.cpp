@@ -98,6 +98,15 @@ class FramedReport : public ListReport {
   }
 };
 
+// The same with "Сторінка N з M" on its pages.
+class NumberedReport : public ListReport {
+ public:
+  using ListReport::ListReport;
+
+ protected:
+  bool NumberedPages() const override { return true; }
+};
+
 }  // namespace
 
 class ReportTest : public QObject {
@@ -257,6 +266,73 @@ class ReportTest : public QObject {
     }
     QCOMPARE(details, 150);
     QCOMPARE(layout->pages.last().bands.last().band.texts[0].text, QString("Підсумок"));
+  }
+
+  // The summary never stands alone on a page: whatever the number of lines,
+  // the last line goes over with it when it does not fit after it.
+  void summaryKeepsTheLastLine() {
+    for (int count = 1; count <= 160; ++count) {
+      ListReport r(Numbered(count));
+      const auto layout = r.Generate();
+      const double pageHeight = PrintableSize(layout->setup).height();
+      int details = 0;
+      for (const Page& page : layout->pages)
+        for (const PlacedBand& b : page.bands) {
+          QVERIFY(b.y + b.band.height <= pageHeight + 0.01);
+          if (!b.band.texts.isEmpty() && b.band.texts[0].text.startsWith("Рядок ")) ++details;
+        }
+      QCOMPARE(details, count);
+      const QList<PlacedBand>& last = layout->pages.last().bands;
+      QCOMPARE(last.last().band.texts[0].text, QString("Підсумок"));
+      QVERIFY2(last.size() >= 2 &&
+                   last[last.size() - 2].band.texts[0].text == QString("Рядок %1").arg(count),
+               qPrintable(QString::number(count)));
+      QCOMPARE(layout->pages.size() > 1 ? last[0].band.texts[0].text : QString("Номер"),
+               QString("Номер"));
+    }
+  }
+
+  // Pages are numbered on every page of a report of two pages or more, at the
+  // bottom right under the last band; a report of one page has no number.
+  void pageNumbers() {
+    QTemporaryDir dir;
+    NumberedReport one(Numbered(3));
+    const auto single = one.Generate();
+    QCOMPARE(single->pages.size(), 1);
+    QCOMPARE(single->pages[0].number, QString());
+    const QString onePath = dir.filePath("one.pdf");
+    QVERIFY(WritePdf(*single, onePath));
+    QVERIFY(!PdfPages(onePath)[0].contains("Сторінка"));
+
+    NumberedReport many(Numbered(120, "Деталь"));
+    const auto layout = many.Generate();
+    const int count = int(layout->pages.size());
+    QVERIFY(count >= 2);
+    const QString path = dir.filePath("many.pdf");
+    QVERIFY(WritePdf(*layout, path));
+    const QStringList pages = PdfPages(path);
+    QCOMPARE(pages.size(), count);
+    const QList<PdfWord> words = PdfWords(path);
+    const QSizeF size = PrintableSize(layout->setup);
+    const double left = 10 / 25.4 * 72, top = 10 / 25.4 * 72, pt = 72.0 / 96;
+    for (int p = 0; p < count; ++p) {
+      const QString number = QString("Сторінка %1 з %2").arg(p + 1).arg(count);
+      QCOMPARE(layout->pages[p].number, number);
+      QVERIFY2(Squeezed(pages[p]).endsWith(number), qPrintable(pages[p]));
+      PdfWord numberWord;
+      for (const PdfWord& w : words)
+        if (w.page == p + 1 && w.text == "Сторінка") numberWord = w;
+      double lowest = 0;  // of the other texts
+      for (const PdfWord& w : words)
+        if (w.page == p + 1 && std::abs(w.yMin - numberWord.yMin) > 1)
+          lowest = std::max(lowest, w.yMax);
+      // At the bottom right of the printable area, below every other text.
+      QVERIFY(std::abs(FindWords(words, QString::number(count)).last().xMax -
+                       (left + size.width() * pt)) < 2);
+      QVERIFY(numberWord.yMax <= top + size.height() * pt + 0.5);
+      QVERIFY(numberWord.yMin > lowest);
+    }
+    QVERIFY(OverlappingWords(words).isEmpty());
   }
 
   // The same layout on paper: heads on page 2, lines in order, no line lost.
