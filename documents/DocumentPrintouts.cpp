@@ -9,6 +9,7 @@
 using report::Align;
 using report::Band;
 using report::CompleteAmount;
+using report::KeepInBox;
 
 namespace {
 
@@ -48,6 +49,8 @@ void TableHead(Band& b, double y, double height, const QStringList& heads) {
   }
 }
 
+// A detail line: a description too long for its cell wraps and makes the row
+// taller; a longer number, unit, quantity or amount first gets smaller.
 Band DetailRow(const DocumentPrintLine& line, const DetailPlaces& at) {
   Band b;
   b.height = kDetailHeight;
@@ -56,10 +59,11 @@ Band DetailRow(const DocumentPrintLine& line, const DetailPlaces& at) {
   auto cell = [&b, px](double from, double to, const QString& text, Align align) {
     auto& t = b.Text(from, 3, to - from, kDetailHeight - 6, text, px, align);
     t.middle = true;
+    KeepInBox(t);
     return &t;
   };
   cell(kLeft, 34, line.number, Align::Center);
-  cell(40, 393, line.description, Align::Left)->wrap = true;
+  cell(40, 393, line.description, Align::Left)->shrink = false;
   cell(at.unit[0], at.unit[1], line.unit, Align::Center);
   cell(at.count[0], at.count[1], line.count, Align::Center);
   cell(519, 609, CompleteAmount(line.price), Align::Center);
@@ -75,7 +79,10 @@ void Totals(Band& b, const QStringList& labels, const QStringList& amounts, int 
   const double labelY[] = {0, 26, 49};
   for (int i = 0; i < 3; ++i) {
     b.Text(540, labelY[i], 70, 17, labels[i]);
-    b.Text(610, i * 23, 91, 23, CompleteAmount(amounts[i]), pixelSize, Align::Center).middle = true;
+    auto& amount =
+        b.Text(610, i * 23, 91, 23, CompleteAmount(amounts[i]), pixelSize, Align::Center);
+    amount.middle = true;
+    KeepInBox(amount);
   }
 }
 
@@ -103,12 +110,6 @@ void AmountLine(Band& b, double ruleFrom, const QString& grandTotal, bool inWord
       return;
     }
   }
-}
-
-// A text of the title that must not run into the one below it.
-void KeepInBox(report::TextItem& t) {
-  t.wrap = true;
-  t.shrink = true;
 }
 
 void Signatures(Band& b, double releasedRule, double receivedRule) {
@@ -188,8 +189,10 @@ Band TForm46::TitleBand() const {
   KeepInBox(b.Text(6, 6, 695, 34, QStringLiteral("Постачальник: ") + shown_.supplier));
   KeepInBox(b.Text(6, 50, 695, 34, QStringLiteral("Отримувач: ") + shown_.recipient));
   KeepInBox(b.Text(6, 95, 695, 34, QStringLiteral("Платник: ") + shown_.payer));
-  b.Text(6, 140, 695, 19, QStringLiteral("Рахунок-фактура № ") + shown_.number, 15, Align::Center)
-      .bold = true;
+  auto& heading = b.Text(6, 140, 695, 19, QStringLiteral("Рахунок-фактура № ") + shown_.number, 15,
+                         Align::Center);
+  heading.bold = true;
+  KeepInBox(heading);
   b.Text(6, 164, 695, 19, QStringLiteral("від: ") + DateText(shown_.date), 15, Align::Center).bold =
       true;
   TableHead(b, 190, 35,
@@ -255,9 +258,12 @@ Band TForm48::TitleBand() const {
   KeepInBox(b.Text(6, 6, 695, 34, QStringLiteral("Постачальник: ") + shown_.supplier));
   KeepInBox(b.Text(6, 50, 695, 34, QStringLiteral("Отримувач: ") + shown_.recipient));
   KeepInBox(b.Text(6, 93, 695, 34, QStringLiteral("Платник: ") + shown_.payer));
-  b.Text(6, 136, 695, 17, QStringLiteral("Умови продажу: ") + shown_.conditions);
-  b.Text(6, 158, 695, 19, QStringLiteral("Товарна накладна №") + shown_.number, 15, Align::Center)
-      .bold = true;
+  // Down to the heading: two lines of smaller type when one is not enough.
+  KeepInBox(b.Text(6, 136, 695, 22, QStringLiteral("Умови продажу: ") + shown_.conditions));
+  auto& heading = b.Text(6, 158, 695, 19, QStringLiteral("Товарна накладна №") + shown_.number, 15,
+                         Align::Center);
+  heading.bold = true;
+  KeepInBox(heading);
   b.Text(6, 180, 695, 19, QStringLiteral("від: ") + DateText(shown_.date), 15, Align::Center).bold =
       true;
   TableHead(b, 206, 36, NoteHeads());
@@ -282,9 +288,10 @@ Band TForm48::SummaryBand() const {
          {shown_.total, shown_.tax, shown_.grandTotal}, 12);
   AmountLine(b, 110, shown_.grandTotal, amountInWords_);
   Signatures(b, 100, 460);
-  b.Text(367, 160, 330, 17,
-         QStringLiteral("По дов.серії:") + shown_.attorneySeries + QStringLiteral(" №") +
-             shown_.attorneyNumber + QStringLiteral(" от:") + DateText(shown_.attorneyDate));
+  KeepInBox(b.Text(367, 160, 330, 17,
+                   QStringLiteral("По дов.серії:") + shown_.attorneySeries + QStringLiteral(" №") +
+                       shown_.attorneyNumber + QStringLiteral(" от:") +
+                       DateText(shown_.attorneyDate)));
   return b;
 }
 
@@ -319,11 +326,12 @@ Band TForm44::TitleBand() const {
     const QString text = i < shown_.conditions.size() ? shown_.conditions[i] : QString();
     KeepInBox(b.Text(4, conditionY[i], 506, conditionHeight[i], text, i == 0 ? 13 : 12));
   }
-  b.Text(3, 156, 507, 19,
-         QStringLiteral("Товарний чек №") + shown_.number + QStringLiteral("  от ") +
-             DateText(shown_.date),
-         15, Align::Center)
-      .bold = true;
+  auto& heading = b.Text(3, 156, 507, 19,
+                         QStringLiteral("Товарний чек №") + shown_.number +
+                             QStringLiteral("  от ") + DateText(shown_.date),
+                         15, Align::Center);
+  heading.bold = true;
+  KeepInBox(heading);
   ReceiptHead(b, 176);
   return BothCopies(b);
 }
@@ -342,10 +350,11 @@ Band TForm44::DetailBand() const {
   auto cell = [&b](double from, double to, const QString& text, Align align) {
     auto& t = b.Text(from, 3, to - from, kReceiptDetailHeight - 6, text, 12, align);
     t.middle = true;
+    KeepInBox(t);
     return &t;
   };
   cell(1, 41, line_.number, Align::Center);
-  cell(49, 249, line_.description, Align::Left)->wrap = true;
+  cell(49, 249, line_.description, Align::Left)->shrink = false;
   cell(256, 296, line_.unit, Align::Center);
   cell(304, 348, line_.count, Align::Center);
   cell(358, 426, CompleteAmount(line_.price), Align::Center);
@@ -357,7 +366,7 @@ Band TForm44::SummaryBand() const {
   Band b;
   b.height = 168;
   b.Text(4, 4, 353, 17, QStringLiteral("Товар відпустив: ") + shown_.releasedBy).wrap = true;
-  b.Text(360, 4, 150, 17, QStringLiteral("Всього:  ") + CompleteAmount(shown_.total));
+  KeepInBox(b.Text(360, 4, 150, 17, QStringLiteral("Всього:  ") + CompleteAmount(shown_.total)));
   return BothCopies(b);
 }
 

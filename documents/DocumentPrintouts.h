@@ -19,6 +19,7 @@ class TForm46 : public report::BandedReport {
   QString DocumentName() const override;
 
  protected:
+  bool NumberedPages() const override { return true; }
   int LineCount() const override { return int(data_.lines.size()); }
   void SetHeaderTexts() override;
   void SetDetailTexts(int index) override { line_ = data_.lines[index]; }
@@ -43,6 +44,7 @@ class TForm48 : public report::BandedReport {
   QString DocumentName() const override;
 
  protected:
+  bool NumberedPages() const override { return true; }
   int LineCount() const override { return int(data_.lines.size()); }
   void SetHeaderTexts() override;
   void SetDetailTexts(int index) override { line_ = data_.lines[index]; }
@@ -66,6 +68,7 @@ class TForm44 : public report::BandedReport {
   QString DocumentName() const override;
 
  protected:
+  bool NumberedPages() const override { return true; }
   int LineCount() const override { return int(data_.lines.size()); }
   void SetHeaderTexts() override;
   void SetDetailTexts(int index) override { line_ = data_.lines[index]; }

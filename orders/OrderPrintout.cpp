@@ -7,6 +7,7 @@
 
 using report::Align;
 using report::Band;
+using report::KeepInBox;
 
 namespace {
 
@@ -80,20 +81,25 @@ Band TForm16::TitleBand() const {
   Band b;
   b.height = 232;
   const orders::OrderRequisites& r = shown_.requisites;
-  b.Text(0, 0, kRight, 17, r.shop);
-  b.Text(0, 19, kRight, 17, r.address);
-  b.Text(0, 38, kRight, 17, r.phoneAndEmail);
-  b.Text(0, 57, kRight, 17, r.messengers);
+  KeepInBox(b.Text(0, 0, kRight, 17, r.shop));
+  KeepInBox(b.Text(0, 19, kRight, 17, r.address));
+  KeepInBox(b.Text(0, 38, kRight, 17, r.phoneAndEmail));
+  KeepInBox(b.Text(0, 57, kRight, 17, r.messengers));
   b.Text(181, 103, 210, 19, QStringLiteral("Квітанція до замовлення №"), 15).bold = true;
-  b.Text(393, 103, 200, 19, shown_.number, 15).bold = true;
+  auto& number = b.Text(393, 103, 200, 19, shown_.number, 15);
+  number.bold = true;
+  KeepInBox(number);
+  // The fields have the room down to the next row: a company's full name
+  // takes two lines of smaller type beside "Передплата:" instead of running
+  // over it.
   b.Text(5, 155, 48, 17, QStringLiteral("Клієнт:"));
-  b.Text(53, 155, 395, 17, shown_.client);
+  KeepInBox(b.Text(53, 155, 395, 26, shown_.client));
   b.Text(5, 182, 48, 17, QStringLiteral("Дата:"));
-  b.Text(53, 182, 395, 17, shown_.date);
+  KeepInBox(b.Text(53, 182, 395, 22, shown_.date));
   b.Text(452, 155, 77, 17, QStringLiteral("Передплата:"));
-  b.Text(529, 156, 211, 17, shown_.prepayment);
+  KeepInBox(b.Text(529, 156, 211, 25, shown_.prepayment));
   b.Text(452, 182, 77, 17, QStringLiteral("Борг:"));
-  b.Text(529, 182, 211, 17, shown_.debt);
+  KeepInBox(b.Text(529, 182, 211, 22, shown_.debt));
   Head(b, 206);
   return b;
 }
@@ -109,11 +115,13 @@ Band TForm16::DetailBand() const {
   Band b;
   b.height = 16;
   b.Frame(0, 0, kRight, 16, kDividers, 3);
-  b.Text(5, 2, 30, 13, line_.number, 11);
+  // A description too long for its cell wraps and makes the row taller; a
+  // longer number, quantity or amount first gets smaller.
+  KeepInBox(b.Text(5, 2, 30, 13, line_.number, 11));
   b.Text(41, 2, 431, 13, line_.description, 11).wrap = true;
-  b.Text(478, 2, 71, 13, line_.count, 11, Align::Center);
-  b.Text(559, 2, 75, 13, line_.price, 11, Align::Center);
-  b.Text(640, 2, 97, 13, line_.sum, 11, Align::Center);
+  KeepInBox(b.Text(478, 2, 71, 13, line_.count, 11, Align::Center));
+  KeepInBox(b.Text(559, 2, 75, 13, line_.price, 11, Align::Center));
+  KeepInBox(b.Text(640, 2, 97, 13, line_.sum, 11, Align::Center));
   return b;
 }
 
@@ -122,7 +130,7 @@ Band TForm16::SummaryBand() const {
   b.height = 60;
   b.Frame(553, 0, kRight, 18, {634}, 3);
   b.Text(595, 2, 39, 13, QStringLiteral("Всього:"), 11);
-  b.Text(640, 2, 97, 13, shown_.total, 11, Align::Center);
+  KeepInBox(b.Text(640, 2, 97, 13, shown_.total, 11, Align::Center));
   b.Text(47, 31, 380, 17, QStringLiteral("Видано _____________________"));
   b.Text(444, 31, 296, 17, QStringLiteral("Підпис _____________________"));
   return b;

@@ -43,6 +43,7 @@ class TForm16 : public report::BandedReport {
   QString DocumentName() const override;
 
  protected:
+  bool NumberedPages() const override { return true; }
   int LineCount() const override { return int(data_.lines.size()); }
   void SetHeaderTexts() override;
   void SetDetailTexts(int index) override;

@@ -9,6 +9,7 @@
 #include <QTemporaryFile>
 #include <QTextLayout>
 #include <QTextOption>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -19,8 +20,15 @@ namespace report {
 
 namespace {
 
-// Within this much a line or frame counts as reaching the band's bottom.
+// Within this much a line or text counts as lying below a text's box.
 constexpr double kEdge = 0.01;
+
+// The strip at the bottom of a numbered page, and the numbers' size.
+constexpr double kPageNumberHeight = 18;
+constexpr int kPageNumberPixelSize = 11;
+
+// The smallest size a text kept in its box gets.
+constexpr int kSmallestPixelSize = 8;
 
 // Less room than this beside a PDF that could not be written: the disk is full.
 constexpr qint64 kRoomForAPage = qint64(1) << 20;
@@ -99,17 +107,19 @@ void Band::Frame(double x1, double y1, double x2, double y2, const QList<double>
 }
 
 Band Fit(Band band) {
-  double grow = 0;
-  for (TextItem& t : band.texts) {
+  // How much each text needs beyond its box, once broken into lines.
+  QList<double> over(band.texts.size(), 0.0);
+  for (qsizetype i = 0; i < band.texts.size(); ++i) {
+    TextItem& t = band.texts[i];
     QFont font = ReportFont(t.pixelSize, t.bold);
     if (t.wrap) {
       t.lines = BreakLines(t.text, font, t.box.width());
-      while (t.shrink && t.pixelSize > 8 && t.lines.size() * LineHeight(font) > t.box.height()) {
+      while (t.shrink && t.pixelSize > kSmallestPixelSize &&
+             t.lines.size() * LineHeight(font) > t.box.height()) {
         font = ReportFont(--t.pixelSize, t.bold);
         t.lines = BreakLines(t.text, font, t.box.width());
       }
-      const double needed = t.lines.size() * LineHeight(font);
-      grow = std::max(grow, needed - t.box.height());
+      over[i] = std::max(0.0, t.lines.size() * LineHeight(font) - t.box.height());
     } else {
       QString one = t.text;
       one.replace(u'\n', u' ');
@@ -117,14 +127,44 @@ Band Fit(Band band) {
       t.lines = QStringList{one};
     }
   }
-  if (grow > 0) {
-    const double old = band.height;
-    for (LineItem& l : band.lines) {
-      if (std::abs(l.line.y1() - old) < kEdge) l.line.setP1({l.line.x1(), old + grow});
-      if (std::abs(l.line.y2() - old) < kEdge) l.line.setP2({l.line.x2(), old + grow});
-    }
-    band.height = old + grow;
+  // What lies below a text that grew moves down by its growth (after the
+  // moves of what lies above it), so nothing is painted over. Texts side by
+  // side that grow move what is below them by the larger growth.
+  QList<qsizetype> order(band.texts.size());
+  for (qsizetype i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+    return band.texts[a].box.top() < band.texts[b].box.top();
+  });
+  struct Grown {
+    double bottom;  // where the text's box ended
+    double shift;   // how far what lies below it moves
+  };
+  QList<Grown> grown;
+  auto shiftAt = [&grown](double y) {
+    double shift = 0;
+    for (const Grown& g : grown)
+      if (g.bottom <= y + kEdge) shift = std::max(shift, g.shift);
+    return shift;
+  };
+  QList<double> moved(band.texts.size(), 0.0);
+  for (qsizetype i : order) {
+    const TextItem& t = band.texts[i];
+    moved[i] = shiftAt(t.box.top());
+    if (over[i] > kEdge) grown.append({t.box.bottom(), moved[i] + over[i]});
   }
+  if (grown.isEmpty()) return band;
+  const double old = band.height;
+  double height = old + shiftAt(old);
+  for (LineItem& l : band.lines) {
+    l.line.setP1({l.line.x1(), l.line.y1() + shiftAt(l.line.y1())});
+    l.line.setP2({l.line.x2(), l.line.y2() + shiftAt(l.line.y2())});
+  }
+  for (qsizetype i = 0; i < band.texts.size(); ++i) {
+    TextItem& t = band.texts[i];
+    t.box.moveTop(t.box.top() + moved[i]);
+    if (over[i] > kEdge) height = std::max(height, t.box.bottom() + over[i]);
+  }
+  band.height = height;
   return band;
 }
 
@@ -150,13 +190,40 @@ bool BandedReport::NeedData(int& progress) {
 }
 
 std::optional<Layout> BandedReport::Generate(const std::function<bool(int)>& progress) {
-  Layout out;
-  out.setup = Setup();
-  const double pageHeight = PrintableSize(out.setup).height();
   counter_ = 0;
+  Bands bands;
+  int value = 0;
+  bool more = NeedData(value);
+  if (progress && !progress(value)) return std::nullopt;
+  bands.pageHeader = Fit(PageHeaderBand());
+  bands.title = Fit(TitleBand());
+  bands.head = Fit(TableHeadBand());
+  while (more) {
+    bands.details.append(Fit(DetailBand()));
+    more = NeedData(value);
+    if (progress && !progress(value)) return std::nullopt;
+  }
+  bands.summary = Fit(SummaryBand());
+  bands.footer = Fit(PageFooterBand());
+
+  const PageSetup setup = Setup();
+  const double pageHeight = PrintableSize(setup).height();
+  Layout out = Paginate(bands, setup, pageHeight);
+  if (NumberedPages() && out.pages.size() > 1) {
+    // The numbers take a strip at the bottom of every page.
+    out = Paginate(bands, setup, pageHeight - kPageNumberHeight);
+    const int count = int(out.pages.size());
+    for (int i = 0; i < count; ++i)
+      out.pages[i].number = QStringLiteral("Сторінка %1 з %2").arg(i + 1).arg(count);
+  }
+  return out;
+}
+
+Layout BandedReport::Paginate(const Bands& bands, const PageSetup& setup, double pageHeight) {
+  Layout out;
+  out.setup = setup;
   out.pages.append(Page{});
   double y = 0;
-
   auto place = [&](const Band& band) {
     out.pages.last().bands.append(PlacedBand{band, y});
     y += band.height;
@@ -166,28 +233,34 @@ std::optional<Layout> BandedReport::Generate(const std::function<bool(int)>& pro
     y = 0;
   };
 
-  int value = 0;
-  bool more = NeedData(value);
-  if (progress && !progress(value)) return std::nullopt;
-
-  const Band pageHeader = Fit(PageHeaderBand());
-  if (!pageHeader.Empty()) place(pageHeader);
-  place(Fit(TitleBand()));
-  const Band head = Fit(TableHeadBand());
-  while (more) {
-    const Band detail = Fit(DetailBand());
+  if (!bands.pageHeader.Empty()) place(bands.pageHeader);
+  place(bands.title);
+  for (const Band& detail : bands.details) {
     if (y + detail.height > pageHeight && y > 0) {
       newPage();
-      if (!head.Empty()) place(head);
+      if (!bands.head.Empty()) place(bands.head);
     }
     place(detail);
-    more = NeedData(value);
-    if (progress && !progress(value)) return std::nullopt;
   }
-  const Band summary = Fit(SummaryBand());
-  if (y + summary.height > pageHeight && y > 0) newPage();
+  const Band& summary = bands.summary;
+  if (y + summary.height > pageHeight && y > 0) {
+    // The totals never stand alone on a page: the last row goes over with
+    // them, when something else stays on its page and both fit on the next.
+    QList<PlacedBand>& here = out.pages.last().bands;
+    const qsizetype firstRow = out.pages.size() > 1 && !bands.head.Empty() ? 1 : 0;
+    const bool lastRowHere = !bands.details.isEmpty() && here.size() > firstRow + 1;
+    const Band& last = bands.details.isEmpty() ? summary : bands.details.last();
+    const double head = bands.head.Empty() ? 0 : bands.head.height;
+    const bool move = lastRowHere && head + last.height + summary.height <= pageHeight;
+    if (move) here.removeLast();
+    newPage();
+    if (move) {
+      if (!bands.head.Empty()) place(bands.head);
+      place(last);
+    }
+  }
   place(summary);
-  const Band footer = Fit(PageFooterBand());
+  const Band& footer = bands.footer;
   if (!footer.Empty()) {
     if (y + footer.height > pageHeight && y > 0) newPage();
     y = pageHeight - footer.height;
@@ -229,6 +302,17 @@ void PaintPage(QPainter& painter, const Layout& layout, int index) {
         baseline += metrics.height();
       }
     }
+  }
+  const QString& number = layout.pages[index].number;
+  if (!number.isEmpty()) {
+    const QFont font = ReportFont(kPageNumberPixelSize);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    const QSizeF size = PrintableSize(layout.setup);
+    // A little inside the edge: the device's pixels round the printable width.
+    painter.drawText(QPointF(size.width() - 2 - metrics.horizontalAdvance(number),
+                             size.height() - metrics.descent()),
+                     number);
   }
   painter.restore();
 }

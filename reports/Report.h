@@ -30,8 +30,8 @@ enum class Align { Left, Center, Right };
 
 // A text placed in a band. `box` is where it goes (x from the left margin, y
 // from the top of the band); its height is the room the band keeps for it.
-// A wrapping text breaks into lines of the box's width, and the band grows
-// when they need more room than the box.
+// A wrapping text breaks into lines of the box's width; when they need more
+// room than the box, what lies below the box moves down and the band grows.
 struct TextItem {
   QRectF box;
   QString text;
@@ -40,11 +40,18 @@ struct TextItem {
   Align align = Align::Left;
   bool wrap = false;
   bool middle = false;  // centred vertically in its box when it fits
-  // A wrapping text that must stay in its box (text below it does not move):
-  // it gets smaller, down to 8 px, rather than growing the band.
+  // A wrapping text that should stay in its box: it gets smaller, down to
+  // 8 px, before it grows; only what still does not fit moves the rest down.
   bool shrink = false;
   QStringList lines;  // filled by the layout
 };
+
+// Marks a field's text that must not run into the texts below or beside it:
+// it wraps within its box's width and gets smaller to stay in its box.
+inline void KeepInBox(TextItem& t) {
+  t.wrap = true;
+  t.shrink = true;
+}
 
 struct LineItem {
   QLineF line;
@@ -72,6 +79,8 @@ struct PlacedBand {
 
 struct Page {
   QList<PlacedBand> bands;
+  // "Сторінка 2 з 3" at the page's bottom right; empty on a report of one page.
+  QString number;
 };
 
 struct PageSetup {
@@ -87,9 +96,10 @@ struct Layout {
 // The printable height and width of a page of `setup`, in report units.
 QSizeF PrintableSize(const PageSetup& setup);
 
-// A band with its wrapping texts broken into lines for their width; the band
-// grows by what its tallest text needs beyond its box, and every line or
-// frame that reaches the band's bottom stretches with it.
+// A band with its wrapping texts broken into lines for their width. A text
+// that needs more room than its box moves every text and line end at or
+// below the box's bottom down by what it needs (a frame around it stretches),
+// and the band grows by as much.
 Band Fit(Band band);
 
 // A report: subclasses give the bands and answer the data requests.
@@ -112,6 +122,9 @@ class BandedReport {
   int Counter() const { return counter_; }
 
  protected:
+  // A report of two pages or more carries "Сторінка N з M" on every page.
+  virtual bool NumberedPages() const { return false; }
+
   virtual int LineCount() const = 0;
   // Every header and summary text, again from the print data.
   virtual void SetHeaderTexts() = 0;
@@ -128,6 +141,15 @@ class BandedReport {
   virtual Band PageFooterBand() const { return {}; }  // last page only
 
  private:
+  // Every band of a run, fitted.
+  struct Bands {
+    Band pageHeader, title, head;
+    QList<Band> details;
+    Band summary, footer;
+  };
+  // The bands laid out on pages of `pageHeight`.
+  static Layout Paginate(const Bands& bands, const PageSetup& setup, double pageHeight);
+
   // The data request; true while there is a line to print.
   bool NeedData(int& progress);
 

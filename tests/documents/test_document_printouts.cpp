@@ -2,7 +2,9 @@
 // data, read back from PDF: texts in order, places, completed amounts, the
 // amount in words, heads on later pages and the receipt's two copies.
 #include <QApplication>
+#include <QPageLayout>
 #include <QTest>
+#include <memory>
 
 #include "documents/DocumentPrintouts.h"
 #include "reports/PrintPreview.h"
@@ -85,6 +87,59 @@ bool InOrder(const QString& text, const QStringList& order, QString* missing) {
     at = next + part.size();
   }
   return true;
+}
+
+// A text of 250 characters, its words numbered so that each is found in order.
+QString LongText() {
+  QString text;
+  for (int i = 1; text.size() < 250; ++i) text += QString("слово%1 ").arg(i);
+  return text.left(250);
+}
+
+// Sets the field named `field` of the print data (or of its second line) to `value`.
+void SetLineField(QList<DocumentPrintLine>& lines, const QString& field, const QString& value) {
+  DocumentPrintLine& l = lines[1];
+  if (field == "line number") l.number = value;
+  if (field == "description") l.description = value;
+  if (field == "unit") l.unit = value;
+  if (field == "count") l.count = value;
+  if (field == "price") l.price = value;
+  if (field == "sum") l.sum = value;
+}
+
+template <class Data>
+void SetDocumentField(Data& d, const QString& field, const QString& value) {
+  SetLineField(d.lines, field, value);
+  if (field == "number") d.number = value;
+  if (field == "recipient") d.recipient = value;
+  if (field == "payer") d.payer = value;
+  if (field == "supplier") d.supplier = value;
+  if (field == "total") d.total = value;
+  if (field == "tax") d.tax = value;
+  if (field == "grand total") d.grandTotal = value;
+  if constexpr (std::is_same_v<Data, DeliveryNotePrintData>) {
+    if (field == "conditions") d.conditions = value;
+    if (field == "attorney series") d.attorneySeries = value;
+    if (field == "attorney number") d.attorneyNumber = value;
+  }
+}
+
+void SetReceiptField(ReceiptPrintData& d, const QString& field, const QString& value) {
+  SetLineField(d.lines, field, value);
+  if (field == "number") d.number = value;
+  if (field == "seller") d.seller = value;
+  if (field == "address") d.address = value;
+  if (field == "phone") d.phone = value;
+  if (field == "released by") d.releasedBy = value;
+  if (field == "total") d.total = value;
+  if (field.startsWith("condition ")) d.conditions[field.back().digitValue() - 1] = value;
+}
+
+// The printable area of a page of `setup`, in points.
+QRectF PrintableArea(const report::PageSetup& setup) {
+  return QPageLayout(QPageSize(QPageSize::A4), setup.orientation, setup.marginsMm,
+                     QPageLayout::Millimeter)
+      .paintRect(QPageLayout::Point);
 }
 
 }  // namespace
@@ -228,6 +283,139 @@ class DocumentPrintoutsTest : public QObject {
     for (const QString& word : longName.split(' ')) QVERIFY2(all.contains(word), qPrintable(word));
     QVERIFY(all.indexOf("Деталь39") < all.indexOf("Деталь40"));
     QVERIFY(Squeezed(pages.last()).contains("Оплатити до: 21.05.2026"));
+  }
+
+  // Every text field of the three printouts, 250 characters long: all of it on
+  // paper within its box's width, nothing painted over other text or past the
+  // page's printable area.
+  void longFields_data() {
+    QTest::addColumn<QString>("printout");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("from");  // the field's box, x in report units
+    QTest::addColumn<double>("to");
+    auto row = [](const char* printout, const char* field, double from, double to) {
+      QTest::addRow("%s %s", printout, field) << QString(printout) << QString(field) << from << to;
+    };
+    for (const char* printout : {"invoice", "note"}) {
+      const bool note = QString(printout) == "note";
+      for (const char* field : {"number", "supplier", "recipient", "payer"})
+        row(printout, field, 6, 701);
+      row(printout, "line number", 6, 34);
+      row(printout, "description", 40, 393);
+      row(printout, "unit", note ? 399 : 403, 457);
+      row(printout, "count", note ? 463 : 468, 513);
+      row(printout, "price", 519, 609);
+      row(printout, "sum", note ? 615 : 614, note ? 699 : 697);
+      for (const char* field : {"total", "tax", "grand total"}) row(printout, field, 610, 701);
+    }
+    row("note", "conditions", 6, 701);
+    row("note", "attorney series", 367, 697);
+    row("note", "attorney number", 367, 697);
+    row("receipt", "number", 3, 510);
+    row("receipt", "seller", 3, 510);
+    for (const char* field :
+         {"address", "phone", "condition 1", "condition 2", "condition 3", "condition 4"})
+      row("receipt", field, 4, 510);
+    row("receipt", "released by", 4, 357);
+    row("receipt", "total", 360, 510);
+    row("receipt", "line number", 1, 41);
+    row("receipt", "description", 49, 249);
+    row("receipt", "unit", 256, 296);
+    row("receipt", "count", 304, 348);
+    row("receipt", "price", 358, 426);
+    row("receipt", "sum", 433, 509);
+  }
+  void longFields() {
+    QFETCH(QString, printout);
+    QFETCH(QString, field);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QTemporaryDir dir;
+    const QString value = LongText();
+    std::unique_ptr<report::BandedReport> r;
+    if (printout == "invoice") {
+      InvoicePrintData d = Invoice(Lines(3));
+      SetDocumentField(d, field, value);
+      r = std::make_unique<TForm46>(d, true);
+    } else if (printout == "note") {
+      DeliveryNotePrintData d = Note(Lines(3));
+      SetDocumentField(d, field, value);
+      r = std::make_unique<TForm48>(d, true);
+    } else {
+      ReceiptPrintData d = Receipt(Lines(3));
+      SetReceiptField(d, field, value);
+      r = std::make_unique<TForm44>(d);
+    }
+    const QString path = Pdf(*r, dir, "long.pdf");
+    const QList<PdfWord> words = PdfWords(path);
+    const QRectF area = PrintableArea(r->Setup());
+    const QString column = ColumnText(words, area.left() + from * kPt, area.left() + to * kPt);
+    QVERIFY2(column.contains(QString(value).remove(' ')), qPrintable(column));
+    const QStringList over = OverlappingWords(words);
+    QVERIFY2(over.isEmpty(), qPrintable(over.join(", ")));
+    const QStringList outside = WordsOutside(words, area);
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(", ")));
+  }
+
+  // The delivery note's conditions of sale keep to their room above the
+  // heading: a condition of two lines gets smaller, the heading stays put.
+  void longConditionsOfSale() {
+    QTemporaryDir dir;
+    DeliveryNotePrintData d = Note(Lines(1));
+    d.conditions =
+        "Передоплата 100%, самовивіз зі складу у м. Вінниця протягом трьох робочих днів, "
+        "повернення лише в оригінальній упаковці, гарантія 6 місяців";
+    TForm48 r(d, true);
+    const QString path = Pdf(r, dir, "conditions.pdf");
+    QVERIFY(Squeezed(PdfPages(path)[0]).contains("гарантія 6 місяців"));
+    const QList<PdfWord> words = PdfWords(path);
+    const double top = PrintableArea(r.Setup()).top();
+    const PdfWord heading = FindWords(words, "Товарна")[0];
+    QVERIFY(std::abs(heading.yMin - (top + 158 * kPt)) < 3);
+    QVERIFY(FindWords(words, "місяців")[0].yMax <= heading.yMin);
+  }
+
+  // A printout of two pages or more numbers every page; its last page holds
+  // the totals with at least the last line (a 45-line invoice used to put the
+  // totals, the amount in words and the signatures alone on page 3).
+  void pageNumbersAndLastPage_data() {
+    QTest::addColumn<QString>("printout");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("invoice of 3 lines") << "invoice" << 3 << 1;
+    QTest::newRow("invoice of 45 lines") << "invoice" << 45 << 3;
+    QTest::newRow("invoice of 60 lines") << "invoice" << 60 << 3;
+    QTest::newRow("note of 45 lines") << "note" << 45 << 3;
+    QTest::newRow("receipt of 30 lines") << "receipt" << 30 << 3;
+  }
+  void pageNumbersAndLastPage() {
+    QFETCH(QString, printout);
+    QFETCH(int, lines);
+    QFETCH(int, pages);
+    QTemporaryDir dir;
+    std::unique_ptr<report::BandedReport> r;
+    if (printout == "invoice") r = std::make_unique<TForm46>(Invoice(Lines(lines)), true);
+    if (printout == "note") r = std::make_unique<TForm48>(Note(Lines(lines)), true);
+    if (printout == "receipt") r = std::make_unique<TForm44>(Receipt(Lines(lines)));
+    const QString path = Pdf(*r, dir, "pages.pdf");
+    const QStringList text = PdfPages(path);
+    QCOMPARE(text.size(), pages);
+    for (int p = 0; p < pages; ++p) {
+      const QString page = Squeezed(text[p]);
+      if (pages == 1)
+        QVERIFY2(!page.contains("Сторінка"), qPrintable(page));
+      else
+        QVERIFY2(page.endsWith(QString("Сторінка %1 з %2").arg(p + 1).arg(pages)),
+                 qPrintable(page));
+    }
+    const QString last = Squeezed(text.last());
+    QVERIFY2(last.contains(QString("%1 Деталь%1 ").arg(lines)), qPrintable(last));
+    if (pages > 1)  // under the table's head
+      QVERIFY(last.indexOf("Сума") < last.indexOf(QString("Деталь%1").arg(lines)));
+    QVERIFY(last.contains("Всього"));
+    const QList<PdfWord> words = PdfWords(path);
+    QVERIFY(OverlappingWords(words).isEmpty());
+    QVERIFY(WordsOutside(words, PrintableArea(r->Setup())).isEmpty());
   }
 
   void receiptTwoCopies() {

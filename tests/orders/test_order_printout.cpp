@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPageLayout>
 #include <QPrinter>
 #include <QTableWidget>
 #include <QTest>
@@ -71,6 +72,33 @@ void WhenPreviewShows(QObject* context,
     action(preview);
   });
   timer->start();
+}
+
+// A text of 250 characters, its words numbered so that each is found in order.
+QString LongText() {
+  QString text;
+  for (int i = 1; text.size() < 250; ++i) text += QString("слово%1 ").arg(i);
+  return text.left(250);
+}
+
+void SetField(OrderPrintData& d, const QString& field, const QString& value) {
+  OrderPrintLine& l = d.lines[1];
+  const QHash<QString, QString*> fields{{"shop", &d.requisites.shop},
+                                        {"address", &d.requisites.address},
+                                        {"phone and e-mail", &d.requisites.phoneAndEmail},
+                                        {"messengers", &d.requisites.messengers},
+                                        {"number", &d.number},
+                                        {"client", &d.client},
+                                        {"date", &d.date},
+                                        {"prepayment", &d.prepayment},
+                                        {"debt", &d.debt},
+                                        {"total", &d.total},
+                                        {"line number", &l.number},
+                                        {"description", &l.description},
+                                        {"count", &l.count},
+                                        {"price", &l.price},
+                                        {"sum", &l.sum}};
+  *fields.value(field) = value;
 }
 
 class FakeJournal : public JournalView {
@@ -183,6 +211,54 @@ class OrderPrintoutTest : public QObject {
     QVERIFY(!p.contains("Без коду"));
   }
 
+  // Every text field of the receipt, 250 characters long: all of it on paper
+  // within its box's width, nothing painted over other text (a company's full
+  // name over "Передплата:") or past the page's printable area.
+  void longFields_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("from");  // the field's box, x in report units
+    QTest::addColumn<double>("to");
+    for (const char* field : {"shop", "address", "phone and e-mail", "messengers"})
+      QTest::newRow(field) << QString(field) << 0.0 << 740.0;
+    QTest::newRow("number") << "number" << 393.0 << 593.0;
+    QTest::newRow("client") << "client" << 53.0 << 448.0;
+    QTest::newRow("date") << "date" << 53.0 << 448.0;
+    QTest::newRow("prepayment") << "prepayment" << 529.0 << 740.0;
+    QTest::newRow("debt") << "debt" << 529.0 << 740.0;
+    QTest::newRow("line number") << "line number" << 5.0 << 35.0;
+    QTest::newRow("description") << "description" << 41.0 << 472.0;
+    QTest::newRow("count") << "count" << 478.0 << 549.0;
+    QTest::newRow("price") << "price" << 559.0 << 634.0;
+    QTest::newRow("sum") << "sum" << 640.0 << 737.0;
+    QTest::newRow("total") << "total" << 640.0 << 737.0;
+  }
+  void longFields() {
+    QFETCH(QString, field);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QTemporaryDir dir;
+    const orders::OrderData o = Order({Row("A1", "Фільтр", "Bosch", "2", "12,5", "25"),
+                                       Row("A2", "Свічка", "NGK", "4", "100", "400"),
+                                       Row("A3", "Ремінь", "Gates", "1", "10", "10")});
+    OrderPrintData d = MakeOrderPrintData(o, false, kShop);
+    const QString value = LongText();
+    SetField(d, field, value);
+    TForm16 receipt(d);
+    const QString path = Pdf(dir, d, "long.pdf");
+    const QList<PdfWord> words = PdfWords(path);
+    const report::PageSetup setup = receipt.Setup();
+    const QRectF area = QPageLayout(QPageSize(QPageSize::A4), setup.orientation, setup.marginsMm,
+                                    QPageLayout::Millimeter)
+                            .paintRect(QPageLayout::Point);
+    const double pt = 72.0 / 96;
+    const QString column = ColumnText(words, area.left() + from * pt, area.left() + to * pt);
+    QVERIFY2(column.contains(QString(value).remove(' ')), qPrintable(column));
+    const QStringList over = OverlappingWords(words);
+    QVERIFY2(over.isEmpty(), qPrintable(over.join(", ")));
+    const QStringList outside = WordsOutside(words, area);
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(", ")));
+  }
+
   // A long description keeps all its words, and a page after the first starts
   // with the column heads.
   void longOrderOverPages() {
@@ -206,6 +282,37 @@ class OrderPrintoutTest : public QObject {
     }
     QVERIFY(Squeezed(pages.last()).contains("Всього: 800,00 Грн."));
     QVERIFY(all.indexOf("Деталь79 ") < all.indexOf("Деталь80 "));
+  }
+
+  // A receipt of two pages or more numbers every page, and its total never
+  // stands alone on the last page: the last line goes over with it.
+  void pagesNumberedTotalWithLastLine() {
+    QList<OrderRow> rows;
+    for (int i = 1; i <= 130; ++i)
+      rows.append(Row(QString("K%1").arg(i), QString("Деталь%1").arg(i), "Gates", "1", "10", "10"));
+    const QSizeF size = report::PrintableSize(TForm16({}).Setup());
+    for (int count = 1; count <= rows.size(); ++count) {
+      TForm16 receipt(MakeOrderPrintData(Order(rows.mid(0, count)), false, kShop));
+      const auto layout = receipt.Generate();
+      const int pages = int(layout->pages.size());
+      for (int p = 0; p < pages; ++p) {
+        QCOMPARE(layout->pages[p].number,
+                 pages == 1 ? QString() : QString("Сторінка %1 з %2").arg(p + 1).arg(pages));
+        for (const report::PlacedBand& b : layout->pages[p].bands)
+          QVERIFY(b.y + b.band.height <= size.height() - (pages == 1 ? 0 : 18) + 0.01);
+      }
+      // On the last page: the head again, the last line, the total.
+      const QList<report::PlacedBand>& last = layout->pages.last().bands;
+      QVERIFY2(last.size() >= 3, qPrintable(QString::number(count)));
+      QCOMPARE(last[last.size() - 2].band.texts[1].text, QString("Деталь%1 Gates K%1").arg(count));
+    }
+    QTemporaryDir dir;
+    const QStringList pages =
+        PdfPages(Pdf(dir, MakeOrderPrintData(Order(rows), false, kShop), "numbered.pdf"));
+    QVERIFY(pages.size() >= 3);
+    for (int p = 0; p < pages.size(); ++p)
+      QVERIFY(
+          Squeezed(pages[p]).endsWith(QString("Сторінка %1 з %2").arg(p + 1).arg(pages.size())));
   }
 
   // "Друк замовлення" shows the preview of what the editor holds, unsaved,

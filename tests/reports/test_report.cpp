@@ -98,6 +98,15 @@ class FramedReport : public ListReport {
   }
 };
 
+// The same with "Сторінка N з M" on its pages.
+class NumberedReport : public ListReport {
+ public:
+  using ListReport::ListReport;
+
+ protected:
+  bool NumberedPages() const override { return true; }
+};
+
 }  // namespace
 
 class ReportTest : public QObject {
@@ -208,6 +217,33 @@ class ReportTest : public QObject {
     QCOMPARE(Fit(b).texts[0].pixelSize, 13);
   }
 
+  // A text that does not fit its box even at the smallest size moves what
+  // lies below it down (a frame around it stretches); what stands beside it
+  // stays, and two copies side by side move what is below them once.
+  void grownTextMovesWhatIsBelow() {
+    Band b;
+    b.height = 60;
+    for (double x : {0.0, 400.0}) {
+      KeepInBox(b.Text(x, 0, 300, 17, QString("дуже довга назва ").repeated(40)));
+      b.Text(x + 300, 0, 90, 17, "Збоку");
+      b.Text(x, 30, 300, 17, "Нижче");
+    }
+    b.Frame(0, 0, 700, 20, {});
+    const Band fitted = Fit(b);
+    const TextItem& grown = fitted.texts[0];
+    QCOMPARE(grown.pixelSize, 8);
+    const double needed = grown.lines.size() * QFontMetricsF(ReportFont(8)).height();
+    const double over = needed - 17;
+    QVERIFY(over > 0);
+    QCOMPARE(fitted.texts[1].box.top(), 0.0);        // beside
+    QCOMPARE(fitted.texts[2].box.top(), 30 + over);  // below
+    QCOMPARE(fitted.texts[5].box.top(), 30 + over);  // below the second copy
+    QCOMPARE(fitted.height, 60 + over);
+    QCOMPARE(fitted.lines[0].line.y1(), 0.0);        // the frame's top stays
+    QCOMPARE(fitted.lines[1].line.y1(), 20 + over);  // its bottom moves
+    QCOMPARE(fitted.lines[2].line.y2(), 20 + over);  // its sides stretch
+  }
+
   // Lines run over pages: no band crosses the page end, every page after the
   // first starts with the table head, and the summary follows the last line.
   void pagesRepeatTheHead() {
@@ -230,6 +266,73 @@ class ReportTest : public QObject {
     }
     QCOMPARE(details, 150);
     QCOMPARE(layout->pages.last().bands.last().band.texts[0].text, QString("Підсумок"));
+  }
+
+  // The summary never stands alone on a page: whatever the number of lines,
+  // the last line goes over with it when it does not fit after it.
+  void summaryKeepsTheLastLine() {
+    for (int count = 1; count <= 160; ++count) {
+      ListReport r(Numbered(count));
+      const auto layout = r.Generate();
+      const double pageHeight = PrintableSize(layout->setup).height();
+      int details = 0;
+      for (const Page& page : layout->pages)
+        for (const PlacedBand& b : page.bands) {
+          QVERIFY(b.y + b.band.height <= pageHeight + 0.01);
+          if (!b.band.texts.isEmpty() && b.band.texts[0].text.startsWith("Рядок ")) ++details;
+        }
+      QCOMPARE(details, count);
+      const QList<PlacedBand>& last = layout->pages.last().bands;
+      QCOMPARE(last.last().band.texts[0].text, QString("Підсумок"));
+      QVERIFY2(last.size() >= 2 &&
+                   last[last.size() - 2].band.texts[0].text == QString("Рядок %1").arg(count),
+               qPrintable(QString::number(count)));
+      QCOMPARE(layout->pages.size() > 1 ? last[0].band.texts[0].text : QString("Номер"),
+               QString("Номер"));
+    }
+  }
+
+  // Pages are numbered on every page of a report of two pages or more, at the
+  // bottom right under the last band; a report of one page has no number.
+  void pageNumbers() {
+    QTemporaryDir dir;
+    NumberedReport one(Numbered(3));
+    const auto single = one.Generate();
+    QCOMPARE(single->pages.size(), 1);
+    QCOMPARE(single->pages[0].number, QString());
+    const QString onePath = dir.filePath("one.pdf");
+    QVERIFY(WritePdf(*single, onePath));
+    QVERIFY(!PdfPages(onePath)[0].contains("Сторінка"));
+
+    NumberedReport many(Numbered(120, "Деталь"));
+    const auto layout = many.Generate();
+    const int count = int(layout->pages.size());
+    QVERIFY(count >= 2);
+    const QString path = dir.filePath("many.pdf");
+    QVERIFY(WritePdf(*layout, path));
+    const QStringList pages = PdfPages(path);
+    QCOMPARE(pages.size(), count);
+    const QList<PdfWord> words = PdfWords(path);
+    const QSizeF size = PrintableSize(layout->setup);
+    const double left = 10 / 25.4 * 72, top = 10 / 25.4 * 72, pt = 72.0 / 96;
+    for (int p = 0; p < count; ++p) {
+      const QString number = QString("Сторінка %1 з %2").arg(p + 1).arg(count);
+      QCOMPARE(layout->pages[p].number, number);
+      QVERIFY2(Squeezed(pages[p]).endsWith(number), qPrintable(pages[p]));
+      PdfWord numberWord;
+      for (const PdfWord& w : words)
+        if (w.page == p + 1 && w.text == "Сторінка") numberWord = w;
+      double lowest = 0;  // of the other texts
+      for (const PdfWord& w : words)
+        if (w.page == p + 1 && std::abs(w.yMin - numberWord.yMin) > 1)
+          lowest = std::max(lowest, w.yMax);
+      // At the bottom right of the printable area, below every other text.
+      QVERIFY(std::abs(FindWords(words, QString::number(count)).last().xMax -
+                       (left + size.width() * pt)) < 2);
+      QVERIFY(numberWord.yMax <= top + size.height() * pt + 0.5);
+      QVERIFY(numberWord.yMin > lowest);
+    }
+    QVERIFY(OverlappingWords(words).isEmpty());
   }
 
   // The same layout on paper: heads on page 2, lines in order, no line lost.
