@@ -103,16 +103,22 @@ Supplier SupplierAsStored(Supplier s) {
   return s;
 }
 
-bool SaveSupplier(const Supplier& supplier, QString* error) {
+bool SaveSupplier(const Supplier& supplier, QString* error, const QStringList& labels) {
   return RunInTransaction(
       [&](DbQuery& q) {
         const Supplier s = SupplierAsStored(supplier);
         const qint64 id = s.id.isEmpty() ? -1 : IdValue(s.id);
-        q.Exec(QStringLiteral("execute procedure PROCPOSTAVKA(:Name_id,:Name_param1,:Name_param2,"
-                              ":Name_param3,:Name_param4,:Name_param5,:Name_param6,:Name_param7,"
-                              ":Name_param8,:Name_param9,:Name_param10)"),
-               {id, s.name, s.address, s.mobilePhone, s.workPhone, s.fax, s.site, s.icqSkype,
-                s.email, ParseNumber(s.discount), s.requisites});
+        q.SetSql(
+            QStringLiteral("execute procedure PROCPOSTAVKA(:Name_id,:Name_param1,:Name_param2,"
+                           ":Name_param3,:Name_param4,:Name_param5,:Name_param6,:Name_param7,"
+                           ":Name_param8,:Name_param9,:Name_param10)"));
+        const QList<DbValue> values{
+            id,     s.name,     s.address, s.mobilePhone,           s.workPhone, s.fax,
+            s.site, s.icqSkype, s.email,   ParseNumber(s.discount), s.requisites};
+        for (int i = 0; i < values.size(); ++i) q.SetParam(i, values[i]);
+        for (int i = 1; i <= 10; ++i)
+          q.SetParamLabel(QStringLiteral("Name_param%1").arg(i), labels.value(i - 1));
+        q.ExecSql();
       },
       error);
 }

@@ -44,7 +44,9 @@ Supplier SupplierAsStored(Supplier supplier);
 
 // Inserts (empty ID) or replaces the supplier as given. False with the
 // database's text in *error; nothing is stored then.
-bool SaveSupplier(const Supplier& supplier, QString* error);
+// `labels` name the fields of the ten values (the name first), for a text too
+// long for its column.
+bool SaveSupplier(const Supplier& supplier, QString* error, const QStringList& labels = {});
 
 // ---- one-column lists and currencies -----------------------------------------
 

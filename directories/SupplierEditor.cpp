@@ -13,14 +13,20 @@
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
 
+namespace {
+
+// The fields' captions, in the order of the supplier's values.
+const char* const kLabels[] = {
+    "Постачальник:", "Адреса:",    "Моб.телефон:", "Роб.телефон:", "Факс:",
+    "Сайт:",         "ICQ/Skype:", "E-mail:",      "Знижка(%):",   "Реквізити:"};
+
+}  // namespace
+
 TForm14::TForm14(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TForm14"));
   setWindowTitle(QStringLiteral("Новий постачальник"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint |
                  Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  const char* const labels[] = {
-      "Постачальник:", "Адреса:",    "Моб.телефон:", "Роб.телефон:", "Факс:",
-      "Сайт:",         "ICQ/Skype:", "E-mail:",      "Знижка(%):",   "Реквізити:"};
   auto* grid = new QGridLayout;
   for (int i = 0; i < 10; ++i) {
     auto* field = new QLineEdit(this);
@@ -28,7 +34,7 @@ TForm14::TForm14(QWidget* parent) : QDialog(parent) {
     field->setMinimumWidth(320);
     field->setMaxLength(32767);
     fields_ << field;
-    grid->addWidget(new QLabel(QString::fromUtf8(labels[i]), this), i, 0, Qt::AlignRight);
+    grid->addWidget(new QLabel(QString::fromUtf8(kLabels[i]), this), i, 0, Qt::AlignRight);
     grid->addWidget(field, i, 1);
   }
   save_ = Named(new QPushButton(QStringLiteral("Зберегти"), this), "BitBtn1");
@@ -85,7 +91,9 @@ void TForm14::SaveClicked() {
   bool stored;
   {
     const BusyCursor busy;
-    stored = references::SaveSupplier(supplier, &error);
+    QStringList labels;
+    for (const char* label : kLabels) labels << QString::fromUtf8(label).chopped(1);
+    stored = references::SaveSupplier(supplier, &error, labels);
   }
   if (!stored) {
     // The fields keep what was typed, so that it can be put right.

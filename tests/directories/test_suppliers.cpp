@@ -208,6 +208,10 @@ class SuppliersTest : public QObject {
     QCOMPARE(shown.last().caption, QString("Помилка"));
     QCOMPARE(shown.last().icon, MsgIcon::Error);
     QVERIFY(!shown.last().text.isEmpty());
+    // A text too long is named by the editor's field, not by the parameter.
+    if (action < 2)
+      QVERIFY2(shown.last().text.contains(action == 0 ? "поле «Постачальник»" : "поле «Адреса»"),
+               qPrintable(shown.last().text));
     QCOMPARE(f.Table(), tableBefore);
     QCOMPARE(f.ListNames(), kSorted);
     QVERIFY(SelectRow(f.List(), 0, "Омега"));
