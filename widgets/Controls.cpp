@@ -26,6 +26,11 @@ void FocusField(QWidget* field) {
   SelectWholeText(field);
 }
 
+QString SearchText(const QLineEdit* box) {
+  const QString text = box->text();
+  return text == kSearchPrompt ? QString() : text;
+}
+
 QString TypedText(const QKeyEvent* key) {
   if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return {};
   const QString text = key->text();

@@ -39,6 +39,12 @@ QToolButton* MakeToolButton(QWidget* parent, const char* objectName, const QStri
 // same in every window whatever the style's own mask is. Returns the field.
 QLineEdit* MaskedPassword(QLineEdit* field);
 
+// The prompt a search box shows until the user types into it.
+inline const QString kSearchPrompt = QStringLiteral("Пошук...");
+// What the user typed into a search box: its text, or "" while it still shows
+// the prompt, so that a key that types nothing searches for nothing.
+QString SearchText(const QLineEdit* box);
+
 // What an editor window was opened for: a new record or a change of one
 // (1 and 2 wherever a number stands for them).
 enum class EditMode { New = 1, Change = 2 };
