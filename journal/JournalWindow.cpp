@@ -199,6 +199,7 @@ void TForm1::BuildFilters(QWidget* area) {
   client_ = Named(new QComboBox(area), "ComboBox1");
   client_->setEditable(true);
   client_->setInsertPolicy(QComboBox::NoInsert);
+  SuggestWithoutCompleting(client_);
   client_->addItem(kAllClients);
   car_ = MakeList(area, "ComboBox6", {});
   orderState_ = MakeList(area, "ComboBox4", orders::OrderStates());

@@ -24,6 +24,7 @@ W* Named(W* widget, const char* objectName) {
   return widget;
 }
 
+class QComboBox;
 class QLineEdit;
 class QToolButton;
 
@@ -44,6 +45,12 @@ inline const QString kSearchPrompt = QStringLiteral("Пошук...");
 // What the user typed into a search box: its text, or "" while it still shows
 // the prompt, so that a key that types nothing searches for nothing.
 QString SearchText(const QLineEdit* box);
+
+// Makes an editable drop-down suggest rather than complete: the entries that
+// begin with what is typed are offered in a list under the field, while the
+// field keeps what was typed. Enter keeps it unless an offered entry was
+// taken (picked with an arrow key, or clicked).
+void SuggestWithoutCompleting(QComboBox* box);
 
 // What an editor window was opened for: a new record or a change of one
 // (1 and 2 wherever a number stands for them).

@@ -318,6 +318,44 @@ class ClientCarsTest : public QObject {
     editor.hide();
   }
 
+  // The make drop-down offers the makes that begin with what was typed but
+  // keeps the typed text: Enter stores it unless an offered make was taken.
+  void makeKeepsWhatWasTyped_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("takeOffered");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("Enter") << "Toy" << false << "Toy";
+    QTest::newRow("other letter case") << "toyota c" << false << "toyota c";
+    QTest::newRow("Down, then Enter") << "Toyota c" << true << "Toyota camry";
+  }
+  void makeKeepsWhatWasTyped() {
+    QFETCH(QString, typed);
+    QFETCH(bool, takeOffered);
+    Execute(db(), "execute procedure PROCAUTOLIST(-1,:Name_param1)", {QString("Toyota camry")});
+    TForm54 editor;
+    editor.Prepare(EditMode::New);
+    editor.show();
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QComboBox* make = Box(editor, "ComboBox2");
+    QCOMPARE(QApplication::focusWidget(), make);
+    QTest::keyClicks(make, typed);
+    QCOMPARE(make->currentText(), typed);
+    // The keys go where the keyboard is: to the list of offered makes while it shows.
+    auto keyboard = [] {
+      QWidget* popup = QApplication::activePopupWidget();
+      return popup ? popup : QApplication::focusWidget();
+    };
+    QVERIFY(QApplication::activePopupWidget());
+    if (takeOffered) QTest::keyClick(keyboard(), Qt::Key_Down);
+    QTest::keyClick(keyboard(), Qt::Key_Return);
+    QTEST(make->currentText(), "kept");
+    // Enter went on to the next field, as from any other.
+    QCOMPARE(QApplication::focusWidget(), Edit(editor, "Edit3"));
+    editor.hide();
+  }
+
   // A car opened to change: every field reached by Enter takes what is typed
   // in place of what it showed, and Enter from the last saves.
   void typingReplacesTheFieldsOfAChangedCar() {
