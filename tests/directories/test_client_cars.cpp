@@ -1,7 +1,9 @@
 // The cars directory, the car editor and the car picker against a real
 // database, driven through their controls.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QToolButton>
@@ -322,15 +324,16 @@ class ClientCarsTest : public QObject {
   // keeps the typed text: Enter stores it unless an offered make was taken.
   void makeKeepsWhatWasTyped_data() {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("takeOffered");
+    QTest::addColumn<QString>("taken");  // how an offered make is taken, if it is
     QTest::addColumn<QString>("kept");
-    QTest::newRow("Enter") << "Toy" << false << "Toy";
-    QTest::newRow("other letter case") << "toyota c" << false << "toyota c";
-    QTest::newRow("Down, then Enter") << "Toyota c" << true << "Toyota camry";
+    QTest::newRow("Enter") << "Toy" << "" << "Toy";
+    QTest::newRow("other letter case") << "toyota c" << "" << "toyota c";
+    QTest::newRow("Down, then Enter") << "Toyota c" << "Down" << "Toyota camry";
+    QTest::newRow("click, then Enter") << "Toyota c" << "click" << "Toyota camry";
   }
   void makeKeepsWhatWasTyped() {
     QFETCH(QString, typed);
-    QFETCH(bool, takeOffered);
+    QFETCH(QString, taken);
     Execute(db(), "execute procedure PROCAUTOLIST(-1,:Name_param1)", {QString("Toyota camry")});
     TForm54 editor;
     editor.Prepare(EditMode::New);
@@ -348,7 +351,13 @@ class ClientCarsTest : public QObject {
       return popup ? popup : QApplication::focusWidget();
     };
     QVERIFY(QApplication::activePopupWidget());
-    if (takeOffered) QTest::keyClick(keyboard(), Qt::Key_Down);
+    if (taken == "Down") QTest::keyClick(keyboard(), Qt::Key_Down);
+    if (taken == "click") {
+      auto* offered = make->completer()->popup();
+      const QRect first = offered->visualRect(offered->model()->index(0, 0));
+      QTest::mouseClick(offered->viewport(), Qt::LeftButton, {}, first.center());
+      QCOMPARE(make->currentText(), QString("Toyota camry"));
+    }
     QTest::keyClick(keyboard(), Qt::Key_Return);
     QTEST(make->currentText(), "kept");
     // Enter went on to the next field, as from any other.
