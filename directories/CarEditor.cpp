@@ -69,6 +69,7 @@ void TForm54::BuildWindow() {
       auto* box = Named(new QComboBox(this), kFields[f].name);
       box->setEditable(true);
       box->setInsertPolicy(QComboBox::NoInsert);
+      SuggestWithoutCompleting(box);
       box->setMaxVisibleItems(20);
       // The window keeps its size whatever the length of the names listed.
       box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

@@ -56,6 +56,7 @@ void TForm8::BuildWindow() {
       car_ = Named(new QComboBox(this), kFields[f].name);
       car_->setEditable(true);
       car_->setInsertPolicy(QComboBox::NoInsert);
+      SuggestWithoutCompleting(car_);
       car_->setMaxVisibleItems(20);
       // The window keeps its size whatever the length of the models listed.
       car_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

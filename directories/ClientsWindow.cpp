@@ -28,7 +28,6 @@ using namespace clients;
 
 namespace {
 
-const QString kSearchPrompt = QStringLiteral("Пошук...");
 const QString kChooseClient = QStringLiteral("Виберіть клієнта з переліку!");
 
 QList<QStringList> ListRows(const QList<ClientRow>& rows) {
@@ -176,7 +175,7 @@ bool TForm7::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm7::Search() {
-  Fill(ListRows(SearchClients(search_->text())));
+  Fill(ListRows(SearchClients(SearchText(search_))));
 }
 
 void TForm7::AddClient() {

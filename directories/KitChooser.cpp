@@ -26,6 +26,7 @@ QComboBox* EditableBox(QComboBox* box, const QString& name) {
   box->setObjectName(name);
   box->setEditable(true);
   box->setInsertPolicy(QComboBox::NoInsert);
+  SuggestWithoutCompleting(box);
   box->setMaxVisibleItems(20);
   return box;
 }

@@ -23,6 +23,7 @@ QComboBox* EditableBox(QWidget* parent, const char* name) {
   box->setObjectName(QLatin1String(name));
   box->setEditable(true);
   box->setInsertPolicy(QComboBox::NoInsert);
+  SuggestWithoutCompleting(box);
   box->setMaxVisibleItems(20);
   return box;
 }

@@ -20,7 +20,6 @@
 
 namespace {
 
-const QString kSearchPrompt = QStringLiteral("Пошук...");
 const QString kChooseSupplier = QStringLiteral("Оберіть постачальника з переліку!");
 constexpr int kIdColumn = 10;
 
@@ -117,8 +116,7 @@ void TForm13::Fill(const QList<references::Supplier>& suppliers) {
 }
 
 void TForm13::Search() {
-  const QString text = search_->text();
-  Fill(references::LoadSuppliers(text == kSearchPrompt ? QString() : text));
+  Fill(references::LoadSuppliers(SearchText(search_)));
 }
 
 references::Supplier TForm13::RowSupplier(const QTreeWidgetItem* item) const {

@@ -24,8 +24,6 @@
 
 namespace {
 
-const QString kSearchPrompt = QStringLiteral("Пошук...");
-
 // The key of a row: its date and the upper-cased number and party, kept
 // beside the texts shown.
 constexpr int kKeyRole = Qt::UserRole;
@@ -269,8 +267,8 @@ void TForm42::DeleteSelected() {
 }
 
 void TForm42::Search() {
-  const QString text = search_->text();
-  if (text.isEmpty() || text == kSearchPrompt) {
+  const QString text = SearchText(search_);
+  if (text.isEmpty()) {
     ShowMessage(QStringLiteral("Вкажіть дані для пошуку!"), QStringLiteral("Увага!"),
                 MsgIcon::Error);
     search_->setFocus();

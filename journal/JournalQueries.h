@@ -21,7 +21,6 @@ inline constexpr int kColumnCount = 8;
 enum Column { kDate = 0, kClient, kSum, kDebt, kCurrency, kPaymentState, kOrderState, kNumber };
 
 inline const QString kAllClients = QStringLiteral("Всі клієнти");
-inline const QString kSearchPlaceholder = QStringLiteral("Пошук...");
 
 // The sort box's entries, in its order; the same values name the comparisons.
 enum class SortKind { PaymentState = 0, OrderState, Debt, Client, Date };

@@ -199,6 +199,7 @@ void TForm1::BuildFilters(QWidget* area) {
   client_ = Named(new QComboBox(area), "ComboBox1");
   client_->setEditable(true);
   client_->setInsertPolicy(QComboBox::NoInsert);
+  SuggestWithoutCompleting(client_);
   client_->addItem(kAllClients);
   car_ = MakeList(area, "ComboBox6", {});
   orderState_ = MakeList(area, "ComboBox4", orders::OrderStates());
@@ -214,7 +215,7 @@ void TForm1::BuildFilters(QWidget* area) {
     edit->setReadOnly(true);
   }
   sort_ = MakeList(area, "ComboBox5", SortBoxItems());
-  search_ = Named(new QLineEdit(kSearchPlaceholder, area), "Edit1");
+  search_ = Named(new QLineEdit(kSearchPrompt, area), "Edit1");
 
   place(MakeLabel(area, QStringLiteral("Клієнт:")), 2, row1, 70);
   place(client_, 76, row1, 352);
@@ -762,7 +763,7 @@ void TForm1::PeriodView() {
 }
 
 void TForm1::Search() {
-  const QString text = search_->text();
+  const QString text = SearchText(search_);
   if (text == QLatin1String("zapkyt")) {
     HiddenBackup();
     return;
@@ -877,8 +878,8 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == search_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    // The placeholder goes with the first key, so that key starts a new text.
-    if (search_->text() == kSearchPlaceholder) search_->clear();
+    // The prompt goes with the first key, so that key starts a new text.
+    if (search_->text() == kSearchPrompt) search_->clear();
     if (IsEnter(key)) {
       Guarded(this, &TForm1::Search);
       return true;

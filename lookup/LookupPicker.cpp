@@ -16,8 +16,6 @@
 
 namespace {
 
-const QString kSearchPrompt = QStringLiteral("Пошук...");
-
 // Entries in the people's alphabetical order, whatever order the database
 // returns them in.
 class Entry : public QTreeWidgetItem {
@@ -114,7 +112,7 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
       auto* key = static_cast<QKeyEvent*>(event);
       if (!key->text().isEmpty() && search_->text() == kSearchPrompt) search_->clear();
     } else if (event->type() == QEvent::KeyRelease) {
-      RunGuarded([this] { Fill(search_->text(), false); });
+      RunGuarded([this] { Fill(SearchText(search_), false); });
     }
   }
   return QDialog::eventFilter(watched, event);

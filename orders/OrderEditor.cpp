@@ -82,6 +82,7 @@ QLayout* TForm3::BuildHeader() {
     auto* c = Named(new QComboBox(this), objectName);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
+    SuggestWithoutCompleting(c);
     c->addItems(items);
     return c;
   };

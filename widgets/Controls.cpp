@@ -2,8 +2,11 @@
 
 #include <QToolButton>
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QCompleter>
+#include <QCoreApplication>
 #include <QLineEdit>
 
 #include "app/Formats.h"
@@ -24,6 +27,55 @@ void FocusField(QWidget* field) {
   // selects for (and none at all while the window is hidden), so select here.
   field->setFocus(Qt::TabFocusReason);
   SelectWholeText(field);
+}
+
+namespace {
+
+// Enter in the list of offered entries: the entry picked there (if any) goes
+// into the drop-down, the list closes and Enter goes on to the drop-down
+// itself, so that it does there what it does after any typing (an EnterChain
+// moves on) instead of being spent on closing the list.
+class OfferedListEnter : public QObject {
+ public:
+  OfferedListEnter(QComboBox* box, QAbstractItemView* list) : QObject(box), box_(box), list_(list) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != list_ || !IsEnter(event)) return false;
+    const QModelIndex picked = list_->currentIndex();
+    if (picked.isValid() && list_->selectionModel()->isSelected(picked)) {
+      const QString text = picked.data(box_->completer()->completionRole()).toString();
+      const int row = box_->findText(text, Qt::MatchFixedString);
+      if (row >= 0) box_->setCurrentIndex(row);
+      box_->setEditText(text);
+    }
+    list_->hide();
+    const auto* key = static_cast<QKeyEvent*>(event);
+    QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+    QCoreApplication::sendEvent(box_, &again);
+    return true;
+  }
+
+ private:
+  QComboBox* box_;
+  QAbstractItemView* list_;
+};
+
+}  // namespace
+
+void SuggestWithoutCompleting(QComboBox* box) {
+  QCompleter* completer = box->completer();
+  if (!completer) return;
+  completer->setCaseSensitivity(Qt::CaseInsensitive);
+  completer->setCompletionMode(QCompleter::PopupCompletion);
+  // Watched after the completer's own filter is installed, so seen first.
+  QAbstractItemView* list = completer->popup();
+  list->installEventFilter(new OfferedListEnter(box, list));
+}
+
+QString SearchText(const QLineEdit* box) {
+  const QString text = box->text();
+  return text == kSearchPrompt ? QString() : text;
 }
 
 QString TypedText(const QKeyEvent* key) {

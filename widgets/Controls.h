@@ -24,6 +24,7 @@ W* Named(W* widget, const char* objectName) {
   return widget;
 }
 
+class QComboBox;
 class QLineEdit;
 class QToolButton;
 
@@ -38,6 +39,18 @@ QToolButton* MakeToolButton(QWidget* parent, const char* objectName, const QStri
 // Makes `field` a password field: each character typed shows as "*", the
 // same in every window whatever the style's own mask is. Returns the field.
 QLineEdit* MaskedPassword(QLineEdit* field);
+
+// The prompt a search box shows until the user types into it.
+inline const QString kSearchPrompt = QStringLiteral("Пошук...");
+// What the user typed into a search box: its text, or "" while it still shows
+// the prompt, so that a key that types nothing searches for nothing.
+QString SearchText(const QLineEdit* box);
+
+// Makes an editable drop-down suggest rather than complete: the entries that
+// begin with what is typed are offered in a list under the field, while the
+// field keeps what was typed. Enter keeps it unless an offered entry was
+// taken (picked with an arrow key, or clicked).
+void SuggestWithoutCompleting(QComboBox* box);
 
 // What an editor window was opened for: a new record or a change of one
 // (1 and 2 wherever a number stands for them).

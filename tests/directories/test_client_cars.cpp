@@ -1,7 +1,9 @@
 // The cars directory, the car editor and the car picker against a real
 // database, driven through their controls.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QToolButton>
@@ -315,6 +317,51 @@ class ClientCarsTest : public QObject {
     QCOMPARE(shown[0].text, QString("Вкажіть клієнта!"));
     QVERIFY(!editor.Saved());
     QVERIFY(editor.isVisible());
+    editor.hide();
+  }
+
+  // The make drop-down offers the makes that begin with what was typed but
+  // keeps the typed text: Enter stores it unless an offered make was taken.
+  void makeKeepsWhatWasTyped_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("taken");  // how an offered make is taken, if it is
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("Enter") << "Toy" << "" << "Toy";
+    QTest::newRow("other letter case") << "toyota c" << "" << "toyota c";
+    QTest::newRow("Down, then Enter") << "Toyota c" << "Down" << "Toyota camry";
+    QTest::newRow("click, then Enter") << "Toyota c" << "click" << "Toyota camry";
+  }
+  void makeKeepsWhatWasTyped() {
+    QFETCH(QString, typed);
+    QFETCH(QString, taken);
+    Execute(db(), "execute procedure PROCAUTOLIST(-1,:Name_param1)", {QString("Toyota camry")});
+    TForm54 editor;
+    editor.Prepare(EditMode::New);
+    editor.show();
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QComboBox* make = Box(editor, "ComboBox2");
+    QCOMPARE(QApplication::focusWidget(), make);
+    QTest::keyClicks(make, typed);
+    QCOMPARE(make->currentText(), typed);
+    // The keys go where the keyboard is: to the list of offered makes while it shows.
+    auto keyboard = [] {
+      QWidget* popup = QApplication::activePopupWidget();
+      return popup ? popup : QApplication::focusWidget();
+    };
+    QVERIFY(QApplication::activePopupWidget());
+    if (taken == "Down") QTest::keyClick(keyboard(), Qt::Key_Down);
+    if (taken == "click") {
+      auto* offered = make->completer()->popup();
+      const QRect first = offered->visualRect(offered->model()->index(0, 0));
+      QTest::mouseClick(offered->viewport(), Qt::LeftButton, {}, first.center());
+      QCOMPARE(make->currentText(), QString("Toyota camry"));
+    }
+    QTest::keyClick(keyboard(), Qt::Key_Return);
+    QTEST(make->currentText(), "kept");
+    // Enter went on to the next field, as from any other.
+    QCOMPARE(QApplication::focusWidget(), Edit(editor, "Edit3"));
     editor.hide();
   }
 

@@ -288,6 +288,26 @@ class ClientsTest : public QObject {
              (QStringList{"Андрій", "Євгенія", "іваненко", "Іванов", "Петрів"}));
   }
 
+  // A key that types nothing while the box shows its prompt searches for
+  // nothing: every client stays listed and the prompt stays.
+  void keyWithoutCharacterKeepsEveryone_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Down") << int(Qt::Key_Down);
+    QTest::newRow("Shift") << int(Qt::Key_Shift);
+    QTest::newRow("Home") << int(Qt::Key_Home);
+    QTest::newRow("Return") << int(Qt::Key_Return);
+  }
+  void keyWithoutCharacterKeepsEveryone() {
+    QFETCH(int, key);
+    for (const char* n : {"Іванов", "Андрій"}) AddClientRow(db(), QString::fromUtf8(n));
+    TForm7 w(&journal_);
+    w.show();
+    QLineEdit* search = Find<QLineEdit>(w, "Edit1");
+    search->setFocus();
+    QTest::keyClick(search, Qt::Key(key));
+    QCOMPARE(ListTexts(List(w)), (QStringList{"Андрій", "Іванов"}));
+  }
+
   void copiesAndNeedsASelection() {
     AddClientRow(db(), "Іван", "WVWZZZ1JZ3W386752", "Golf IV");
     TForm7 w(&journal_);

@@ -116,6 +116,20 @@ class LookupPickerTest : public QObject {
     QCOMPARE(List(picker)->topLevelItemCount(), 7);
   }
 
+  // Keys that type nothing leave the prompt standing for no search.
+  void keyWithoutCharacterKeepsTheWholeList() {
+    Fixture f;
+    FakeCaller c;
+    TForm4 picker;
+    picker.SetCaller(kCallerOrderEditor, &c);
+    picker.Prepare();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Shift, Qt::Key_Home}) {
+      QTest::keyClick(Search(picker), key);
+      QCOMPARE(Search(picker)->text(), QString("Пошук..."));
+      QCOMPARE(List(picker)->topLevelItemCount(), 7);
+    }
+  }
+
   void placeholderOnlyClearsItself() {
     Fixture f;
     FakeCaller c;
