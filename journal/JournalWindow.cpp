@@ -297,8 +297,12 @@ void TForm1::BuildMenus() {
   const QHash<QString, QMenu*> menus = MakeMenuBar(entries);
   // The database's service is the administrator's alone.
   adminItems_.append(menus.value(QStringLiteral("Сервіс/Робота з БД"))->menuAction());
-  // Without a calculator on the computer its entry and button stay disabled.
-  actions_.value(QStringLiteral("actCalc"))->setEnabled(CalculatorAvailable());
+  // Without a calculator on the computer its entry and button stay disabled;
+  // one installed while the program runs is found when the menu opens or the
+  // window comes to the front.
+  CheckCalculator();
+  connect(menus.value(QStringLiteral("Сервіс")), &QMenu::aboutToShow, this,
+          &TForm1::CheckCalculator);
   BuildListMenu(menus);
 }
 
@@ -873,6 +877,15 @@ void TForm1::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   // The list is 25 pixels narrower and 178 lower than the window.
   list_->setGeometry(8, 58, width() - 25, height() - 178);
+}
+
+void TForm1::CheckCalculator() {
+  actions_.value(QStringLiteral("actCalc"))->setEnabled(CalculatorAvailable());
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) CheckCalculator();
+  QMainWindow::changeEvent(event);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -95,6 +95,7 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   // The start-up work of the first showing: the working folder, the database
@@ -144,6 +145,8 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
   // The one-time scripts still to run, behind a progress window.
   void UpgradeDatabase();
   void BuildMenus();
+  // The calculator's entry (and its button) enabled by whether one is there.
+  void CheckCalculator();
   std::vector<MenuEntry> MenuEntries();
   // The menus of the menu bar made from the entries, the administrator's
   // items noted; hands back each menu under its path.

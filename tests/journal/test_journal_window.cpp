@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
@@ -241,8 +243,9 @@ class JournalWindowTest : public QObject {
     WriteSetting("JournalHeads", "");
     QFile script(QDir::current().filePath("JournalHeads.sql"));
     QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("create table UPGRADE_PROBE (A integer);\ncommit;\n"
-                 "insert into UPGRADE_PROBE values (1);\ninsert into UPGRADE_PROBE values (2);\n");
+    script.write(
+        "create table UPGRADE_PROBE (A integer);\ncommit;\n"
+        "insert into UPGRADE_PROBE values (1);\ninsert into UPGRADE_PROBE values (2);\n");
     script.close();
     t.db().IBDatabase1.Close();
     ProgressWatch watch;
@@ -796,6 +799,14 @@ class JournalWindowTest : public QObject {
     QCOMPARE(fake::TakeStarted().size(), 1);
     QVERIFY(!Find<QToolButton>(w, "SpeedButton13")->isEnabled());  // no calculator on PATH
     fake::SetProgramsOnPath({"galculator"});
+    // Installed while the program runs: found when the menu "Сервіс" opens.
+    QMenu* service = nullptr;
+    for (QMenu* m : Find<QMenuBar>(w, "MainMenu1")->findChildren<QMenu*>())
+      if (m->title() == "Сервіс") service = m;
+    QVERIFY(service);
+    emit service->aboutToShow();
+    QVERIFY(Find<QToolButton>(w, "SpeedButton13")->isEnabled());
+    QVERIFY(Find<QAction>(w, "actCalc")->isEnabled());
     TForm1 second;
     QVERIFY(Find<QAction>(second, "actCalc")->isEnabled());
     Find<QAction>(second, "actCalc")->trigger();
