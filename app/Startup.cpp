@@ -39,7 +39,7 @@ const QStringList& OneTimeScripts() {
   static const QStringList keys = {QStringLiteral("ClientsAuto"),  QStringLiteral("Complekt"),
                                    QStringLiteral("ColumnTypes"),  QStringLiteral("CurrencyIndex"),
                                    QStringLiteral("JournalHeads"), QStringLiteral("OrderNumbers"),
-                                   QStringLiteral("HeadsBatch")};
+                                   QStringLiteral("HeadsBatch"),   QStringLiteral("SearchIndex")};
   return keys;
 }
 
@@ -135,8 +135,7 @@ QString ColumnTypesDone() {
 
 // What a one-time script leaves in the database, as a condition on the
 // database's own description: true once the script's work is there. Empty
-// for a script whose work cannot be told from it (the order heads' script
-// also counts the heads afresh).
+// for a script whose work cannot be told from it.
 QString ScriptDone(const QString& key) {
   if (key == QLatin1String("ClientsAuto"))
     return Relation("CLIENTSAUTO") + QStringLiteral(" and ") + Index("CLIENTSAUTO_CLIENT") +
@@ -158,6 +157,9 @@ QString ScriptDone(const QString& key) {
         "and RDB$TRIGGER_SOURCE containing 'ORVELA_HEADS_DROPPED') and "
         "exists(select 1 from RDB$PROCEDURES where RDB$PROCEDURE_NAME = "
         "'ZAKAZHEAD_ADDBATCH' and RDB$PROCEDURE_SOURCE containing 'ORVELA_HEADS_CARS')");
+  // The order heads' and the search index's scripts count and gather afresh
+  // in their last statement: their objects alone do not tell that they ran
+  // through.
   return {};
 }
 
@@ -210,7 +212,8 @@ QString OneTimeScriptStep(const QString& key) {
       {QStringLiteral("CurrencyIndex"), QStringLiteral("індекс валют")},
       {QStringLiteral("JournalHeads"), QStringLiteral("підрахунок замовлень")},
       {QStringLiteral("OrderNumbers"), QStringLiteral("номери замовлень")},
-      {QStringLiteral("HeadsBatch"), QStringLiteral("збереження замовлень")}};
+      {QStringLiteral("HeadsBatch"), QStringLiteral("збереження замовлень")},
+      {QStringLiteral("SearchIndex"), QStringLiteral("пошуковий індекс замовлень")}};
   return QStringLiteral("Оновлення бази даних: %1…").arg(steps.value(key, key));
 }
 

@@ -1,6 +1,9 @@
 #include "journal/JournalQueries.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
+#include <vector>
 
 #include "app/Database.h"
 #include "app/Formats.h"
@@ -38,10 +41,18 @@ const QString kPeriodStateSql =
                  " where (:Name_param1<=ZDATE) and (ZDATE<=:Name_param2) and "
                  "(:Name_param3=OSOSTJANIE) order by ZDATE");
 
-const QString kSearchSql = QStringLiteral(
+// A line is found when one of six of its texts contains the searched text.
+// Testing every line costs a scan of ten years of texts; the database's
+// ZAKAZLIST_SEARCH (SearchIndex.sql) reads the index of the columns' distinct
+// texts instead, finds the lines that hold a matching text through the
+// columns' indexes and tests those lines with the same conditions: the same
+// lines, given in no order (sorting whole lines in the engine would cost more
+// than finding them), which the reader puts in date order.
+const QString kSearchEveryLineSql = QStringLiteral(
     "SELECT * FROM ZAKAZLIST where (CLIENT CONTAINING :Name_param1) or (ZCODE CONTAINING "
     ":Name_param1) or (ZNAMES CONTAINING :Name_param1) or (ZAUTO CONTAINING :Name_param1) or "
     "(ZBRAND CONTAINING :Name_param1) or (ZPOSTAVKA CONTAINING :Name_param1) order by ZDATE");
+const QString kSearchSql = QStringLiteral("SELECT * FROM ZAKAZLIST_SEARCH(:Name_param1)");
 const QString kCarsSql =
     QStringLiteral("SELECT * FROM CLIENTSAUTO where CLIENT=:Name_param1 order by CLIENT");
 
@@ -144,26 +155,65 @@ ListStatement PeriodStatement(const QDate& from, const QDate& to, int kind) {
 }
 
 ListStatement SearchStatement(const QString& text) {
-  return {kSearchSql, {text}};
+  return {kSearchSql, {text}, true};
 }
 
-QList<JournalRow> ReadJournalRows(DbQuery& q) {
-  QList<JournalRow> rows;
+namespace {
+
+// The positions of the journal's columns in the opened query's rows.
+std::array<int, kColumnCount> JournalColumns(DbQuery& q) {
   static const char* const names[kColumnCount] = {
       "ZDATE", "CLIENT", "PSUMMA", "DOLG", "EDOPLATI", "OSOSTJANIE", "ZSOSTJANIE", "NUMZAKAZ"};
-  int index[kColumnCount];
+  std::array<int, kColumnCount> index;
   for (int c = 0; c < kColumnCount; ++c) {
     index[c] = q.FieldIndex(QLatin1String(names[c]));
     if (index[c] < 0)
       throw DatabaseError(QStringLiteral("Поле %1 не знайдено").arg(QLatin1String(names[c])));
   }
+  return index;
+}
+
+JournalRow ReadRow(DbQuery& q, const std::array<int, kColumnCount>& index) {
+  JournalRow row;
+  row.reserve(kColumnCount);
+  for (int c = 0; c < kColumnCount; ++c) row.append(q.FieldText(index[c]));
+  return row;
+}
+
+}  // namespace
+
+QList<JournalRow> ReadJournalRows(DbQuery& q) {
+  QList<JournalRow> rows;
+  const std::array<int, kColumnCount> index = JournalColumns(q);
+  for (; !q.Eof(); q.Next()) rows.append(ReadRow(q, index));
+  q.Close();
+  return rows;
+}
+
+QList<JournalRow> ReadJournalRowsByDateAndKey(DbQuery& q) {
+  const std::array<int, kColumnCount> index = JournalColumns(q);
+  const int key = q.FieldIndex(QStringLiteral("ID"));
+  if (key < 0) throw DatabaseError(QStringLiteral("Поле ID не знайдено"));
+  struct Keyed {
+    qint64 day;  // a null date first, as the engine sorts nulls
+    qint64 id;
+    qsizetype row;
+  };
+  std::vector<Keyed> order;
+  QList<JournalRow> read;
   for (; !q.Eof(); q.Next()) {
-    JournalRow row;
-    row.reserve(kColumnCount);
-    for (int c = 0; c < kColumnCount; ++c) row.append(q.FieldText(index[c]));
-    rows.append(std::move(row));
+    const qint64 day = q.FieldIsNull(index[0]) ? std::numeric_limits<qint64>::min()
+                                               : q.FieldValue(index[0]).toDate().toJulianDay();
+    order.push_back({day, q.FieldValue(key).toLongLong(), read.size()});
+    read.append(ReadRow(q, index));
   }
   q.Close();
+  std::sort(order.begin(), order.end(), [](const Keyed& a, const Keyed& b) {
+    return a.day != b.day ? a.day < b.day : a.id < b.id;
+  });
+  QList<JournalRow> rows;
+  rows.reserve(read.size());
+  for (const Keyed& k : order) rows.append(std::move(read[k.row]));
   return rows;
 }
 
@@ -171,7 +221,7 @@ QList<JournalRow> ReadList(const ListStatement& list) {
   DbQuery& q = Db().IBQuery1;
   try {
     q.Select(list.sql, list.values);
-    return ReadJournalRows(q);
+    return list.byDateAndKey ? ReadJournalRowsByDateAndKey(q) : ReadJournalRows(q);
   } catch (...) {
     q.Close();
     throw;

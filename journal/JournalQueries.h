@@ -50,13 +50,19 @@ extern const QString kDueTodaySql;
 extern const QString kPeriodAllSql;
 extern const QString kPeriodStateSql;
 
+// The search through the order lines' search index (ZAKAZLIST_SEARCH), and
+// the same search testing every line, which the index must answer alike.
 extern const QString kSearchSql;
+extern const QString kSearchEveryLineSql;
 extern const QString kCarsSql;
 
 // A list's statement with the values bound to it.
 struct ListStatement {
   QString sql;
   QList<DbValue> values;
+  // The statement gives its rows in no order, with each line's key (ID):
+  // the reader puts them in date order, lines of one date in key order.
+  bool byDateAndKey = false;
 };
 
 // The month list's filters as the journal's boxes hold them.
@@ -88,6 +94,9 @@ ListStatement SearchStatement(const QString& text);
 // Runs the opened query to its end and returns its rows in the journal's
 // column order (the column indexes are looked up once), then closes it.
 QList<JournalRow> ReadJournalRows(DbQuery& q);
+// The same for a statement whose rows come in no order: in date order, lines
+// of one date in key order (ID).
+QList<JournalRow> ReadJournalRowsByDateAndKey(DbQuery& q);
 // Runs the list's statement on the program's query and reads its rows; the
 // query is closed after a failure too.
 QList<JournalRow> ReadList(const ListStatement& list);

@@ -129,9 +129,7 @@ void TForm1::BuildList(QWidget* area) {
     if (editor_) Guarded(this, &TForm1::OrderCard);
   });
 
-  reader_ = [](const QString& sql, const QList<DbValue>& values) {
-    return ReadList({sql, values});
-  };
+  reader_ = [](const ListStatement& list) { return ReadList(list); };
   load_ = NewDatabaseRead(this, [this](bool working) { ShowLoading(working); });
 }
 
@@ -150,7 +148,7 @@ std::optional<QList<JournalRow>> TForm1::LoadList(const ListStatement& list, boo
   const SortKind kind = SortBoxKind();
   const OffThreadWork::Result result = load_->Run([&] {
     try {
-      rows = reader_(list.sql, list.values);
+      rows = reader_(list);
     } catch (...) {
       EndListRead();
       throw;

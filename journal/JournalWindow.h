@@ -84,8 +84,7 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
 
   // Reads the rows of a list from its statement. The long lists run it off
   // the window's thread (Esc cancels); tests give a slower reader.
-  using ListReader =
-      std::function<QList<journal::JournalRow>(const QString& sql, const QList<DbValue>& values)>;
+  using ListReader = std::function<QList<journal::JournalRow>(const journal::ListStatement& list)>;
   void SetListReader(ListReader reader) { reader_ = std::move(reader); }
 
   // "На відправку": the lines collected for the e-mail window so far.

@@ -403,18 +403,23 @@ void WriteLines(DbQuery& q, const OrderHeader& header, const QList<OrderRow>& ro
   }
 }
 
-// Writes the order's lines and counts them into the heads. The heads' trigger
-// only tallies the lines of a marked transaction, per car, and
-// ZAKAZHEAD_ADDBATCH adds the tallies in a statement per car and one for the
-// order: two keyed updates for each of a thousand lines would cost a third of
-// the save. Every line written here shares the order's head.
+// Writes the order's lines, counts them into the heads and adds their texts
+// to the search index. The heads' trigger only tallies the lines of a marked
+// transaction, per car, and ZAKAZHEAD_ADDBATCH adds the tallies in a
+// statement per car and one for the order: two keyed updates for each of a
+// thousand lines would cost a third of the save. Every line written here
+// shares the order's head. The search index's trigger likewise only notes
+// the marked lines' keys, and ZAKAZTEXT_ADDBATCH adds their texts in a
+// statement per column instead of six look-ups a line.
 void WriteOrderLines(DbQuery& q, const OrderHeader& header, const QList<OrderRow>& rows) {
   q.Select(
-      QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'ORVELA_HEADS_BATCH', 1) "
+      QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'ORVELA_HEADS_BATCH', 1), "
+                     "rdb$set_context('USER_TRANSACTION', 'ORVELA_TEXT_BATCH', 1) "
                      "from rdb$database"));
   q.Close();
   WriteLines(q, header, rows);
   q.Exec(QStringLiteral("execute procedure ZAKAZHEAD_ADDBATCH"));
+  q.Exec(QStringLiteral("execute procedure ZAKAZTEXT_ADDBATCH"));
 }
 
 // The order that a save over replaces: the replaced identity while it has

@@ -226,7 +226,7 @@ QString ReadSource(const QString& relative) {
 
 const char* const kScripts[] = {"ClientsAuto.sql",   "Complekt.sql",     "ColumnTypes.sql",
                                 "CurrencyIndex.sql", "JournalHeads.sql", "OrderNumbers.sql",
-                                "HeadsBatch.sql"};
+                                "HeadsBatch.sql",    "SearchIndex.sql"};
 
 void CopyScripts(const TestFolder& folder) {
   for (const char* s : kScripts) {
@@ -373,6 +373,7 @@ class SchemaTest : public QObject {
       QVERIFY(RunScriptFile("JournalHeads.sql"));
       QVERIFY(RunScriptFile("OrderNumbers.sql"));
       QVERIFY(RunScriptFile("HeadsBatch.sql"));
+      QVERIFY(RunScriptFile("SearchIndex.sql"));
       QCOMPARE(Describe(db.IBQuery1), expected);
     }
     QCOMPARE(Rows(db.IBQuery1, SelectColumns(lines)), before);
@@ -402,7 +403,7 @@ class SchemaTest : public QObject {
       SetDataModule(&closed);
       startup::RunOneTimeScripts();
       for (const char* s : {"ClientsAuto", "Complekt", "ColumnTypes", "CurrencyIndex",
-                            "JournalHeads", "OrderNumbers", "HeadsBatch"})
+                            "JournalHeads", "OrderNumbers", "HeadsBatch", "SearchIndex"})
         QCOMPARE(ReadSetting(s), QString());
       SetDataModule(nullptr);
     }

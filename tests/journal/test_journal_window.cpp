@@ -971,15 +971,14 @@ class JournalWindowTest : public QObject {
         Find<QAction>(w, qPrintable(command))->trigger();
     };
     bool slow = true;
-    w.SetListReader([&slow](const QString& sql, const QList<DbValue>& values) {
+    w.SetListReader([&slow](const ListStatement& list) {
       DbQuery& q = Db().IBQuery1;
       if (slow) {
         // A statement that runs for far longer than any test.
         q.Select("select count(*) from RDB$FIELDS a, RDB$FIELDS b, RDB$FIELDS c, RDB$FIELDS d");
         q.Close();
       }
-      q.Select(sql, values);
-      return ReadJournalRows(q);
+      return ReadList(list);
     });
     QString working;
     QTimer::singleShot(600, &w, [&] {
