@@ -21,8 +21,6 @@ namespace {
 QComboBox* EditableBox(QWidget* parent, const char* name) {
   auto* box = new QComboBox(parent);
   box->setObjectName(QLatin1String(name));
-  box->setEditable(true);
-  box->setInsertPolicy(QComboBox::NoInsert);
   SuggestWithoutCompleting(box);
   box->setMaxVisibleItems(20);
   return box;

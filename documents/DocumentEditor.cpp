@@ -271,8 +271,6 @@ QDateEdit* DocumentEditor::AddDate(const char* objectName) {
 
 QComboBox* DocumentEditor::AddCombo(const char* objectName, int width) {
   auto* c = Named(new QComboBox(this), objectName);
-  c->setEditable(true);
-  c->setInsertPolicy(QComboBox::NoInsert);
   SuggestWithoutCompleting(c);
   c->setFixedWidth(width);
   c->setMaxVisibleItems(20);

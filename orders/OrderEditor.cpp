@@ -80,8 +80,6 @@ void TForm3::BuildWindow() {
 QLayout* TForm3::BuildHeader() {
   auto combo = [this](const char* objectName, const QStringList& items) {
     auto* c = Named(new QComboBox(this), objectName);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
     SuggestWithoutCompleting(c);
     c->addItems(items);
     return c;
