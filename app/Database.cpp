@@ -469,17 +469,27 @@ void DbQuery::SetSql(const QString& sql) {
   values_ = QList<DbValue>(paramNames_.size());
   bound_ = QList<bool>(paramNames_.size(), false);
   paramLabels_ = QStringList(paramNames_.size());
+  paramRows_ = QList<int>(paramNames_.size(), 0);
 }
 
-void DbQuery::SetParamLabel(const QString& name, const QString& label) {
+void DbQuery::SetParamLabel(const QString& name, const QString& label, int row) {
   for (int i = 0; i < paramNames_.size(); ++i)
-    if (paramNames_[i].compare(name, Qt::CaseInsensitive) == 0) paramLabels_[i] = label;
+    if (paramNames_[i].compare(name, Qt::CaseInsensitive) == 0) SetParamLabel(i, label, row);
+}
+
+void DbQuery::SetParamLabel(int position, const QString& label, int row) {
+  if (position < 0 || position >= paramNames_.size()) return;
+  paramLabels_[position] = label;
+  paramRows_[position] = row;
 }
 
 QString DbQuery::LabelOf(int param) const {
   const QString label = paramLabels_.value(param);
-  return label.isEmpty() ? ParameterLabel(paramNames_[param])
-                         : QStringLiteral("поле «%1»").arg(label);
+  if (label.isEmpty()) return ParameterLabel(paramNames_[param]);
+  QString what = QStringLiteral("поле «%1»").arg(label);
+  if (const int row = paramRows_.value(param); row > 0)
+    what += QStringLiteral(", рядок %1").arg(row);
+  return what;
 }
 
 void DbQuery::SetParam(const QString& name, const DbValue& value) {
@@ -783,6 +793,14 @@ void DbQuery::Select(const QString& sql, const QList<DbValue>& values) {
 void DbQuery::Exec(const QString& sql, const QList<DbValue>& values) {
   SetSql(sql);
   for (int i = 0; i < values.size(); ++i) SetParam(i, values[i]);
+  ExecSql();
+}
+
+void DbQuery::Exec(const QString& sql, const QList<DbValue>& values, const QStringList& labels,
+                   int row) {
+  SetSql(sql);
+  for (int i = 0; i < values.size(); ++i) SetParam(i, values[i]);
+  for (int i = 0; i < labels.size(); ++i) SetParamLabel(i, labels[i], row);
   ExecSql();
 }
 

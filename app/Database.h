@@ -139,8 +139,10 @@ class DbQuery : public DbLinkClient {
   void SetParam(int position, const DbValue& value);
   // The field a parameter's value comes from, as the user knows it ("VIN-код"):
   // a text too long for its column is then reported by that name. Until the
-  // next SetSql.
-  void SetParamLabel(const QString& name, const QString& label);
+  // next SetSql. A value from a row of a list or grid also names its row
+  // (1 up; 0 for none): «поле «Найменування», рядок 5».
+  void SetParamLabel(const QString& name, const QString& label, int row = 0);
+  void SetParamLabel(int position, const QString& label, int row = 0);
 
   void Open();  // runs a SELECT and stands on its first row
   bool Active() const { return cursor_ != nullptr; }
@@ -165,6 +167,10 @@ class DbQuery : public DbLinkClient {
   // Shorthands: close, set the text, bind by position, then open or execute.
   void Select(const QString& sql, const QList<DbValue>& values = {});
   void Exec(const QString& sql, const QList<DbValue>& values = {});
+  // Exec with the values' fields (SetParamLabel) by position; "" for a value
+  // the user did not type.
+  void Exec(const QString& sql, const QList<DbValue>& values, const QStringList& labels,
+            int row = 0);
 
   void LinkClosing() override;
 
@@ -206,6 +212,7 @@ class DbQuery : public DbLinkClient {
   QString fbSql_;            // the text with every ":Name" turned into "?"
   QStringList paramNames_;   // distinct names, in order of first use
   QStringList paramLabels_;  // per name, the user's field or ""
+  QList<int> paramRows_;     // per name, the field's row or 0
   QString LabelOf(int param) const;
   std::vector<int> occurrences_;  // per "?" the index into paramNames_
   std::vector<int> marks_;        // per "?" its place in fbSql_

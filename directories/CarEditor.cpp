@@ -67,8 +67,6 @@ void TForm54::BuildWindow() {
     QWidget* w;
     if (kFields[f].dropDown) {
       auto* box = Named(new QComboBox(this), kFields[f].name);
-      box->setEditable(true);
-      box->setInsertPolicy(QComboBox::NoInsert);
       SuggestWithoutCompleting(box);
       box->setMaxVisibleItems(20);
       // The window keeps its size whatever the length of the names listed.

@@ -54,8 +54,6 @@ void TForm8::BuildWindow() {
     QWidget* field;
     if (f == kCar) {
       car_ = Named(new QComboBox(this), kFields[f].name);
-      car_->setEditable(true);
-      car_->setInsertPolicy(QComboBox::NoInsert);
       SuggestWithoutCompleting(car_);
       car_->setMaxVisibleItems(20);
       // The window keeps its size whatever the length of the models listed.

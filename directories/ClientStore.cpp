@@ -134,15 +134,17 @@ bool SaveClient(qint64 id, const QStringList& values, const QString& carryFrom, 
     const QString newName = values.value(kClient);
     if (carryFrom.isEmpty() || carryFrom == newName) return;
     const QList<DbValue> names{newName, carryFrom};
+    // The new name is the client field's text wherever it goes.
+    const QStringList nameLabel{labels.value(kClient)};
     q.Exec(QStringLiteral("update ZAKAZLIST set CLIENT=:Name_param1 where CLIENT=:Name_param2"),
-           names);
+           names, nameLabel);
     q.Exec(QStringLiteral("update CLIENTSAUTO set CLIENT=:Name_param1 where CLIENT=:Name_param2"),
-           names);
+           names, nameLabel);
     for (const char* table : {"LISTRAHUNKI", "LISTNAKLADNI"})
       for (const char* column : {"OTRIMUVACH", "PLATNIK"})
         q.Exec(QStringLiteral("update %1 set %2=:Name_param1 where %2=:Name_param2")
                    .arg(QLatin1String(table), QLatin1String(column)),
-               names);
+               names, nameLabel);
   };
   // A new name carried into the orders changes their lines: it takes its turn
   // with the order saves of other workstations.

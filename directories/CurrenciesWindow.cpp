@@ -89,7 +89,10 @@ void TForm19::AddClicked() {
       return;
     }
   QString error;
-  if (!references::AddCurrency({code_->text(), name_->text(), country_->text(), {}}, &error)) {
+  const QStringList labels{QStringLiteral("Позначення"), QStringLiteral("Найменування"),
+                           QStringLiteral("Країна")};
+  if (!references::AddCurrency({code_->text(), name_->text(), country_->text(), {}}, &error,
+                               labels)) {
     // The boxes keep what was typed, and the list stays as it was.
     ShowError(error, QStringLiteral("Помилка"));
     return;

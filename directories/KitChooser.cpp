@@ -24,8 +24,6 @@ enum Column { kName, kBrand, kCode, kColumnCount };
 
 QComboBox* EditableBox(QComboBox* box, const QString& name) {
   box->setObjectName(name);
-  box->setEditable(true);
-  box->setInsertPolicy(QComboBox::NoInsert);
   SuggestWithoutCompleting(box);
   box->setMaxVisibleItems(20);
   return box;

@@ -21,8 +21,6 @@ namespace {
 QComboBox* EditableBox(QWidget* parent, const char* name) {
   auto* box = new QComboBox(parent);
   box->setObjectName(QLatin1String(name));
-  box->setEditable(true);
-  box->setInsertPolicy(QComboBox::NoInsert);
   SuggestWithoutCompleting(box);
   box->setMaxVisibleItems(20);
   return box;
@@ -41,9 +39,8 @@ TForm51::TForm51(QWidget* parent) : QDialog(parent) {
     auto* l = new QLabel(text, this);
     l->setGeometry(10, y, 120, 24);
   };
-  label(QStringLiteral("Найменування:"), 10);
-  label(QStringLiteral("Виробник:"), 42);
-  label(QStringLiteral("Код запчастини:"), 74);
+  const QStringList labels = FieldLabels();
+  for (int i = 0; i < 3; ++i) label(labels[i] + u':', 10 + 32 * i);
   name_ = EditableBox(this, "ComboBox1");
   name_->setGeometry(130, 10, 280, 24);
   brand_ = EditableBox(this, "ComboBox2");
@@ -59,6 +56,11 @@ TForm51::TForm51(QWidget* parent) : QDialog(parent) {
 
   new EnterChain(this, {name_, brand_, code_}, [this] { Guarded(this, &TForm51::SaveClicked); });
   connect(save_, &QPushButton::clicked, this, [this] { RunGuarded([this] { SaveClicked(); }); });
+}
+
+QStringList TForm51::FieldLabels() {
+  return {QStringLiteral("Найменування"), QStringLiteral("Виробник"),
+          QStringLiteral("Код запчастини")};
 }
 
 void TForm51::Prepare(EditMode mode, const kits::KitPart& part) {

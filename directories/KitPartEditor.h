@@ -24,6 +24,8 @@ class TForm51 : public QDialog {
   std::optional<kits::KitPart> Open(EditMode mode, const kits::KitPart& part = {});
 
   EditMode Mode() const { return mode_; }
+  // The captions of the name, maker and code fields.
+  static QStringList FieldLabels();
 
  private:
   void SaveClicked();

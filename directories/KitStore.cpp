@@ -169,13 +169,22 @@ void SortParts(QList<KitPart>& parts) {
 }
 
 bool RewriteKit(const QList<qint64>& shownIds, const KitCar& car, const QList<KitPart>& parts,
-                QString* error) {
+                QString* error, const QStringList& labels) {
   return RunInTransaction(
       [&](DbQuery& q) {
         for (qint64 id : shownIds)
           q.Exec(QStringLiteral("delete from COMPLEKT where ID=:Name_param1"), {id});
-        for (const KitPart& p : parts)
-          q.Exec(kInsertPartSql, {car.car, car.plate, car.vin, p.name, p.brand, p.code});
+        for (int i = 0; i < parts.size(); ++i) {
+          const KitPart& p = parts.at(i);
+          q.SetSql(kInsertPartSql);
+          const QList<DbValue> values{car.car, car.plate, car.vin, p.name, p.brand, p.code};
+          for (int k = 0; k < values.size(); ++k) {
+            q.SetParam(k, values[k]);
+            // The car is one for the whole kit; a part is a row of the list.
+            q.SetParamLabel(k, labels.value(k), k < 3 ? 0 : i + 1);
+          }
+          q.ExecSql();
+        }
       },
       error);
 }

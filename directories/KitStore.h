@@ -77,9 +77,11 @@ void SortParts(QList<KitPart>& parts);
 // Replaces exactly the rows `shownIds` (those of the kit on screen; none for
 // a new kit) with one row per part, every row carrying `car`. All of it in
 // one transaction: either every part is stored or the old kit stays. False
-// with the database's text in *error on failure.
+// with the database's text in *error on failure. `labels` name the car's
+// three texts and a part's three as the windows do, for a text too long for
+// its column (a part's with its row in the list).
 bool RewriteKit(const QList<qint64>& shownIds, const KitCar& car, const QList<KitPart>& parts,
-                QString* error);
+                QString* error, const QStringList& labels = {});
 
 // The lines an order receives for the ticked parts: one per part, quantity
 // "1", the car text given.

@@ -18,6 +18,14 @@
 
 using kits::KitPart;
 
+namespace {
+
+// The captions of the car's three boxes.
+const QStringList kCarLabels{QStringLiteral("Автомобіль"), QStringLiteral("Держ.номер"),
+                             QStringLiteral("VIN-код")};
+
+}  // namespace
+
 TForm50::TForm50(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TForm50"));
   setWindowTitle(QStringLiteral("Комплект автозапчастин"));
@@ -35,9 +43,7 @@ TForm50::TForm50(QWidget* parent) : QDialog(parent) {
     auto* l = new QLabel(text, this);
     l->setGeometry(92, y, 90, 24);
   };
-  label(QStringLiteral("Автомобіль:"), 8);
-  label(QStringLiteral("Держ.номер:"), 38);
-  label(QStringLiteral("VIN-код:"), 68);
+  for (int i = 0; i < 3; ++i) label(kCarLabels[i] + u':', 8 + 30 * i);
   chooser_->CarBox()->setGeometry(184, 8, 300, 24);
   chooser_->PlateBox()->setGeometry(184, 38, 300, 24);
   chooser_->VinBox()->setGeometry(184, 68, 300, 24);
@@ -162,7 +168,8 @@ void TForm50::Rewrite(const QList<KitPart>& parts, const KitPart* select) {
   const kits::KitCar car{chooser_->CarBox()->currentText(), chooser_->PlateBox()->currentText(),
                          chooser_->VinBox()->text()};
   QString error;
-  if (!kits::RewriteKit(chooser_->Shown().ids, car, parts, &error)) {
+  if (!kits::RewriteKit(chooser_->Shown().ids, car, parts, &error,
+                        kCarLabels + TForm51::FieldLabels())) {
     ShowError(error, QStringLiteral("Помилка"));
     // Nothing of the change was stored: show the kit as the table holds it.
     chooser_->ReloadShown();

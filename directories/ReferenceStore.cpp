@@ -135,10 +135,11 @@ QList<ListEntry> LoadEntries(const SimpleTable& t) {
   return entries;
 }
 
-bool AddEntry(const SimpleTable& t, const QString& text, QString* error) {
+bool AddEntry(const SimpleTable& t, const QString& text, QString* error, const QString& label) {
   return RunInTransaction(
       [&](DbQuery& q) {
-        q.Exec(QStringLiteral("execute procedure %1(-1,:Name_param1)").arg(t.procedure), {text});
+        q.Exec(QStringLiteral("execute procedure %1(-1,:Name_param1)").arg(t.procedure), {text},
+               {label});
       },
       error);
 }
@@ -154,12 +155,12 @@ QList<Currency> LoadCurrencies() {
   return currencies;
 }
 
-bool AddCurrency(const Currency& c, QString* error) {
+bool AddCurrency(const Currency& c, QString* error, const QStringList& labels) {
   return RunInTransaction(
       [&](DbQuery& q) {
         q.Exec(QStringLiteral(
                    "execute procedure PROCVALUTA(-1,:Name_param1,:Name_param2,:Name_param3)"),
-               {c.code, c.name, c.country});
+               {c.code, c.name, c.country}, labels);
       },
       error);
 }
@@ -193,7 +194,7 @@ Requisites LoadRequisites() {
   return r;
 }
 
-bool ReplaceRequisites(const Requisites& r, QString* error) {
+bool ReplaceRequisites(const Requisites& r, QString* error, const QStringList& labels) {
   return RunInTransaction(
       [&](DbQuery& q) {
         // Every row goes, not only the one loaded: the table keeps one row
@@ -201,7 +202,7 @@ bool ReplaceRequisites(const Requisites& r, QString* error) {
         q.Exec(QStringLiteral("delete from REKVIZITI"));
         q.Exec(QStringLiteral("execute procedure PROCREKVIZITI(-1,:Name_param1,:Name_param2,"
                               ":Name_param3,:Name_param4,:Name_param5,:Name_param6)"),
-               {r.shop, r.address, r.phone, r.email, r.whatsApp, r.telegram});
+               {r.shop, r.address, r.phone, r.email, r.whatsApp, r.telegram}, labels);
       },
       error);
 }

@@ -64,8 +64,10 @@ struct ListEntry {
 
 // Every entry, alphabetical by text.
 QList<ListEntry> LoadEntries(const SimpleTable& table);
-// Adds one entry; false with the database's text in *error.
-bool AddEntry(const SimpleTable& table, const QString& text, QString* error);
+// Adds one entry; false with the database's text in *error. `label` names
+// the entry as the window does, for a text too long for its column.
+bool AddEntry(const SimpleTable& table, const QString& text, QString* error,
+              const QString& label = {});
 
 struct Currency {
   QString code;  // VAL
@@ -76,7 +78,9 @@ struct Currency {
 
 // Every currency, alphabetical by its code.
 QList<Currency> LoadCurrencies();
-bool AddCurrency(const Currency& currency, QString* error);
+// `labels` name the code, the name and the country as the window does, for a
+// text too long for its column.
+bool AddCurrency(const Currency& currency, QString* error, const QStringList& labels = {});
 
 // ---- any of these tables -----------------------------------------------------
 
@@ -102,6 +106,9 @@ Requisites LoadRequisites();
 
 // Replaces whatever the table holds by one row of these values, in one
 // transaction: on failure the old row stays and *error has the database's text.
-bool ReplaceRequisites(const Requisites& requisites, QString* error);
+// `labels` name the six texts (the shop first) as the window does, for a text
+// too long for its column.
+bool ReplaceRequisites(const Requisites& requisites, QString* error,
+                       const QStringList& labels = {});
 
 }  // namespace references

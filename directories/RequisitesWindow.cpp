@@ -14,14 +14,20 @@
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
 
+namespace {
+
+// The fields' captions, in the order of the requisites' texts. The fifth
+// label's "А" is the Cyrillic letter, as the shop has always seen it.
+const char* const kLabels[] = {"Магазин:", "Адреса:",   "Телефон:",
+                               "E-mail:",  "WhatsАpp:", "Телеграм:"};
+
+}  // namespace
+
 TForm36::TForm36(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TForm36"));
   setWindowTitle(QStringLiteral("Реквізити"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  // The fifth label's "А" is the Cyrillic letter, as the shop has always seen it.
-  const char* const labels[] = {
-      "Магазин:", "Адреса:", "Телефон:", "E-mail:", "WhatsАpp:", "Телеграм:"};
   auto* grid = new QGridLayout;
   for (int i = 0; i < 6; ++i) {
     auto* field = new QLineEdit(this);
@@ -29,7 +35,7 @@ TForm36::TForm36(QWidget* parent) : QDialog(parent) {
     field->setFixedWidth(340);
     field->setMaxLength(32767);
     fields_ << field;
-    grid->addWidget(new QLabel(QString::fromUtf8(labels[i]), this), i, 0, Qt::AlignRight);
+    grid->addWidget(new QLabel(QString::fromUtf8(kLabels[i]), this), i, 0, Qt::AlignRight);
     grid->addWidget(field, i, 1);
   }
   id_ = Named(new QLineEdit(this), "Edit7");
@@ -78,7 +84,9 @@ void TForm36::SaveClicked() {
   bool stored;
   {
     const BusyCursor busy;
-    stored = references::ReplaceRequisites(r, &error);
+    QStringList labels;
+    for (const char* label : kLabels) labels << QString::fromUtf8(label).chopped(1);
+    stored = references::ReplaceRequisites(r, &error, labels);
   }
   if (!stored) {
     // The old requisites are still stored, and the window keeps what was typed.

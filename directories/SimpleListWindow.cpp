@@ -112,7 +112,7 @@ void SimpleListWindow::AddClicked() {
     return;
   }
   QString error;
-  if (!references::AddEntry(texts_.table, text, &error)) {
+  if (!references::AddEntry(texts_.table, text, &error, Text(texts_.entryLabel))) {
     // The list and the entry stay as they were, so that the text can be put right.
     ShowError(error, QStringLiteral("Помилка"));
     entry_->setFocus();
@@ -167,7 +167,8 @@ TForm9::TForm9(QWidget* parent)
            "Вкажіть автомобіль!",
            "Увага!",
            "Прибрати автомобіль ",
-           "Виберіть автомобіль з переліку!"},
+           "Виберіть автомобіль з переліку!",
+           "Автомобіль"},
           parent) {}
 
 TForm32::TForm32(QWidget* parent)
@@ -181,7 +182,8 @@ TForm32::TForm32(QWidget* parent)
            "Вкажіть виробника!",
            "Помилка",
            "Прибрати виробника ",
-           "Виберіть виробника з переліку!"},
+           "Виберіть виробника з переліку!",
+           "Виробник"},
           parent) {}
 
 TForm33::TForm33(QWidget* parent)
@@ -195,7 +197,8 @@ TForm33::TForm33(QWidget* parent)
            "Вкажіть найменування!",
            "Увага!",
            "Прибрати ",
-           "Виберіть найменування з переліку!"},
+           "Виберіть найменування з переліку!",
+           "Найменування"},
           parent) {}
 
 void TForm33::Closing() {
@@ -219,6 +222,7 @@ TForm43::TForm43(QWidget* parent)
            "Увага!",
            "Видалити од.вим. ",
            "Виберіть од.вимірювання з переліку!",
+           "Од.вимірювання",
            10},
           parent) {}
 

@@ -25,6 +25,7 @@ struct SimpleListTexts {
   const char* emptyCaption;
   const char* removePrompt;  // followed by the entry and "?"
   const char* noSelection;
+  const char* entryLabel;  // what an entry is, naming a text too long for the table
   int maxLength = 0;  // characters an entry may have; 0 for no check
 };
 

@@ -105,6 +105,16 @@ documents::DocumentHeader TForm25::ReadHeader() const {
           {"UMOVISALES", conditions_->text()}};
 }
 
+documents::HeaderLabels TForm25::HeaderLabels() const {
+  return {{"NUMNKL", QStringLiteral("№ накладної")},
+          {"OTRIMUVACH", QStringLiteral("Отримувач")},
+          {"PLATNIK", QStringLiteral("Платник")},
+          {"ZPOSTAVKA", QStringLiteral("Постачальник")},
+          {"DOVSERIA", QStringLiteral("По довіреності серія")},
+          {"DOVNUMBER", QStringLiteral("№ довіреності")},
+          {"UMOVISALES", QStringLiteral("Умови продажу")}};
+}
+
 bool TForm25::CheckHeader() {
   const QString caption = QStringLiteral("Помилка");
   // The list's first entry only stands for "choose a client".

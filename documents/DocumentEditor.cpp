@@ -27,13 +27,6 @@
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
 
-namespace {
-
-const char* const kCaptions[6] = {"Найменування", "Код товару", "Од.виміру",
-                                  "Кільк.",       "Ціна",       "Сума"};
-
-}  // namespace
-
 DocumentEditor::DocumentEditor(documents::DocumentKind kind, int callerCode, Texts texts,
                                DocumentListView* journal, QWidget* parent)
     : QDialog(parent),
@@ -126,8 +119,7 @@ void DocumentEditor::Reset(bool stored) {
   lineLengths_ = documents::DocumentLineLengths(kind_);
   lookupButton_->hide();
   grid_->CloseEditor();
-  QStringList captions;
-  for (const char* c : kCaptions) captions << QString::fromUtf8(c);
+  QStringList captions = documents::LineCaptions();
   captions << QStringLiteral("ID");
   grid_->setHorizontalHeaderLabels(captions);
   grid_->clearContents();
@@ -279,8 +271,6 @@ QDateEdit* DocumentEditor::AddDate(const char* objectName) {
 
 QComboBox* DocumentEditor::AddCombo(const char* objectName, int width) {
   auto* c = Named(new QComboBox(this), objectName);
-  c->setEditable(true);
-  c->setInsertPolicy(QComboBox::NoInsert);
   SuggestWithoutCompleting(c);
   c->setFixedWidth(width);
   c->setMaxVisibleItems(20);
@@ -337,7 +327,7 @@ void DocumentEditor::SaveClicked() {
   documents::SaveResult result;
   {
     const BusyCursor busy;
-    result = documents::SaveDocument(kind_, header, Lines(), opened_, &error);
+    result = documents::SaveDocument(kind_, header, Lines(), opened_, &error, HeaderLabels());
   }
   if (result == documents::SaveResult::Failed) {
     ShowError(error, QStringLiteral("Помилка"));

@@ -96,6 +96,8 @@ class DocumentEditor : public QDialog, public LookupCaller, public DocumentEdito
   virtual void ResetHeader(const QString& number) = 0;
   virtual void ShowHeader(const documents::DocumentHeader& header) = 0;
   virtual documents::DocumentHeader ReadHeader() const = 0;
+  // The captions of ReadHeader's fields, naming a text too long to store.
+  virtual documents::HeaderLabels HeaderLabels() const = 0;
   // The header checks in their order; shows the first failing one and
   // focuses its field. False stops the save.
   virtual bool CheckHeader() = 0;

@@ -189,9 +189,15 @@ bool DocumentExists(DocumentKind kind, const DocumentKey& key) {
   return found;
 }
 
+QStringList LineCaptions() {
+  return {QStringLiteral("Найменування"), QStringLiteral("Код товару"), QStringLiteral("Од.виміру"),
+          QStringLiteral("Кільк."),       QStringLiteral("Ціна"),       QStringLiteral("Сума")};
+}
+
 SaveResult SaveDocument(DocumentKind kind, const DocumentHeader& header,
                         const QList<DocumentLine>& lines,
-                        const std::optional<DocumentKey>& replaced, QString* error) {
+                        const std::optional<DocumentKey>& replaced, QString* error,
+                        const HeaderLabels& labels) {
   const DocumentTable& t = TableOf(kind);
   const DocumentKey key = KeyOfHeader(kind, header);
   QList<DbValue> head;
@@ -200,6 +206,7 @@ SaveResult SaveDocument(DocumentKind kind, const DocumentHeader& header,
     head << (v.typeId() == QMetaType::QDate ? v : DbValue(v.toString()));
   }
   const QString insert = InsertSql(t);
+  const QStringList captions = LineCaptions();
   bool taken = false;
   const bool ok = RunInTransaction(
       [&](DbQuery& q) {
@@ -219,7 +226,13 @@ SaveResult SaveDocument(DocumentKind kind, const DocumentHeader& header,
           QList<DbValue> values = head;
           values << qint64(i + 1) << l.name << l.code << l.unit << ParseNumber(l.count)
                  << ParseNumber(l.price) << ParseNumber(l.sum);
-          q.Exec(insert, values);
+          q.SetSql(insert);
+          for (int k = 0; k < values.size(); ++k) q.SetParam(k, values[k]);
+          for (int k = 0; k < head.size(); ++k)
+            q.SetParamLabel(k, labels.value(t.headerColumns[k]));
+          // After the header come the line number and the line's fields.
+          for (int k = 0; k < 3; ++k) q.SetParamLabel(int(head.size()) + 1 + k, captions[k], i + 1);
+          q.ExecSql();
         }
       },
       error);

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "app/Database.h"
@@ -73,6 +74,13 @@ QList<int> DocumentLineLengths(DocumentKind kind);
 // True when a stored document of the kind has this key.
 bool DocumentExists(DocumentKind kind, const DocumentKey& key);
 
+// The captions of a line's fields, as the editors' grids show them
+// (DocumentLine's order: name, code, unit, count, price, sum).
+QStringList LineCaptions();
+
+// The header's captions as an editor shows them, column name -> caption.
+using HeaderLabels = QHash<QString, QString>;
+
 // The outcome of a save.
 enum class SaveResult { Saved, KeyTaken, Failed };
 
@@ -83,10 +91,12 @@ DocumentKey KeyOfHeader(DocumentKind kind, const DocumentHeader& header);
 // are deleted and every line is written, numbered 1, 2, ... All of it or
 // nothing. A key that already belongs to another stored document is refused
 // (KeyTaken) and nothing is written; a database failure gives Failed with the
-// database's text in *error.
+// database's text in *error; a text too long for its column is named by its
+// header caption (`labels`) or by its line caption and row.
 SaveResult SaveDocument(DocumentKind kind, const DocumentHeader& header,
                         const QList<DocumentLine>& lines,
-                        const std::optional<DocumentKey>& replaced, QString* error);
+                        const std::optional<DocumentKey>& replaced, QString* error,
+                        const HeaderLabels& labels = {});
 
 // Deletes every row of the document in its own transaction; false with the
 // database's text in *error when nothing was deleted.

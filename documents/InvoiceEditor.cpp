@@ -84,6 +84,11 @@ documents::DocumentHeader TForm21::ReadHeader() const {
           {"DATESPLATA", payBy_->date()}};
 }
 
+documents::HeaderLabels TForm21::HeaderLabels() const {
+  return {{"NUMRNK", QStringLiteral("№ рахунку")},      {"OTRIMUVACH", QStringLiteral("Отримувач")},
+          {"PLATNIK", QStringLiteral("Платник")},       {"ZPOSTAVKA", QStringLiteral("Постачальник")}};
+}
+
 bool TForm21::CheckHeader() {
   const QString warn = QStringLiteral("Увага!");
   // The list's first entry only stands for "choose a client".

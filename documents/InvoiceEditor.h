@@ -20,6 +20,7 @@ class TForm21 : public DocumentEditor {
   void ResetHeader(const QString& number) override;
   void ShowHeader(const documents::DocumentHeader& header) override;
   documents::DocumentHeader ReadHeader() const override;
+  documents::HeaderLabels HeaderLabels() const override;
   bool CheckHeader() override;
   QLineEdit* NumberBox() const override { return number_; }
   QString KeyTakenText(const documents::DocumentKey& key) const override;

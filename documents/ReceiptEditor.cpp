@@ -98,6 +98,18 @@ documents::DocumentHeader TForm23::ReadHeader() const {
   return h;
 }
 
+documents::HeaderLabels TForm23::HeaderLabels() const {
+  documents::HeaderLabels labels{{"NUMCHECK", QStringLiteral("№ чеку")},
+                                 {"PRODAVEC", QStringLiteral("Продавець")},
+                                 {"ADRESS", QStringLiteral("Адреса")},
+                                 {"PHONE", QStringLiteral("Телефон")},
+                                 {"VIDPUSTIV", QStringLiteral("Відпустив")}};
+  // The conditions have no captions: they are the receipt's numbered lines.
+  for (int i = 0; i < 4; ++i)
+    labels.insert(QLatin1String(kConditionColumns[i]), QStringLiteral("Умова %1").arg(i + 1));
+  return labels;
+}
+
 bool TForm23::CheckHeader() {
   if (seller_->text().isEmpty())
     return Refuse(QStringLiteral("Вкажіть продавця!"), QStringLiteral("Увага!"), seller_);

@@ -195,8 +195,6 @@ void TForm1::BuildFilters(QWidget* area) {
   const int row1 = 4, row2 = 30;
 
   client_ = Named(new QComboBox(area), "ComboBox1");
-  client_->setEditable(true);
-  client_->setInsertPolicy(QComboBox::NoInsert);
   SuggestWithoutCompleting(client_);
   client_->addItem(kAllClients);
   car_ = MakeList(area, "ComboBox6", {});

@@ -35,9 +35,11 @@ const QString kFileFilter = QStringLiteral(
 // A send quicker than this shows no progress window, only the wait cursor.
 constexpr int kProgressDelayMs = 300;
 
+// A caption at (x, y), up to its field when the field is on its right.
 QLabel* Caption(const QString& text, QWidget* buddy, int x, int y, QWidget* parent) {
   auto* label = new QLabel(text, parent);
-  label->setGeometry(x, y, 100, 20);
+  const int width = buddy->x() > x ? std::min(100, buddy->x() - x - 4) : 100;
+  label->setGeometry(x, y, width, 20);
   label->setBuddy(buddy);
   return label;
 }

@@ -80,8 +80,6 @@ void TForm3::BuildWindow() {
 QLayout* TForm3::BuildHeader() {
   auto combo = [this](const char* objectName, const QStringList& items) {
     auto* c = Named(new QComboBox(this), objectName);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
     SuggestWithoutCompleting(c);
     c->addItems(items);
     return c;
@@ -115,19 +113,17 @@ QLayout* TForm3::BuildHeader() {
       Named(new QCheckBox(QStringLiteral("Друк без коду товару"), this), "CheckBox2");
   for (QLineEdit* e : {debt_, prepayment_, number_}) e->setMaxLength(kNumberFieldLength);
 
-  // The discount field sits inside its label, between "Знижка:" and "%".
-  auto* discountLabel = label(QStringLiteral("Знижка:                  %"));
-  discount_ = Named(new QLineEdit(discountLabel), "Edit1");
+  // The discount field stands between "Знижка:" and "%".
+  discount_ = Named(new QLineEdit(this), "Edit1");
   discount_->setMaxLength(kNumberFieldLength);
-  {
-    const QFontMetrics fm(discountLabel->font());
-    const int left = fm.horizontalAdvance(QStringLiteral("Знижка: "));
-    const int right = fm.horizontalAdvance(QStringLiteral("Знижка:                  "));
-    const int height = discount_->sizeHint().height();
-    discountLabel->setMinimumHeight(height);
-    discountLabel->setMinimumWidth(fm.horizontalAdvance(discountLabel->text()) + 2);
-    discount_->setGeometry(left, 0, std::max(24, right - left - 2), height);
-  }
+  discount_->setFixedWidth(
+      std::max(24, discount_->fontMetrics().horizontalAdvance(QStringLiteral("100,0000")) + 12));
+  auto* discountRow = new QHBoxLayout;
+  discountRow->setSpacing(4);
+  discountRow->addWidget(label(QStringLiteral("Знижка:")));
+  discountRow->addWidget(discount_);
+  discountRow->addWidget(label(QStringLiteral("%")));
+  discountRow->addStretch();
 
   auto* header = new QGridLayout;
   header->setHorizontalSpacing(6);
@@ -149,7 +145,7 @@ QLayout* TForm3::BuildHeader() {
   header->addWidget(label(QStringLiteral("Стан замовлення:")), 1, 6, 1, 2);
   header->addWidget(orderState_, 1, 8, 1, 2);
 
-  header->addWidget(discountLabel, 2, 0, 1, 2);
+  header->addLayout(discountRow, 2, 0, 1, 2);
   header->addWidget(applyDiscount_, 2, 2);
   header->addWidget(label(QStringLiteral("№ замовлення:")), 2, 4);
   header->addWidget(number_, 2, 5);

@@ -41,13 +41,14 @@ struct GrowingList {
   QString insertSql;
   QSet<QString> known;
 
-  void Add(DbQuery& q, const QString& text) {
+  // `label` and `row` name the order's cell the text comes from.
+  void Add(DbQuery& q, const QString& text, const QString& label, int row) {
     const QString upper = UpperText(text);
     if (upper.isEmpty() || known.contains(upper)) return;
     q.Select(lookupSql, {upper});
     const QString found = q.Eof() ? QString() : q.FieldText(0);
     q.Close();
-    if (UpperText(found) != upper) q.Exec(insertSql, {text});
+    if (UpperText(found) != upper) q.Exec(insertSql, {text}, {label}, row);
     known.insert(upper);
   }
 };
@@ -224,6 +225,25 @@ const TextField kLineTexts[] = {{"ZCODE", "Код товару"},       {"ZNAMES
                                 {"ZPOSTAVKA", "Постачальник"}, {"PRIMECHANIE", "Примітка"}};
 const int kLineTextColumns[] = {kColCode, kColName, kColBrand, kColCar, kColSupplier, kColNote};
 
+// The caption of a line's text column ("" for the others).
+QString LineLabel(int gridColumn) {
+  for (int k = 0; k < 6; ++k)
+    if (kLineTextColumns[k] == gridColumn) return QString::fromUtf8(kLineTexts[k].label);
+  return {};
+}
+
+// Names the texts of OrderLineValues by the editor's captions: the header's
+// fields, and the line's cells with their row.
+void LabelLineValues(DbQuery& q, int row) {
+  const int headerPositions[] = {0, 1, 4, 7};  // client, payment state, currency, order state
+  for (int i = 0; i < 4; ++i)
+    q.SetParamLabel(headerPositions[i], QString::fromUtf8(kHeaderTexts[i].label));
+  constexpr int kFirstCell = 10;  // the line's code; the cells follow in grid order
+  for (int k = 0; k < 6; ++k)
+    q.SetParamLabel(kFirstCell + kLineTextColumns[k], QString::fromUtf8(kLineTexts[k].label),
+                    row);
+}
+
 QString TooLongText(const char* label, int limit) {
   return QStringLiteral("Текст у полі «%1» довший за %2 символів!")
       .arg(QString::fromUtf8(label))
@@ -396,10 +416,14 @@ void WriteLines(DbQuery& q, const OrderHeader& header, const QList<OrderRow>& ro
   const int lines = StoredLines(rows);
   for (int i = 0; i < lines; ++i) {
     const OrderRow& row = rows.at(i);
-    q.Exec(kInsertOrderLineSql, OrderLineValues(header, row));
-    names.Add(q, Cell(row, kColName));
-    brands.Add(q, Cell(row, kColBrand));
-    cars.Add(q, Cell(row, kColCar));
+    q.SetSql(kInsertOrderLineSql);
+    const QList<DbValue> values = OrderLineValues(header, row);
+    for (int k = 0; k < values.size(); ++k) q.SetParam(k, values[k]);
+    LabelLineValues(q, i + 1);
+    q.ExecSql();
+    names.Add(q, Cell(row, kColName), LineLabel(kColName), i + 1);
+    brands.Add(q, Cell(row, kColBrand), LineLabel(kColBrand), i + 1);
+    cars.Add(q, Cell(row, kColCar), LineLabel(kColCar), i + 1);
   }
 }
 

@@ -35,7 +35,8 @@ TForm10::TForm10(QWidget* parent) : QDialog(parent) {
   calculatorButton_->setGeometry(8, 192, 222, 30);
 
   // The country choices lie beyond the visible area, as they always have:
-  // in use the window shows the first page.
+  // in use the window shows the first page. They are hidden, so that nothing
+  // of them is drawn at the window's edge; they still switch the page.
   const std::pair<QRadioButton**, const char*> choices[] = {
       {&ukraine_, "Украина"}, {&russia_, "Россия"}, {&belarus_, "Беларусь"}};
   const char* const files[] = {"kurs.html", "kurs2.html", "kurs3.html"};
@@ -44,6 +45,7 @@ TForm10::TForm10(QWidget* parent) : QDialog(parent) {
     button = new QRadioButton(QString::fromUtf8(choices[i].second), this);
     button->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
     button->setGeometry(250, 8 + 24 * i, 90, 20);
+    button->hide();
     const QString file = QString::fromLatin1(files[i]);
     connect(button, &QRadioButton::clicked, this,
             [this, file] { RunGuarded([this, file] { ShowPage(file); }); });

@@ -50,10 +50,11 @@ TForm39::TForm39(QWidget* parent) : QDialog(parent) {
 
   security_ = new QCheckBox(QStringLiteral("Вхід по паролю"), this);
   security_->setObjectName(QStringLiteral("CheckBox1"));
-  security_->setGeometry(12, 170, 200, 20);
+  // Beside the sorting box, which begins at 200.
+  security_->setGeometry(12, 170, 180, 20);
   show_ = new QCheckBox(QStringLiteral("Показати паролі"), this);
   show_->setObjectName(QStringLiteral("CheckBox2"));
-  show_->setGeometry(12, 194, 200, 20);
+  show_->setGeometry(12, 194, 180, 20);
   sortClients_ = new QCheckBox(QStringLiteral("Сортування клієнтів у довіднику"), this);
   sortClients_->setObjectName(QStringLiteral("CheckBox3"));
   sortClients_->setGeometry(200, 170, 250, 20);

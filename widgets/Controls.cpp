@@ -64,8 +64,9 @@ class OfferedListEnter : public QObject {
 }  // namespace
 
 void SuggestWithoutCompleting(QComboBox* box) {
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
   QCompleter* completer = box->completer();
-  if (!completer) return;
   completer->setCaseSensitivity(Qt::CaseInsensitive);
   completer->setCompletionMode(QCompleter::PopupCompletion);
   // Watched after the completer's own filter is installed, so seen first.

@@ -46,10 +46,11 @@ inline const QString kSearchPrompt = QStringLiteral("Пошук...");
 // the prompt, so that a key that types nothing searches for nothing.
 QString SearchText(const QLineEdit* box);
 
-// Makes an editable drop-down suggest rather than complete: the entries that
-// begin with what is typed are offered in a list under the field, while the
-// field keeps what was typed. Enter keeps it unless an offered entry was
-// taken (picked with an arrow key, or clicked).
+// Makes a drop-down editable, suggesting rather than completing: the entries
+// that begin with what is typed are offered in a list under the field, while
+// the field keeps what was typed. Enter keeps it unless an offered entry was
+// taken (picked with an arrow key, or clicked). A typed text never becomes an
+// entry of the list. Every drop-down the user may type into is made so here.
 void SuggestWithoutCompleting(QComboBox* box);
 
 // What an editor window was opened for: a new record or a change of one

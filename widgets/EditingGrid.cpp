@@ -13,6 +13,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/GridRows.h"
+#include "widgets/ReportList.h"
 #include "widgets/TextCap.h"
 
 bool FilterNumberKey(QLineEdit* edit, QKeyEvent* key, bool oneCommaOnly) {
@@ -63,6 +64,8 @@ EditingGrid::EditingGrid(int rows, int columns, QSize buttonSize, QWidget* paren
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   horizontalHeader()->setStretchLastSection(false);
   setSelectionMode(QAbstractItemView::SingleSelection);
+  // The selected cell is marked as a selected row of any list is.
+  GiveSelectionLook(this);
   setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                   QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
   delegate_ = new EditingGridDelegate(this);

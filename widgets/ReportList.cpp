@@ -49,13 +49,17 @@ void GiveListLook(QTreeView* list) {
                      "border-bottom: 1px solid #d0d0d0; }"
                      "QTreeView::item:selected { background: %1; }")
           .arg(SelectionBackground().name()));
-  QPalette palette = list->palette();
+  GiveSelectionLook(list);
+}
+
+void GiveSelectionLook(QAbstractItemView* view) {
+  QPalette palette = view->palette();
   const QColor text = SelectedTextColour(palette.color(QPalette::Active, QPalette::Text));
   for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
     palette.setColor(group, QPalette::Highlight, SelectionBackground());
     palette.setColor(group, QPalette::HighlightedText, text);
   }
-  list->setPalette(palette);
+  view->setPalette(palette);
 }
 
 void GiveReportLook(QTreeWidget* list) {

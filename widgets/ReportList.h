@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+class QAbstractItemView;
 class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -24,6 +25,9 @@ struct ReportColumn {
 // to stay readable on the blue, the same while the focus is elsewhere (a box
 // or another control).
 void GiveListLook(QTreeView* list);
+// The selection of that look alone (its palette), for the views that draw
+// their rows themselves, as the editing grids do.
+void GiveSelectionLook(QAbstractItemView* view);
 QColor SelectionBackground();
 
 // The colour a row's text of colour `text` takes while the row is selected:

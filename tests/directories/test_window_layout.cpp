@@ -76,14 +76,8 @@ class WindowLayoutTest : public QObject {
   void everyControlInView() {
     QFETCH(int, window);
     std::unique_ptr<QWidget> w = Windows().at(window).second(&journal_);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    const QStringList misplaced = MisplacedControls(w.get());
-    if (!misplaced.isEmpty()) qWarning().noquote() << misplaced.join(QLatin1Char('\n'));
-    QVERIFY(misplaced.isEmpty());
-    // Within a 1280x800 screen.
-    QVERIFY(w->width() <= 1280);
-    QVERIFY(w->height() <= 760);
+    const QStringList faults = OpeningLayoutFaults(w.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
   }
 };
 

@@ -90,6 +90,15 @@ bool IsPart(const QWidget* w, const QWidget* window) {
   return false;
 }
 
+// The widget between `w` and the window that shows only part of it (a group
+// box or a page too small for what it holds), or none.
+const QWidget* ClippingParent(const QWidget* w, const QWidget* window) {
+  const QRect place(w->mapTo(window, QPoint(0, 0)), w->size());
+  for (const QWidget* up = w->parentWidget(); up && up != window; up = up->parentWidget())
+    if (!QRect(up->mapTo(window, QPoint(0, 0)), up->size()).contains(place)) return up;
+  return nullptr;
+}
+
 QString NameOf(const QWidget* w) {
   QString text;
   if (auto* b = qobject_cast<const QAbstractButton*>(w)) text = b->text();
@@ -110,9 +119,20 @@ QStringList MisplacedControls(const QWidget* window) {
     const auto& [w, place] = controls.at(i);
     if (!window->rect().contains(place))
       out << QStringLiteral("%1: outside the window").arg(NameOf(w));
+    else if (const QWidget* clip = ClippingParent(w, window))
+      out << QStringLiteral("%1: cut off by %2").arg(NameOf(w), clip->objectName());
     for (qsizetype j = i + 1; j < controls.size(); ++j)
       if (place.intersects(controls.at(j).second))
         out << QStringLiteral("%1: over %2").arg(NameOf(w), NameOf(controls.at(j).first));
   }
   return out;
+}
+
+QStringList OpeningLayoutFaults(QWidget* window) {
+  window->show();
+  if (!QTest::qWaitForWindowExposed(window)) return {QStringLiteral("the window never showed")};
+  QStringList faults = MisplacedControls(window);
+  if (window->width() > 1280 || window->height() > 760)
+    faults << QStringLiteral("the window is %1x%2").arg(window->width()).arg(window->height());
+  return faults;
 }

@@ -48,3 +48,8 @@ QStringList ShownTexts();
 // Parts of lists, grids and boxes (their own buttons and editors) are not
 // controls of their own here.
 QStringList MisplacedControls(const QWidget* window);
+
+// Shows `window` at its opening size and gives what MisplacedControls finds
+// there, and the window's size when it would not fit a 1280x800 screen
+// (its task bar aside); empty when the window opens whole.
+QStringList OpeningLayoutFaults(QWidget* window);

@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 
 #include "tests/support/TestSupport.h"
+#include "widgets/EditingGrid.h"
 #include "widgets/ReportList.h"
 
 namespace {
@@ -62,6 +63,17 @@ class ReportListTest : public QObject {
     const QColor painted = image.pixelColor(row.left() + 150, row.center().y());
     QVERIFY2(ContrastRatio(painted, p.color(QPalette::Active, QPalette::Highlight)) < 1.1,
              qPrintable(painted.name()));
+  }
+
+  // The editing grids (order and document lines) mark their selection as the
+  // lists do, whether the grid has the focus or not.
+  void gridSelectsAsListsDo() {
+    std::unique_ptr<QTreeWidget> list(MakeReportList(nullptr, "ListView1", {{"Назва", 200}}));
+    EditingGrid grid(3, 2, QSize(20, 16), nullptr);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+      for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        QCOMPARE(grid.palette().color(group, role), list->palette().color(group, role));
+    QCOMPARE(grid.palette().color(QPalette::Active, QPalette::Highlight), SelectionBackground());
   }
 
   // A coloured row (red: in debt) keeps its colour when selected, dark
