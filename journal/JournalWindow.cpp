@@ -101,6 +101,17 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   connect(help, &QShortcut::activated, this, [this] { Guarded(this, &TForm1::Help); });
 
   search_->installEventFilter(this);
+  // A pause in typing searches for what the box holds, and the box keeps
+  // taking keys while a search runs: a key that changes the text stops the
+  // search for the old one. Enter searches at once.
+  typing_.setSingleShot(true);
+  typing_.setObjectName(QStringLiteral("SearchTimer"));
+  connect(&typing_, &QTimer::timeout, this, [this] { Guarded(this, &TForm1::SearchAsTyped); });
+  connect(search_, &QLineEdit::textEdited, this, [this] {
+    if (load_->Running()) load_->Cancel();
+    typing_.start(kTypingPauseMs);
+  });
+  load_->PassKeysTo(search_);
   UpdateButtons();
 }
 
@@ -763,6 +774,14 @@ void TForm1::PeriodView() {
 }
 
 void TForm1::Search() {
+  typing_.stop();
+  if (load_->Running()) {
+    // Enter while the search for an older text runs: that one stops, this
+    // one follows as soon as it has.
+    load_->Cancel();
+    typing_.start(0);
+    return;
+  }
   const QString text = SearchText(search_);
   if (text == QLatin1String("zapkyt")) {
     HiddenBackup();
@@ -771,6 +790,17 @@ void TForm1::Search() {
   if (text.isEmpty()) {
     ShowWarning(QStringLiteral("Вкажіть пошуковий запит"));
     search_->setFocus();
+    return;
+  }
+  if (std::optional<QList<JournalRow>> rows = LoadList(SearchStatement(text), true))
+    FillList(*rows);
+}
+
+void TForm1::SearchAsTyped() {
+  const QString text = SearchText(search_);
+  if (text.isEmpty() || text == QLatin1String("zapkyt")) return;
+  if (load_->Running()) {
+    typing_.start(20);
     return;
   }
   if (std::optional<QList<JournalRow>> rows = LoadList(SearchStatement(text), true))
@@ -789,6 +819,7 @@ void TForm1::HiddenBackup() {
 }
 
 void TForm1::ClearSearch() {
+  typing_.stop();
   search_->clear();
   model_->SetRows({});
   search_->setFocus();

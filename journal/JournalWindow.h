@@ -121,6 +121,7 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
   void PeriodCommand();
   void PeriodView();
   void Search();
+  void SearchAsTyped();
   void ClearSearch();
   void PasteSearch();
   void FilterBy(int column);
@@ -192,6 +193,8 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
   QLineEdit* search_ = nullptr;
   QLabel* panels_[4] = {};
   QTimer clock_;
+  QTimer typing_;
+  static constexpr int kTypingPauseMs = 300;
   QMenu* popup_ = nullptr;
   QHash<QString, QAction*> actions_;
   QList<QPair<QToolButton*, QAction*>> buttons_;

@@ -163,10 +163,14 @@ bool OffThreadWork::eventFilter(QObject* watched, QEvent* event) {
     return false;
   // While the work runs the windows only paint: Esc and closing cancel, every
   // other key and click waits for nothing and is dropped.
+  const bool passed = passKeys_ && QApplication::focusWidget() == passKeys_;
   switch (event->type()) {
     case QEvent::KeyPress:
-      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) Cancel();
-      return true;
+      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        Cancel();
+        return true;
+      }
+      return !passed;
     case QEvent::Close:
       if (watched == window_) {
         Cancel();
@@ -178,6 +182,7 @@ bool OffThreadWork::eventFilter(QObject* watched, QEvent* event) {
     // and a button kept down would stay drawn down.
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
+      return !passed && (watched->isWidgetType() || watched->isWindowType());
     case QEvent::Shortcut:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

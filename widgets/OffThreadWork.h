@@ -44,6 +44,10 @@ class OffThreadWork : public QObject {
   // While the work runs the program's windows only paint: Esc and closing the
   // window cancel, every other key and click is dropped.
   void HoldInput();
+  // ...except the keys typed into `field` while it has the focus (Esc still
+  // cancels): a search box that keeps taking the text while a search for
+  // what it held runs.
+  void PassKeysTo(QWidget* field) { passKeys_ = field; }
   // Called on the window's thread when the work is cancelled, to stop it from
   // outside.
   void SetStop(std::function<void()> stop);
@@ -75,6 +79,7 @@ class OffThreadWork : public QObject {
   std::function<void(bool)> working_;
   int noticeAfterMs_ = 300;
   bool holdInput_ = false;
+  QPointer<QWidget> passKeys_;
   bool cancellable_ = true;
   std::function<void()> stop_;
 

@@ -149,32 +149,55 @@ int main(int argc, char** argv) {
            grouped::kPeriodAllSql,
            kPeriodAllSql,
            {period.first, period.last}},
-          {"search \"Шевчук Марія\"",
-           [&] {
-             search->setText("Шевчук Марія");
-             searchButton->click();
-             return count();
-           },
-           kSearchSql,
-           kSearchSql,
-           {"Шевчук Марія"}},
-          {"search \"Bosch\"",
-           [&] {
-             search->setText("Bosch");
-             searchButton->click();
-             return count();
-           },
-           kSearchSql,
-           kSearchSql,
-           {"Bosch"}},
       };
+
+      // The searches look for texts taken from the shop they run on, so that
+      // any seed gives the same kinds of search: a client of a few thousand
+      // lines, one of that client's VINs, the code of the newest line, the
+      // maker of the most lines and a text found nowhere.
+      const auto first = [&](const QString& sql, const QList<DbValue>& values = {}) {
+        db.IBQuery1.Select(sql, values);
+        const QString text = db.IBQuery1.Eof() ? QString() : db.IBQuery1.FieldText(0);
+        db.IBQuery1.Close();
+        return text;
+      };
+      const QString client = first(
+          "select first 1 CLIENT from ZAKAZHEAD group by CLIENT having sum(LINES) <= 5000 "
+          "order by sum(LINES) desc");
+      const QString vin = first(
+          "select first 1 VINCODE from CLIENTSAUTO where CLIENT = :Name_param1 and "
+          "char_length(VINCODE) > 0",
+          {client});
+      const QString code = first("select first 1 ZCODE from ZAKAZLIST order by ID desc");
+      const QString maker = first(
+          "select first 1 ZBRAND from ZAKAZLIST group by ZBRAND order by count(*) desc");
+      static QByteArray names[5];
+      const std::pair<const char*, QString> searches[] = {{"client", client},
+                                                          {"VIN", vin},
+                                                          {"code", code},
+                                                          {"maker", maker},
+                                                          {"found nowhere", "Жодного-такого-7"}};
+      for (int i = 0; i < 5; ++i) {
+        const QString text = searches[i].second;
+        names[i] = QStringLiteral("search %1 \"%2\"").arg(searches[i].first, text).toUtf8();
+        cases.push_back({names[i].constData(),
+                         [&, text] {
+                           search->setText(text);
+                           searchButton->click();
+                           return count();
+                         },
+                         kSearchEveryLineSql,
+                         kSearchSql,
+                         {text}});
+      }
 
       BareEngine bare(file);
       fake::SetNow(QDateTime(newest, QTime(12, 0)));  // "due today" is the newest day
       std::printf("month %02d.%d, %d runs each, median ms\n", month.month(), month.year(), runs);
       std::printf(
           "program: the journal window; heads: the bare engine on the program's statement;\n"
-          "grouped: the bare engine grouping the order lines; ratio: program / grouped\n");
+          "grouped: the bare engine grouping the order lines (for a search: testing every\n"
+          "line); ratio: program / grouped\n");
       std::printf("%-34s %8s %10s %10s %10s %7s\n", "list", "rows", "program", "heads", "grouped",
                   "ratio");
       const QString only = args.size() > 3 ? args[3] : QString();

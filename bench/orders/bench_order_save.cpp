@@ -108,6 +108,13 @@ bool SaveStatementByStatement(const OrderData& order,
   return ok;
 }
 
+bool ObjectThere(DbQuery& q, const char* sql) {
+  q.Select(QString::fromUtf8(sql));
+  const bool there = !q.Eof();
+  q.Close();
+  return there;
+}
+
 // Sets or clears a mark of the transaction that the heads' trigger reads.
 void Mark(DbQuery& q, const char* name, bool on) {
   q.Select(QStringLiteral("select rdb$set_context('USER_TRANSACTION', '%1', %2) "
@@ -184,6 +191,17 @@ int main(int argc, char** argv) {
       QFile script(QString::fromUtf8(path));
       if (!script.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "cannot read %s\n", path);
+        return 1;
+      }
+      module.IBScript1.Run(QString::fromUtf8(script.readAll()));
+    }
+    // And the search index, unless the shop was made with it (gathering it
+    // takes a minute or two).
+    if (!ObjectThere(module.IBQuery1, "select 1 from RDB$TRIGGERS where RDB$TRIGGER_NAME = "
+                                      "'ZAKAZLIST_TEXT'")) {
+      QFile script(QString::fromUtf8(ORVELA_SEARCH_INDEX_SQL));
+      if (!script.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", ORVELA_SEARCH_INDEX_SQL);
         return 1;
       }
       module.IBScript1.Run(QString::fromUtf8(script.readAll()));
@@ -362,6 +380,46 @@ int main(int argc, char** argv) {
     if (rc == 0)
       std::printf("%-22s %13.2fx %13.2fx\n", "median on / off", Median(on[0]) / Median(off[0]),
                   Median(on[1]) / Median(off[1]));
+
+    // The search index's upkeep: its trigger and the indexes on the columns'
+    // hashes switched on and off in turns (switched on, an index is built
+    // anew: not timed).
+    std::printf("\n%-22s %14s %14s\n", "search index upkeep", "save new", "save changed");
+    std::vector<double> kept[2], unkept[2];
+    const auto upkeep = [&](bool active) {
+      const QString state = active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE");
+      QString script = QStringLiteral("ALTER TRIGGER ZAKAZLIST_TEXT %1;\n").arg(state);
+      for (const char* column : {"ZCODE", "ZNAMES", "ZAUTO", "ZBRAND", "ZPOSTAVKA"})
+        script += QStringLiteral("ALTER INDEX ZAKAZLIST_%1_H %2;\n")
+                      .arg(QLatin1String(column), state);
+      module.IBScript1.Run(script);
+    };
+    for (int round = 0; round < 6 && rc == 0; ++round) {
+      const bool active = round % 2 == 0;
+      upkeep(active);
+      OrderData order = MakeOrder(QStringLiteral("S%1").arg(round), base + 200 + round);
+      QString error;
+      QElapsedTimer t;
+      t.start();
+      bool ok = SaveOrder(order, std::nullopt, &error);
+      const double saveNew = Ms(t);
+      OrderData changed = order;
+      changed.header.orderState = QStringLiteral("В роботі");
+      t.start();
+      ok = ok && SaveOrder(changed, IdentityOf(order.header), &error);
+      const double saveChanged = Ms(t);
+      if (!ok) {
+        std::fprintf(stderr, "save failed: %s\n", qPrintable(error));
+        rc = 1;
+      }
+      (active ? kept : unkept)[0].push_back(saveNew);
+      (active ? kept : unkept)[1].push_back(saveChanged);
+      std::printf("%-22s %11.1f ms %11.1f ms\n", active ? "on" : "off", saveNew, saveChanged);
+    }
+    upkeep(true);
+    if (rc == 0)
+      std::printf("%-22s %13.2fx %13.2fx\n", "median on / off",
+                  Median(kept[0]) / Median(unkept[0]), Median(kept[1]) / Median(unkept[1]));
 
     SetDataModule(nullptr);
   }

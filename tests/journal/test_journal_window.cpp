@@ -15,6 +15,8 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -562,6 +564,46 @@ class JournalWindowTest : public QObject {
     QCOMPARE(edit->text(), QString("Амортизатор"));
     QTest::keyClick(edit, Qt::Key_Enter);
     QCOMPARE(Numbers(w), QStringList{"5"});
+  }
+
+  // A pause in typing searches, without Enter. Keys typed while a search
+  // runs reach the box; the search for the older text stops and the list
+  // ends with the lines of the whole text.
+  void pauseInTypingSearches() {
+    Started s;
+    TForm1& w = *s.w;
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto* edit = Find<QLineEdit>(w, "Edit1");
+    auto* list = Find<QTreeView>(w, "ListView1");
+    edit->setFocus();
+    TypeText(edit, "свіч");
+    QTRY_COMPARE(Numbers(w), QStringList{"2"});
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QCOMPARE(edit->text(), QString());
+    QTest::qWait(500);  // an emptied box searches for nothing and warns of nothing
+    QCOMPARE(Numbers(w), QStringList{"2"});
+    QVERIFY(fake::TakeMessages().isEmpty());
+
+    std::atomic<int> reads{0};
+    w.SetListReader([&reads](const ListStatement& statement) {
+      if (reads++ == 0) QThread::msleep(1500);
+      return ReadList(statement);
+    });
+    TypeText(edit, "омег");
+    bool typed = false;
+    QTimer::singleShot(900, &w, [&] {
+      QVERIFY(reads == 1);  // the search for "омег" runs
+      TypeText(edit, "ах");
+      typed = true;
+    });
+    QTRY_VERIFY(typed);
+    QCOMPARE(edit->text(), QString("омегах"));
+    QTRY_COMPARE(reads.load(), 2);
+    QTRY_COMPARE(RowCount(list), 0);
+    QCOMPARE(edit->text(), QString("омегах"));
+    QVERIFY(fake::TakeMessages().isEmpty());
   }
 
   // The search text "zapkyt" runs the hidden backup instead of a search
