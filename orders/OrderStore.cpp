@@ -240,8 +240,7 @@ void LabelLineValues(DbQuery& q, int row) {
     q.SetParamLabel(headerPositions[i], QString::fromUtf8(kHeaderTexts[i].label));
   constexpr int kFirstCell = 10;  // the line's code; the cells follow in grid order
   for (int k = 0; k < 6; ++k)
-    q.SetParamLabel(kFirstCell + kLineTextColumns[k], QString::fromUtf8(kLineTexts[k].label),
-                    row);
+    q.SetParamLabel(kFirstCell + kLineTextColumns[k], QString::fromUtf8(kLineTexts[k].label), row);
 }
 
 QString TooLongText(const char* label, int limit) {

@@ -169,8 +169,8 @@ int main(int argc, char** argv) {
           "char_length(VINCODE) > 0",
           {client});
       const QString code = first("select first 1 ZCODE from ZAKAZLIST order by ID desc");
-      const QString maker = first(
-          "select first 1 ZBRAND from ZAKAZLIST group by ZBRAND order by count(*) desc");
+      const QString maker =
+          first("select first 1 ZBRAND from ZAKAZLIST group by ZBRAND order by count(*) desc");
       static QByteArray names[5];
       const std::pair<const char*, QString> searches[] = {{"client", client},
                                                           {"VIN", vin},

@@ -19,9 +19,8 @@ int main(int argc, char** argv) {
   int rc = 0;
   {
     const QStringList args = app.arguments();
-    const QString source = args.size() > 1
-                               ? args[1]
-                               : CachedShopDatabase(ORVELA_BENCH_DATA, ORVELA_TEMPLATE, 1000000);
+    const QString source =
+        args.size() > 1 ? args[1] : CachedShopDatabase(ORVELA_BENCH_DATA, ORVELA_TEMPLATE, 1000000);
     QTemporaryDir dir;
     const QString file = dir.filePath("bd.fdb");
     std::printf("copying %s\n", qPrintable(source));
@@ -40,9 +39,9 @@ int main(int argc, char** argv) {
            {"drop procedure ZAKAZLIST_SEARCH", "drop trigger ZAKAZLIST_TEXT",
             "drop procedure ZAKAZTEXT_REBUILD", "drop procedure ZAKAZTEXT_ADDBATCH",
             "drop procedure ZAKAZTEXT_ADDRANGE", "drop procedure ZAKAZTEXT_ADD",
-            "drop table ZAKAZTEXT", "drop index ZAKAZLIST_ZCODE_H",
-            "drop index ZAKAZLIST_ZNAMES_H", "drop index ZAKAZLIST_ZAUTO_H",
-            "drop index ZAKAZLIST_ZBRAND_H", "drop index ZAKAZLIST_ZPOSTAVKA_H"}) {
+            "drop table ZAKAZTEXT", "drop index ZAKAZLIST_ZCODE_H", "drop index ZAKAZLIST_ZNAMES_H",
+            "drop index ZAKAZLIST_ZAUTO_H", "drop index ZAKAZLIST_ZBRAND_H",
+            "drop index ZAKAZLIST_ZPOSTAVKA_H"}) {
         try {
           db.IBScript1.Run(QString::fromUtf8(sql));
         } catch (const OrvelaError&) {

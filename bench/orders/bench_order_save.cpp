@@ -2,10 +2,11 @@
 // transaction and, for comparison, with a commit after every statement; the
 // next order number, and the save with its turn taken and its checks made
 // beside the same save without them; then saving with the order heads'
-// trigger on and off.
+// trigger on and off, and with the search index's upkeep on and off.
 //
-//   bench_order_save [database]   (default: the generated 1,000,000-line shop,
-//                                  made first when it is not there)
+//   bench_order_save [database [upkeep]]   (default: the generated
+//                          1,000,000-line shop, made first when it is not
+//                          there; "upkeep": the search index's upkeep only)
 //
 // The database is copied first; the original is never opened.
 #include <QApplication>
@@ -197,8 +198,9 @@ int main(int argc, char** argv) {
     }
     // And the search index, unless the shop was made with it (gathering it
     // takes a minute or two).
-    if (!ObjectThere(module.IBQuery1, "select 1 from RDB$TRIGGERS where RDB$TRIGGER_NAME = "
-                                      "'ZAKAZLIST_TEXT'")) {
+    if (!ObjectThere(module.IBQuery1,
+                     "select 1 from RDB$TRIGGERS where RDB$TRIGGER_NAME = "
+                     "'ZAKAZLIST_TEXT'")) {
       QFile script(QString::fromUtf8(ORVELA_SEARCH_INDEX_SQL));
       if (!script.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "cannot read %s\n", ORVELA_SEARCH_INDEX_SQL);
@@ -215,172 +217,175 @@ int main(int argc, char** argv) {
     }
     std::printf("%-5s %14s %14s %14s %14s %14s %14s %16s\n", "round", "save new", "load",
                 "save changed", "editor load", "new, stepwise", "changed, stepw.", "speed-up n/c");
-    TForm3 editor(nullptr);
     const int base = NextOrderNumber().toInt();
-    double keyRelease = 0;
-    for (int round = 1; round <= 3; ++round) {
-      QString error;
-      QElapsedTimer t;
-      // One transaction.
-      OrderData order = MakeOrder(QStringLiteral("A%1").arg(round), base + round * 2);
-      t.start();
-      if (!SaveOrder(order, std::nullopt, &error)) {
-        std::fprintf(stderr, "save failed: %s\n", qPrintable(error));
-        rc = 1;
-        break;
-      }
-      const double saveNew = Ms(t);
-      t.start();
-      OrderData loaded = LoadOrder(IdentityOf(order.header));
-      const double load = Ms(t);
-      if (loaded.rows.size() != 999) {
-        std::fprintf(stderr, "loaded %lld lines\n", qlonglong(loaded.rows.size()));
-        rc = 1;
-      }
-      const OrderIdentity old = IdentityOf(loaded.header);
-      loaded.header.orderState = QStringLiteral("В роботі");
-      for (int i = 0; i < loaded.rows.size(); i += 3) loaded.rows[i][kColCount] = "3";
-      t.start();
-      if (!SaveOrder(loaded, old, &error)) {
-        std::fprintf(stderr, "save failed: %s\n", qPrintable(error));
-        rc = 1;
-        break;
-      }
-      const double saveChanged = Ms(t);
-      t.start();
-      editor.PrepareExisting(IdentityOf(loaded.header));
-      const double editorLoad = Ms(t);
-      // A key released in the grid of the loaded order: line, totals and debt.
-      auto* grid = editor.findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
-      grid->setCurrentCell(500, kColCount);
-      QKeyEvent release(QEvent::KeyRelease, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
-      t.start();
-      for (int k = 0; k < 10; ++k) QApplication::sendEvent(grid, &release);
-      keyRelease = Ms(t) / 10;
+    // "upkeep" as the second argument times the search index's upkeep alone.
+    if (argc <= 2 || qstrcmp(argv[2], "upkeep") != 0) {
+      TForm3 editor(nullptr);
+      double keyRelease = 0;
+      for (int round = 1; round <= 3; ++round) {
+        QString error;
+        QElapsedTimer t;
+        // One transaction.
+        OrderData order = MakeOrder(QStringLiteral("A%1").arg(round), base + round * 2);
+        t.start();
+        if (!SaveOrder(order, std::nullopt, &error)) {
+          std::fprintf(stderr, "save failed: %s\n", qPrintable(error));
+          rc = 1;
+          break;
+        }
+        const double saveNew = Ms(t);
+        t.start();
+        OrderData loaded = LoadOrder(IdentityOf(order.header));
+        const double load = Ms(t);
+        if (loaded.rows.size() != 999) {
+          std::fprintf(stderr, "loaded %lld lines\n", qlonglong(loaded.rows.size()));
+          rc = 1;
+        }
+        const OrderIdentity old = IdentityOf(loaded.header);
+        loaded.header.orderState = QStringLiteral("В роботі");
+        for (int i = 0; i < loaded.rows.size(); i += 3) loaded.rows[i][kColCount] = "3";
+        t.start();
+        if (!SaveOrder(loaded, old, &error)) {
+          std::fprintf(stderr, "save failed: %s\n", qPrintable(error));
+          rc = 1;
+          break;
+        }
+        const double saveChanged = Ms(t);
+        t.start();
+        editor.PrepareExisting(IdentityOf(loaded.header));
+        const double editorLoad = Ms(t);
+        // A key released in the grid of the loaded order: line, totals and debt.
+        auto* grid = editor.findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
+        grid->setCurrentCell(500, kColCount);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+        t.start();
+        for (int k = 0; k < 10; ++k) QApplication::sendEvent(grid, &release);
+        keyRelease = Ms(t) / 10;
 
-      // A commit after every statement.
-      OrderData slow = MakeOrder(QStringLiteral("B%1").arg(round), base + round * 2 + 1);
-      t.start();
-      bool ok = SaveStatementByStatement(slow, std::nullopt);
-      const double slowNew = Ms(t);
-      OrderData slowChanged = slow;
-      slowChanged.header.orderState = QStringLiteral("В роботі");
-      t.start();
-      ok &= SaveStatementByStatement(slowChanged, IdentityOf(slow.header));
-      const double slowChange = Ms(t);
-      if (!ok) {
-        std::fprintf(stderr, "statement-by-statement save failed\n");
-        rc = 1;
+        // A commit after every statement.
+        OrderData slow = MakeOrder(QStringLiteral("B%1").arg(round), base + round * 2 + 1);
+        t.start();
+        bool ok = SaveStatementByStatement(slow, std::nullopt);
+        const double slowNew = Ms(t);
+        OrderData slowChanged = slow;
+        slowChanged.header.orderState = QStringLiteral("В роботі");
+        t.start();
+        ok &= SaveStatementByStatement(slowChanged, IdentityOf(slow.header));
+        const double slowChange = Ms(t);
+        if (!ok) {
+          std::fprintf(stderr, "statement-by-statement save failed\n");
+          rc = 1;
+        }
+        std::printf(
+            "%-5d %11.1f ms %11.1f ms %11.1f ms %11.1f ms %11.1f ms %11.1f ms %7.1fx/%.1fx\n",
+            round, saveNew, load, saveChanged, editorLoad, slowNew, slowChange, slowNew / saveNew,
+            slowChange / saveChanged);
+        std::fflush(stdout);
       }
-      std::printf("%-5d %11.1f ms %11.1f ms %11.1f ms %11.1f ms %11.1f ms %11.1f ms %7.1fx/%.1fx\n",
-                  round, saveNew, load, saveChanged, editorLoad, slowNew, slowChange,
-                  slowNew / saveNew, slowChange / saveChanged);
-      std::fflush(stdout);
-    }
-    std::printf("key release in the grid of a 999-line order: %.2f ms\n", keyRelease);
+      std::printf("key release in the grid of a 999-line order: %.2f ms\n", keyRelease);
 
-    // The next number: the highest of the order heads' index beside the
-    // highest of every line, the way it used to be read.
-    std::vector<double> heads, lines;
-    QString fromHeads, fromLines;
-    for (int run = 0; run < 5 && rc == 0; ++run) {
-      QElapsedTimer t;
-      t.start();
-      fromHeads = NextOrderNumber();
-      heads.push_back(Ms(t));
-      DbQuery& q = module.IBQuery1;
-      t.start();
-      q.Select(QStringLiteral("SELECT MAX(NUMZAKAZ) as NUMZAKAZ FROM ZAKAZLIST"));
-      fromLines = QString::number(q.FieldText(0).toLongLong() + 1);
-      q.Close();
-      lines.push_back(Ms(t));
-    }
-    std::printf(
-        "\nnext order number %s (from the lines: %s): order heads %.2f ms, every line "
-        "%.1f ms, %.0fx faster\n",
-        qPrintable(fromHeads), qPrintable(fromLines), Median(heads), Median(lines),
-        Median(lines) / Median(heads));
-    if (fromHeads != fromLines) rc = 1;
+      // The next number: the highest of the order heads' index beside the
+      // highest of every line, the way it used to be read.
+      std::vector<double> heads, lines;
+      QString fromHeads, fromLines;
+      for (int run = 0; run < 5 && rc == 0; ++run) {
+        QElapsedTimer t;
+        t.start();
+        fromHeads = NextOrderNumber();
+        heads.push_back(Ms(t));
+        DbQuery& q = module.IBQuery1;
+        t.start();
+        q.Select(QStringLiteral("SELECT MAX(NUMZAKAZ) as NUMZAKAZ FROM ZAKAZLIST"));
+        fromLines = QString::number(q.FieldText(0).toLongLong() + 1);
+        q.Close();
+        lines.push_back(Ms(t));
+      }
+      std::printf(
+          "\nnext order number %s (from the lines: %s): order heads %.2f ms, every line "
+          "%.1f ms, %.0fx faster\n",
+          qPrintable(fromHeads), qPrintable(fromLines), Median(heads), Median(lines),
+          Median(lines) / Median(heads));
+      if (fromHeads != fromLines) rc = 1;
 
-    // The save taking its turn and checking the number (new) or the lines it
-    // replaces (changed), beside the same transaction without either.
-    std::printf("\n%-22s %14s %14s\n", "turn and checks", "save new", "save changed");
-    std::vector<double> with[2], without[2];
-    for (int round = 0; round < 6 && rc == 0; ++round) {
-      const bool checked = round % 2 == 0;
-      OrderData order = MakeOrder(QStringLiteral("C%1").arg(round), NextOrderNumber().toInt());
-      QString error;
-      QElapsedTimer t;
-      bool ok = true;
-      t.start();
-      if (checked) {
-        SaveChecks unique;
-        unique.uniqueNumber = true;
-        const SaveOutcome out = StoreOrder(order, std::nullopt, unique);
-        ok = out.status == SaveStatus::Saved;
-        error = out.error;
-      } else {
-        ok = SaveWithoutTurn(order, std::nullopt, &error);
+      // The save taking its turn and checking the number (new) or the lines it
+      // replaces (changed), beside the same transaction without either.
+      std::printf("\n%-22s %14s %14s\n", "turn and checks", "save new", "save changed");
+      std::vector<double> with[2], without[2];
+      for (int round = 0; round < 6 && rc == 0; ++round) {
+        const bool checked = round % 2 == 0;
+        OrderData order = MakeOrder(QStringLiteral("C%1").arg(round), NextOrderNumber().toInt());
+        QString error;
+        QElapsedTimer t;
+        bool ok = true;
+        t.start();
+        if (checked) {
+          SaveChecks unique;
+          unique.uniqueNumber = true;
+          const SaveOutcome out = StoreOrder(order, std::nullopt, unique);
+          ok = out.status == SaveStatus::Saved;
+          error = out.error;
+        } else {
+          ok = SaveWithoutTurn(order, std::nullopt, &error);
+        }
+        const double saveNew = Ms(t);
+        OrderData changed = LoadOrder(IdentityOf(order.header));
+        changed.header.orderState = QStringLiteral("В роботі");
+        t.start();
+        if (checked) {
+          SaveChecks same;
+          same.expectedLines = changed.fingerprint;
+          const SaveOutcome out = StoreOrder(changed, IdentityOf(order.header), same);
+          ok = ok && out.status == SaveStatus::Saved;
+          if (out.status != SaveStatus::Saved) error = out.error;
+        } else {
+          ok = ok && SaveWithoutTurn(changed, IdentityOf(order.header), &error);
+        }
+        const double saveChanged = Ms(t);
+        if (!ok) {
+          std::fprintf(stderr, "save failed: %s\n", qPrintable(error));
+          rc = 1;
+        }
+        (checked ? with : without)[0].push_back(saveNew);
+        (checked ? with : without)[1].push_back(saveChanged);
+        std::printf("%-22s %11.1f ms %11.1f ms\n", checked ? "with" : "without", saveNew,
+                    saveChanged);
       }
-      const double saveNew = Ms(t);
-      OrderData changed = LoadOrder(IdentityOf(order.header));
-      changed.header.orderState = QStringLiteral("В роботі");
-      t.start();
-      if (checked) {
-        SaveChecks same;
-        same.expectedLines = changed.fingerprint;
-        const SaveOutcome out = StoreOrder(changed, IdentityOf(order.header), same);
-        ok = ok && out.status == SaveStatus::Saved;
-        if (out.status != SaveStatus::Saved) error = out.error;
-      } else {
-        ok = ok && SaveWithoutTurn(changed, IdentityOf(order.header), &error);
+      if (rc == 0)
+        std::printf("%-22s %13.2fx %13.2fx\n\n", "median with / without",
+                    Median(with[0]) / Median(without[0]), Median(with[1]) / Median(without[1]));
+      // The order heads' trigger: the same saves with it switched on and off,
+      // in turns, on the same database.
+      // (Saves with the trigger off leave the heads behind the lines: last.)
+      std::printf("%-22s %14s %14s\n", "order heads' trigger", "save new", "save changed");
+      std::vector<double> on[2], off[2];
+      for (int round = 0; round < 6 && rc == 0; ++round) {
+        const bool active = round % 2 == 0;
+        module.IBScript1.Run(QStringLiteral("ALTER TRIGGER ZAKAZLIST_HEADS ") +
+                             (active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
+        OrderData order = MakeOrder(QStringLiteral("T%1").arg(round), base + 100 + round);
+        QString error;
+        QElapsedTimer t;
+        t.start();
+        bool ok = SaveOrder(order, std::nullopt, &error);
+        const double saveNew = Ms(t);
+        OrderData changed = order;
+        changed.header.orderState = QStringLiteral("В роботі");
+        t.start();
+        ok = ok && SaveOrder(changed, IdentityOf(order.header), &error);
+        const double saveChanged = Ms(t);
+        if (!ok) {
+          std::fprintf(stderr, "save failed: %s\n", qPrintable(error));
+          rc = 1;
+        }
+        (active ? on : off)[0].push_back(saveNew);
+        (active ? on : off)[1].push_back(saveChanged);
+        std::printf("%-22s %11.1f ms %11.1f ms\n", active ? "on" : "off", saveNew, saveChanged);
       }
-      const double saveChanged = Ms(t);
-      if (!ok) {
-        std::fprintf(stderr, "save failed: %s\n", qPrintable(error));
-        rc = 1;
-      }
-      (checked ? with : without)[0].push_back(saveNew);
-      (checked ? with : without)[1].push_back(saveChanged);
-      std::printf("%-22s %11.1f ms %11.1f ms\n", checked ? "with" : "without", saveNew,
-                  saveChanged);
+      module.IBScript1.Run(QStringLiteral("ALTER TRIGGER ZAKAZLIST_HEADS ACTIVE"));
+      if (rc == 0)
+        std::printf("%-22s %13.2fx %13.2fx\n", "median on / off", Median(on[0]) / Median(off[0]),
+                    Median(on[1]) / Median(off[1]));
     }
-    if (rc == 0)
-      std::printf("%-22s %13.2fx %13.2fx\n\n", "median with / without",
-                  Median(with[0]) / Median(without[0]), Median(with[1]) / Median(without[1]));
-    // The order heads' trigger: the same saves with it switched on and off,
-    // in turns, on the same database.
-    // (Saves with the trigger off leave the heads behind the lines: last.)
-    std::printf("%-22s %14s %14s\n", "order heads' trigger", "save new", "save changed");
-    std::vector<double> on[2], off[2];
-    for (int round = 0; round < 6 && rc == 0; ++round) {
-      const bool active = round % 2 == 0;
-      module.IBScript1.Run(QStringLiteral("ALTER TRIGGER ZAKAZLIST_HEADS ") +
-                           (active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
-      OrderData order = MakeOrder(QStringLiteral("T%1").arg(round), base + 100 + round);
-      QString error;
-      QElapsedTimer t;
-      t.start();
-      bool ok = SaveOrder(order, std::nullopt, &error);
-      const double saveNew = Ms(t);
-      OrderData changed = order;
-      changed.header.orderState = QStringLiteral("В роботі");
-      t.start();
-      ok = ok && SaveOrder(changed, IdentityOf(order.header), &error);
-      const double saveChanged = Ms(t);
-      if (!ok) {
-        std::fprintf(stderr, "save failed: %s\n", qPrintable(error));
-        rc = 1;
-      }
-      (active ? on : off)[0].push_back(saveNew);
-      (active ? on : off)[1].push_back(saveChanged);
-      std::printf("%-22s %11.1f ms %11.1f ms\n", active ? "on" : "off", saveNew, saveChanged);
-    }
-    module.IBScript1.Run(QStringLiteral("ALTER TRIGGER ZAKAZLIST_HEADS ACTIVE"));
-    if (rc == 0)
-      std::printf("%-22s %13.2fx %13.2fx\n", "median on / off", Median(on[0]) / Median(off[0]),
-                  Median(on[1]) / Median(off[1]));
-
     // The search index's upkeep: its trigger and the indexes on the columns'
     // hashes switched on and off in turns (switched on, an index is built
     // anew: not timed).
@@ -390,8 +395,8 @@ int main(int argc, char** argv) {
       const QString state = active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE");
       QString script = QStringLiteral("ALTER TRIGGER ZAKAZLIST_TEXT %1;\n").arg(state);
       for (const char* column : {"ZCODE", "ZNAMES", "ZAUTO", "ZBRAND", "ZPOSTAVKA"})
-        script += QStringLiteral("ALTER INDEX ZAKAZLIST_%1_H %2;\n")
-                      .arg(QLatin1String(column), state);
+        script +=
+            QStringLiteral("ALTER INDEX ZAKAZLIST_%1_H %2;\n").arg(QLatin1String(column), state);
       module.IBScript1.Run(script);
     };
     for (int round = 0; round < 6 && rc == 0; ++round) {
@@ -418,8 +423,8 @@ int main(int argc, char** argv) {
     }
     upkeep(true);
     if (rc == 0)
-      std::printf("%-22s %13.2fx %13.2fx\n", "median on / off",
-                  Median(kept[0]) / Median(unkept[0]), Median(kept[1]) / Median(unkept[1]));
+      std::printf("%-22s %13.2fx %13.2fx\n", "median on / off", Median(kept[0]) / Median(unkept[0]),
+                  Median(kept[1]) / Median(unkept[1]));
 
     SetDataModule(nullptr);
   }

@@ -16,10 +16,10 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QThread>
-#include <atomic>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <atomic>
 
 #include <algorithm>
 #include <thread>

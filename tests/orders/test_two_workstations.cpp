@@ -397,6 +397,20 @@ class TwoWorkstationsTest : public QObject {
              QList<QStringList>());
     const QString heads = HeadsDifferFromLines(db.IBQuery1);
     QVERIFY2(heads.isEmpty(), qPrintable(heads));
+    // The search index holds every text the three writers wrote.
+    for (const QString& text : {QString("Робоче місце 1"), QString("місце 2"), QString("P"),
+                                QString("Свічка"), QString("bosch")}) {
+      QList<QStringList> searched =
+          Rows(db.IBQuery1, "select ID from ZAKAZLIST_SEARCH(:Name_param1) order by ID", {text});
+      QCOMPARE(searched,
+               Rows(db.IBQuery1,
+                    "select ID from ZAKAZLIST where (CLIENT CONTAINING :Name_param1) or (ZCODE "
+                    "CONTAINING :Name_param1) or (ZNAMES CONTAINING :Name_param1) or (ZAUTO "
+                    "CONTAINING :Name_param1) or (ZBRAND CONTAINING :Name_param1) or (ZPOSTAVKA "
+                    "CONTAINING :Name_param1) order by ID",
+                    {text}));
+      QVERIFY2(!searched.isEmpty(), qPrintable(text));
+    }
     // The race was real: every kind of clash happened and was handled.
     QVERIFY(totals[2] > 0);
     QVERIFY(totals[3] > 0);
@@ -459,6 +473,51 @@ class TwoWorkstationsTest : public QObject {
              (QList<QStringList>{{"1", "Прийняте", "2"}}));
     const QString heads = HeadsDifferFromLines(b.IBQuery1);
     QVERIFY2(heads.isEmpty(), qPrintable(heads));
+    SetDataModule(nullptr);
+    a.IBDatabase1.Close();
+    b.IBDatabase1.Close();
+    QFile::remove(file);
+  }
+
+  // A line saved at one workstation is found at once by a search at the
+  // other (the journal's statement on the search index); a line not yet
+  // committed is not, and a deleted one is gone.
+  void searchSeesTheOtherWorkstationsLines() {
+    const QString dir = qEnvironmentVariable("ORVELA_TEST_SERVER_DIR");
+    if (dir.isEmpty()) QSKIP("no Firebird server started for this run (test.sh starts one)");
+    const QString file = ServerDatabase(dir, QStringLiteral("search"));
+    const QString database = "localhost:" + file;
+    DataModule a, b;
+    OpenServer(a, database);
+    OpenServer(b, database);
+    // The journal's search, as it reads the index.
+    const auto found = [&b](const QString& text) {
+      return Rows(b.IBQuery1, "SELECT * FROM ZAKAZLIST_SEARCH(:Name_param1)", {text}).size();
+    };
+    QCOMPARE(found("ґудзь"), 0);
+
+    SetDataModule(&a);
+    OrderData order;
+    order.header = {"Ґудзь Євгенія",  "Борг", "0", "0", "Грн.", kDay, kDay, "Прийняте", "0",
+                    NextOrderNumber()};
+    order.rows << Line("ZX-9 01", "Фара ліва");
+    a.IBQuery1.Exec(kInsertOrderLineSql, OrderLineValues(order.header, order.rows[0]));
+    QCOMPARE(found("ґудзь"), 0);  // written at A, not committed
+    QCOMPARE(found("zx-9"), 0);
+    a.IBTransaction1.Rollback();
+
+    SetDataModule(&a);
+    QString error;
+    QVERIFY2(SaveOrder(order, std::nullopt, &error), qPrintable(error));
+    QCOMPARE(found("ґудзь"), 1);
+    QCOMPARE(found("ZX-9 01"), 1);
+    QCOMPARE(found("ФАРА"), 1);
+
+    SetDataModule(&a);
+    a.IBQuery1.Exec(kDeleteOrderSql, IdentityValues({kDay, "Ґудзь Євгенія", "Прийняте", "Борг",
+                                                     order.header.number}));
+    a.IBTransaction1.Commit();
+    QCOMPARE(found("ґудзь"), 0);
     SetDataModule(nullptr);
     a.IBDatabase1.Close();
     b.IBDatabase1.Close();

@@ -22,12 +22,12 @@ namespace {
 
 // Texts that differ only by case (Cyrillic too), by trailing spaces, by
 // one letter of the Ukrainian alphabet, empty, a car text of full width.
-const QStringList kClients = {"Іван Петренко",   "ІВАН ПЕТРЕНКО", "іван петренко ",
-                              "Ґудзь Євгенія",   "ТОВ \"Їжак\"",  "",
-                              "Шевчук Марія",    "ґудзь євгенія", "O'Neil & Co."};
+const QStringList kClients = {"Іван Петренко", "ІВАН ПЕТРЕНКО", "іван петренко ",
+                              "Ґудзь Євгенія", "ТОВ \"Їжак\"",  "",
+                              "Шевчук Марія",  "ґудзь євгенія", "O'Neil & Co."};
 const QStringList kCodes = {"0 986 452 041", "0986-452-041", "W712/75", "oc 90", "OC 90 ", "7"};
-const QStringList kNames = {"Фільтр масляний", "ФІЛЬТР МАСЛЯНИЙ", "Свічка запалювання",
-                            "Ремінь ГРМ",      "ґума",            "%_ знаки"};
+const QStringList kNames = {
+    "Фільтр масляний", "ФІЛЬТР МАСЛЯНИЙ", "Свічка запалювання", "Ремінь ГРМ", "ґума", "%_ знаки"};
 const QStringList kCars = {"Ford Focus,WF0AXXGCDA1234567",
                            "Toyota Camry,JTNBE46K073012345",
                            "ford focus",
@@ -36,8 +36,7 @@ const QStringList kCars = {"Ford Focus,WF0AXXGCDA1234567",
                            ""};
 const QStringList kMakers = {"Bosch", "BOSCH", "bosch ", "Mann-Filter", "Є-Деталь"};
 const QStringList kSuppliers = {"Омега", "ОМЕГА", "Еліт-Україна", "Інтеркарс"};
-const QList<QDate> kDates = {QDate(2026, 2, 27), QDate(2026, 2, 28), QDate(2026, 3, 1),
-                             QDate()};
+const QList<QDate> kDates = {QDate(2026, 2, 27), QDate(2026, 2, 28), QDate(2026, 3, 1), QDate()};
 
 class Random {
  public:
@@ -64,8 +63,8 @@ const QString kInsertLine = QStringLiteral(
     "'Грн.',:Name_param4,:Name_param5,:Name_param6,:Name_param7,:Name_param8)");
 
 QList<DbValue> RandomLine(Random& r) {
-  return {r.PickDate(),     DbValue(1 + r.Below(4)), r.Pick(kClients), r.Pick(kCodes),
-          r.Pick(kNames),   r.Pick(kCars, 0.1),      r.Pick(kMakers), r.Pick(kSuppliers)};
+  return {r.PickDate(),   DbValue(1 + r.Below(4)), r.Pick(kClients), r.Pick(kCodes),
+          r.Pick(kNames), r.Pick(kCars, 0.1),      r.Pick(kMakers),  r.Pick(kSuppliers)};
 }
 
 QPair<QString, DbValue> RandomChange(Random& r) {
@@ -103,10 +102,17 @@ orders::OrderData RandomOrder(Random& r) {
   for (int i = 1 + r.Below(8); i > 0; --i)
     // A code of its own now and then: texts that only the save brings.
     o.rows << OrderRow{r.Chance(0.3) ? QString("SV-%1").arg(r.Below(100000)) : r.PickText(kCodes),
-                       r.PickText(kNames), r.PickText(kMakers),
-                               r.PickText(kCars),  "1",                "10",
-                               "15",               "10,00",            "15,00",
-                               "5,00",             r.PickText(kSuppliers), ""};
+                       r.PickText(kNames),
+                       r.PickText(kMakers),
+                       r.PickText(kCars),
+                       "1",
+                       "10",
+                       "15",
+                       "10,00",
+                       "15,00",
+                       "5,00",
+                       r.PickText(kSuppliers),
+                       ""};
   return o;
 }
 
@@ -271,8 +277,8 @@ class TestSearchIndex : public QObject {
       QVERIFY2(!Searched(text).isEmpty(), qPrintable(text));
 
     Random r(seed);
-    for (int round = 0; round < 3; ++round) {
-      RandomWork(db, r, 150);
+    for (int round = 0; round < 4; ++round) {
+      RandomWork(db, r, 200);
       QVERIFY2(CompareEveryText() > 0, "the index search differs from testing every line");
     }
 
@@ -301,12 +307,37 @@ class TestSearchIndex : public QObject {
     // As counted, every text leads to more lines than the indexes are
     // worth: the search reads every line instead.
     Execute(db, "update ZAKAZTEXT set LINES = 1000000");
-    QCOMPARE(CompareEveryText(), int(std::count_if(throughIndexes.begin(), throughIndexes.end(),
-                                                    [](const auto& rows) {
-                                                      return !rows.isEmpty();
-                                                    })));
+    QCOMPARE(CompareEveryText(),
+             int(std::count_if(throughIndexes.begin(), throughIndexes.end(),
+                               [](const auto& rows) { return !rows.isEmpty(); })));
     for (int i = 0; i < SearchTexts().size(); ++i)
       QCOMPARE(Searched(SearchTexts()[i]), throughIndexes[i]);
+  }
+
+  // A text found in more distinct texts than the search notes at once (two
+  // thousand codes) is looked up column by column: the same rows again.
+  void textsOfManyValues() {
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    DataModule& db = t.db();
+    Random r(11);
+    QString error;
+    QVERIFY(RunInTransaction(
+        [&](DbQuery& q) {
+          for (int i = 0; i < 2000; ++i) {
+            QList<DbValue> line = RandomLine(r);
+            line[3] = QString("Q-%1").arg(i, 4, 10, QChar('0'));
+            if (i % 7 == 0) line[2] = QString("Клієнт Q-%1").arg(i);
+            q.Exec(kInsertLine, line);
+          }
+        },
+        &error));
+    for (const char* text : {"Q-", "q-1", "Клієнт q", "Q-19"}) {
+      const QList<JournalRow> searched = Searched(text);
+      QVERIFY2(!searched.isEmpty(), text);
+      QCOMPARE(searched, EveryLine(text));
+    }
+    QCOMPARE(Searched("Q-").size(), 2000);
   }
 
   // A line written and rolled back leaves no row; a committed one is found
@@ -316,7 +347,7 @@ class TestSearchIndex : public QObject {
     TestFolder folder;
     TestDatabase t(folder.path());
     DataModule& db = t.db();
-    const QList<DbValue> line = {QDate(2026, 3, 1), 1,          "Ґудзь Євгенія", "ZX-9 01",
+    const QList<DbValue> line = {QDate(2026, 3, 1), 1,         "Ґудзь Євгенія", "ZX-9 01",
                                  "Фара ліва",       "Audi A4", "Hella",         "Омега"};
     QString error;
     QVERIFY(!RunInTransaction(
@@ -344,13 +375,12 @@ class TestSearchIndex : public QObject {
     TestFolder folder;
     TestDatabase t(folder.path());
     DataModule& db = t.db();
-    for (const char* sql :
-         {"drop procedure ZAKAZLIST_SEARCH", "drop trigger ZAKAZLIST_TEXT",
-          "drop procedure ZAKAZTEXT_REBUILD", "drop procedure ZAKAZTEXT_ADDBATCH",
-          "drop procedure ZAKAZTEXT_ADDRANGE", "drop procedure ZAKAZTEXT_ADD",
-          "drop table ZAKAZTEXT", "drop index ZAKAZLIST_ZCODE_H", "drop index ZAKAZLIST_ZNAMES_H",
-          "drop index ZAKAZLIST_ZAUTO_H", "drop index ZAKAZLIST_ZBRAND_H",
-          "drop index ZAKAZLIST_ZPOSTAVKA_H"})
+    for (const char* sql : {"drop procedure ZAKAZLIST_SEARCH", "drop trigger ZAKAZLIST_TEXT",
+                            "drop procedure ZAKAZTEXT_REBUILD", "drop procedure ZAKAZTEXT_ADDBATCH",
+                            "drop procedure ZAKAZTEXT_ADDRANGE", "drop procedure ZAKAZTEXT_ADD",
+                            "drop table ZAKAZTEXT", "drop index ZAKAZLIST_ZCODE_H",
+                            "drop index ZAKAZLIST_ZNAMES_H", "drop index ZAKAZLIST_ZAUTO_H",
+                            "drop index ZAKAZLIST_ZBRAND_H", "drop index ZAKAZLIST_ZPOSTAVKA_H"})
       Execute(db, sql);
     Random r(9);
     QString error;
