@@ -3,7 +3,7 @@
 # get one started here on loopback, and it is stopped again however they end.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/tools/setup.sh"
-orvela_packages+=(firebird3.0-server xvfb x11-utils python3-openpyxl poppler-utils python3-aiosmtpd openssl)
+orvela_packages+=(firebird3.0-server xvfb x11-utils xdotool python3-openpyxl poppler-utils python3-aiosmtpd openssl)
 orvela_build
 
 export ORVELA_TEST_DBPASSWORD="${ORVELA_TEST_DBPASSWORD:-orvela-test}"

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <cerrno>
@@ -129,7 +130,11 @@ QString ProgramFile(const QString& name) {
 QUrl HomePageUrl() {
   const QString setting = ReadSetting(QStringLiteral("HomePage"));
   if (!setting.isEmpty()) return QUrl::fromUserInput(setting);
-  return QUrl::fromLocalFile(ProgramFile(QStringLiteral("README.md")));
+  // An installed program keeps the README in its working folder.
+  const QString beside = ProgramFile(QStringLiteral("README.md"));
+  const QString working = QDir::current().filePath(QStringLiteral("README.md"));
+  return QUrl::fromLocalFile(!QFileInfo::exists(beside) && QFileInfo::exists(working) ? working
+                                                                                      : beside);
 }
 
 QString ReadProfileString(const QString& file, const QString& section, const QString& key) {

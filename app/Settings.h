@@ -22,7 +22,7 @@ void SetProgramFolder(const QString& folder);
 QString ProgramFile(const QString& name);  // ProgramFolder() + "/" + name
 
 // The program's home page: the setting HomePage, or the README that travels
-// beside the program.
+// beside the program (an installed program's: in its working folder).
 QUrl HomePageUrl();
 
 // One value of a profile file. Absent file, section or key: "". Blanks around

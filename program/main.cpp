@@ -2,6 +2,7 @@
 #include <QFileInfo>
 
 #include "app/Database.h"
+#include "app/Installation.h"
 #include "app/InstanceGuard.h"
 #include "app/Signals.h"
 #include "directories/CarPickerWindow.h"
@@ -196,6 +197,23 @@ void ShowOnLaterStarts(TForm1& journal) {
   });
 }
 
+// An installed program (the package's layout) gets its working folder and its
+// settings' folder; false, after a box saying why, when they cannot be made.
+bool PrepareInstallation() {
+  const QString folder = QCoreApplication::applicationDirPath();
+  const std::optional<installation::Layout> layout =
+      installation::InstalledLayout(folder, QFileInfo(folder).isWritable(),
+                                    [](const char* name) { return qEnvironmentVariable(name); });
+  if (!layout) return true;
+  try {
+    installation::PrepareInstalledRun(*layout);
+  } catch (const OrvelaError& e) {
+    ShowMessage(e.text(), QStringLiteral("Orvela"), MsgIcon::Error);
+    return false;
+  }
+  return true;
+}
+
 // Makes every window once, the journal first, then the splash, then the
 // rest, and runs the program until its journal closes; returns the exit code.
 int RunProgram(int& argc, char** argv) {
@@ -203,6 +221,7 @@ int RunProgram(int& argc, char** argv) {
   // that no window catches.
   OrvelaApplication app(argc, argv);
   QuitOnTerminationSignals();
+  if (!PrepareInstallation()) return 1;
 
   TForm1 journal;
   TFormSplash splash;
