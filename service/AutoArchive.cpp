@@ -37,7 +37,10 @@ AutoArchive::AutoArchive(QStatusBar* statusBar)
 
 // The work, if still running (the program is ending), is cancelled and waited
 // for: the archive then stays as it was, and the next start makes it.
-AutoArchive::~AutoArchive() = default;
+AutoArchive::~AutoArchive() {
+  work_.reset();
+  delete line_.data();
+}
 
 bool AutoArchive::Running() const {
   return work_->Running();
