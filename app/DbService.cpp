@@ -201,6 +201,45 @@ QDate LeadingDate(const QString& name) {
   return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
 }
 
+// A server may serve other workstations meanwhile, and the program's own link
+// may go on serving its user: under the backup lock the engine writes every
+// change into a difference file and leaves the database file as it was at the
+// lock, so the copy is consistent; the lock's mark in the copy's header is
+// cleared as it is packed. `db` is open.
+void ArchiveUnderLock(DataModule& db, const QString& file, const QString& target,
+                      const Runner& run) {
+  const QString text = Tr("Архівація бази даних...");
+  // A lock that an interrupted archive of this program left is ended first.
+  EndLeftBackup(db);
+  if (InBackupMode(db))
+    throw OrvelaError(
+        Tr("База даних уже перебуває в режимі резервного копіювання: її зараз архівує інша "
+           "програма або інший користувач.\nДочекайтеся завершення і повторіть архівацію."));
+  // The mark is made before the lock and goes only once the lock has ended,
+  // so that a lock this program began is never left unmarked.
+  WorkMark mark(file, WorkKind::Backup);
+  try {
+    ExecDefinition(db, QStringLiteral("alter database begin backup"));
+  } catch (...) {
+    if (!InBackupModeQuietly(db)) mark.Release();
+    throw;
+  }
+  try {
+    faults::Reach("archive:locked");
+    run(text, [&](const ArchiveProgress& p) { CompressFile(file, target, p, ClearCopyState); });
+  } catch (...) {
+    try {
+      ExecDefinition(db, QStringLiteral("alter database end backup"));
+      mark.Release();
+    } catch (const OrvelaError&) {
+      // The mark stays: the next archive or start ends the lock.
+    }
+    throw;
+  }
+  ExecDefinition(db, QStringLiteral("alter database end backup"));
+  mark.Release();
+}
+
 }  // namespace
 
 void RunDirectly(const QString&, const std::function<void(const ArchiveProgress&)>& work) {
@@ -287,40 +326,23 @@ void ArchiveDatabase(DataModule& db, const QString& target, const Runner& run) {
     return;
   }
 
-  // A server may serve other workstations meanwhile: under the backup lock the
-  // engine writes every change into a difference file and leaves the database
-  // file as it was at the lock, so the copy is consistent; the lock's mark in
-  // the copy's header is cleared as it is packed.
   if (!db.IBDatabase1.Connected()) db.IBDatabase1.Open();
-  // A lock that an interrupted archive of this program left is ended first.
-  EndLeftBackup(db);
-  if (InBackupMode(db))
-    throw OrvelaError(
-        Tr("База даних уже перебуває в режимі резервного копіювання: її зараз архівує інша "
-           "програма або інший користувач.\nДочекайтеся завершення і повторіть архівацію."));
-  // The mark is made before the lock and goes only once the lock has ended,
-  // so that a lock this program began is never left unmarked.
-  WorkMark mark(file, WorkKind::Backup);
-  try {
-    ExecDefinition(db, QStringLiteral("alter database begin backup"));
-  } catch (...) {
-    if (!InBackupModeQuietly(db)) mark.Release();
-    throw;
-  }
-  try {
-    faults::Reach("archive:locked");
-    run(text, [&](const ArchiveProgress& p) { CompressFile(file, target, p, ClearCopyState); });
-  } catch (...) {
-    try {
-      ExecDefinition(db, QStringLiteral("alter database end backup"));
-      mark.Release();
-    } catch (const OrvelaError&) {
-      // The mark stays: the next archive or start ends the lock.
-    }
-    throw;
-  }
-  ExecDefinition(db, QStringLiteral("alter database end backup"));
-  mark.Release();
+  ArchiveUnderLock(db, file, target, run);
+}
+
+void ArchiveAlongside(const QString& connection, const QString& user, const QString& password,
+                      const QString& target, const ArchiveProgress& progress) {
+  const QString file = DatabaseFileOrThrow(connection);
+  QDir().mkpath(QFileInfo(target).absolutePath());
+  DataModule own;
+  own.IBDatabase1.SetDatabaseName(connection);
+  own.IBDatabase1.SetLogin(user, password);
+  own.IBDatabase1.Open();
+  ArchiveUnderLock(own, file, target,
+                   [&progress](const QString&, const std::function<void(const ArchiveProgress&)>& work) {
+                     work(progress);
+                   });
+  own.IBDatabase1.Close();
 }
 
 namespace {

@@ -58,6 +58,15 @@ void ClearCopyState(char* data, qint64 size, qint64 offset);
 // open before. Throws OrvelaError on failure (`target` then stays as it was).
 void ArchiveDatabase(DataModule& db, const QString& target, const Runner& run);
 
+// The same archive on a link of its own to the database at `connection`, for
+// an archive made while the program's own link goes on serving its user: the
+// database is put under the engine's backup lock whatever the engine (the
+// embedded one included), and the link's work all runs on the calling thread.
+// Throws OrvelaError on failure (`target` then stays as it was); a progress
+// that answers false cancels (CancelledError).
+void ArchiveAlongside(const QString& connection, const QString& user, const QString& password,
+                      const QString& target, const ArchiveProgress& progress = {});
+
 // The backup lock that an archive of this program began and could not end
 // (it was killed on the way): ended now, through the link. True when a lock
 // was ended, for the caller to say so.

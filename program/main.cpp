@@ -1,5 +1,7 @@
 // Orvela: orders, clients and documents of a car-parts shop.
 #include <QFileInfo>
+#include <QStatusBar>
+#include <QTimer>
 
 #include "app/Database.h"
 #include "app/Installation.h"
@@ -24,6 +26,7 @@
 #include "orders/MailWindow.h"
 #include "orders/OrderEditor.h"
 #include "service/AboutWindow.h"
+#include "service/AutoArchive.h"
 #include "service/CalendarWindow.h"
 #include "service/DatabaseCommands.h"
 #include "service/RateWindow.h"
@@ -162,8 +165,10 @@ struct SupplierMail {
 
 // The database service and the settings, administrator commands of the menu
 // "Сервіс"; the exchange rates ("Курс", Ctrl+K), the calendar and the about
-// box, modal over the journal.
+// box, modal over the journal. The day's automatic archive shows in the
+// journal's status bar, and the database commands wait while it runs.
 struct ServiceWindows {
+  AutoArchive daily;
   DatabaseCommands service;
   TForm39 settings;
   TForm10 rates;
@@ -171,11 +176,13 @@ struct ServiceWindows {
   TForm35 about;
 
   explicit ServiceWindows(TForm1& journal)
-      : service(&journal),
+      : daily(journal.statusBar()),
+        service(&journal),
         settings(&journal),
         rates(&journal),
         calendar(&journal),
         about(&journal) {
+    service.SetArchiveRunning([this] { return daily.Running(); });
     journal.SetCommand("actArchive", [this] { service.Archive(); });
     journal.SetCommand("actRestore", [this] { service.OpenRestore(); });
     journal.SetCommand("actNewDb", [this] { service.NewDatabase(); });
@@ -245,7 +252,11 @@ int RunProgram(int& argc, char** argv) {
   journal.show();  // the first showing runs the start-up duties
   int rc = 0;
   // A signal that came while start-up showed a box has ended start-up already.
-  if (!TerminationRequested()) rc = app.exec();
+  if (!TerminationRequested()) {
+    // Once the journal shows and the loop runs, the day's archive when due.
+    QTimer::singleShot(0, &journal, [&service] { service.daily.StartIfDue(); });
+    rc = app.exec();
+  }
   SetDataModule(nullptr);
   return rc;
 }

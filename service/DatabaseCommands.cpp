@@ -17,10 +17,17 @@ DatabaseCommands::DatabaseCommands(QWidget* parent)
 DatabaseCommands::~DatabaseCommands() = default;
 
 bool DatabaseCommands::Allowed() const {
-  if (AccessLevel != Access::User) return true;
-  ShowMessage(QStringLiteral("Ця команда доступна лише адміністратору."), QStringLiteral("Увага!"),
-              MsgIcon::Error);
-  return false;
+  if (AccessLevel == Access::User) {
+    ShowMessage(QStringLiteral("Ця команда доступна лише адміністратору."),
+                QStringLiteral("Увага!"), MsgIcon::Error);
+    return false;
+  }
+  if (archiveRunning_ && archiveRunning_()) {
+    ShowWarning(QStringLiteral("Зараз триває автоматична архівація бази даних (її видно в рядку "
+                               "стану журналу).\nДочекайтеся її завершення і повторіть."));
+    return false;
+  }
+  return true;
 }
 
 namespace {

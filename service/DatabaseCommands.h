@@ -27,6 +27,10 @@ class DatabaseCommands : public ArchiveRestorer {
   // What ends the program after a restore or a new database (tests replace it).
   void SetEndProgram(std::function<void()> end) { endProgram_ = std::move(end); }
 
+  // Whether the day's automatic archive is running now: the commands wait
+  // for it (each one would close the link or replace the file it reads).
+  void SetArchiveRunning(std::function<bool()> running) { archiveRunning_ = std::move(running); }
+
   TForm29* RestoreWindow() const { return restore_; }
   void EndAfterRestore() override;
 
@@ -37,4 +41,5 @@ class DatabaseCommands : public ArchiveRestorer {
   QWidget* parent_;
   TForm29* restore_ = nullptr;
   std::function<void()> endProgram_;
+  std::function<bool()> archiveRunning_;
 };

@@ -1,17 +1,18 @@
 #include "service/SettingsWindow.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/DailyArchive.h"
 #include "app/Passwords.h"
 #include "app/Settings.h"
 #include "service/SplashWindow.h"
 #include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
-#include "widgets/Controls.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/WindowPlacement.h"
 
@@ -34,7 +35,7 @@ TForm39::TForm39(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Налаштування"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  setFixedSize(456, 222);
+  setFixedSize(456, 306);
 
   auto* userBox = new QGroupBox(QStringLiteral(" Користувач "), this);
   userBox->setObjectName(QStringLiteral("GroupBox1"));
@@ -60,6 +61,23 @@ TForm39::TForm39(QWidget* parent) : QDialog(parent) {
   sortClients_->setGeometry(200, 170, 250, 20);
   connect(show_, &QCheckBox::toggled, this, [this](bool on) { ShowPasswords(on); });
 
+  autoArchive_ = new QCheckBox(QStringLiteral("Архівувати автоматично"), this);
+  autoArchive_->setObjectName(QStringLiteral("CheckBox4"));
+  autoArchive_->setToolTip(
+      QStringLiteral("Раз на день під час запуску програми: Archive/дд.мм.рррр.zip"));
+  autoArchive_->setGeometry(12, 222, 280, 20);
+  auto* copyCaption = new QLabel(QStringLiteral("Копія архіву в теку (необов'язково):"), this);
+  copyCaption->setGeometry(12, 246, 330, 20);
+  copyFolder_ = new QLineEdit(this);
+  copyFolder_->setObjectName(QStringLiteral("Edit5"));
+  copyFolder_->setGeometry(12, 268, 296, 24);
+  copyCaption->setBuddy(copyFolder_);
+  auto* choose = new QPushButton(QStringLiteral("..."), this);
+  choose->setObjectName(QStringLiteral("Button2"));
+  choose->setToolTip(QStringLiteral("Вибрати теку"));
+  choose->setGeometry(312, 268, 30, 24);
+  connect(choose, &QPushButton::clicked, this, [this] { ChooseCopyFolder(); });
+
   auto* picture = new QLabel(this);
   picture->setObjectName(QStringLiteral("Image1"));
   picture->setPixmap(
@@ -69,7 +87,7 @@ TForm39::TForm39(QWidget* parent) : QDialog(parent) {
 
   auto* save = new QPushButton(QStringLiteral("Зберегти"), this);
   save->setObjectName(QStringLiteral("Button1"));
-  save->setGeometry(348, 190, 100, 26);
+  save->setGeometry(348, 267, 100, 26);
   connect(save, &QPushButton::clicked, this, [this] { RunGuarded([this] { SaveClicked(); }); });
 }
 
@@ -82,6 +100,8 @@ void TForm39::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   security_->setChecked(ReadSetting(QStringLiteral("Security")) == QLatin1String("1"));
   sortClients_->setChecked(ReadSetting(QStringLiteral("SortClients")) == QLatin1String("1"));
+  autoArchive_->setChecked(daily::AutoArchiveOn());
+  copyFolder_->setText(QDir::toNativeSeparators(daily::CopyFolder()));
   // Stored passwords are never shown: empty fields keep them.
   const bool userStored = !ReadSetting(QStringLiteral("User")).isEmpty();
   const bool adminStored = !ReadSetting(QStringLiteral("Admin")).isEmpty();
@@ -98,6 +118,13 @@ void TForm39::showEvent(QShowEvent* event) {
 void TForm39::ShowPasswords(bool shown) {
   for (QLineEdit* field : {user_, userConfirm_, admin_, adminConfirm_})
     field->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+void TForm39::ChooseCopyFolder() {
+  const QString folder =
+      ChooseFolder(this, QStringLiteral("Тека для копії архіву"), copyFolder_->text().trimmed());
+  if (folder.isEmpty()) return;
+  copyFolder_->setText(QDir::toNativeSeparators(folder));
 }
 
 void TForm39::SaveClicked() {
@@ -139,6 +166,8 @@ void TForm39::SaveClicked() {
   WriteSetting(QStringLiteral("Security"), login ? QStringLiteral("1") : QStringLiteral("0"));
   WriteSetting(QStringLiteral("SortClients"),
                sortClients_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+  daily::SetAutoArchiveOn(autoArchive_->isChecked());
+  daily::SetCopyFolder(QDir::fromNativeSeparators(copyFolder_->text().trimmed()));
   if (login) {
     if (!keepUser) WriteSetting(QStringLiteral("User"), HashPassword(userConfirm_->text()));
     if (!keepAdmin) WriteSetting(QStringLiteral("Admin"), HashPassword(adminConfirm_->text()));

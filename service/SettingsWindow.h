@@ -1,5 +1,6 @@
 // TForm39, "Налаштування": password login on or off, the user's and the
-// administrator's passwords, and the sorting of the clients directory.
+// administrator's passwords, the sorting of the clients directory, and the
+// day's automatic archive with the folder that receives a copy of it.
 #pragma once
 
 #include <QDialog>
@@ -19,6 +20,7 @@ class TForm39 : public QDialog {
 
  private:
   void ShowPasswords(bool shown);
+  void ChooseCopyFolder();  // "..."
 
   QLineEdit* user_ = nullptr;
   QLineEdit* userConfirm_ = nullptr;
@@ -27,4 +29,6 @@ class TForm39 : public QDialog {
   QCheckBox* security_ = nullptr;
   QCheckBox* show_ = nullptr;
   QCheckBox* sortClients_ = nullptr;
+  QCheckBox* autoArchive_ = nullptr;
+  QLineEdit* copyFolder_ = nullptr;
 };

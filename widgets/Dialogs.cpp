@@ -119,6 +119,11 @@ QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& f
   return QFileDialog::getSaveFileName(parent, caption, fileName, filter);
 }
 
+QString ChooseFolder(QWidget* parent, const QString& caption, const QString& folder) {
+  if (fake::Installed()) return FakeFileAnswer();
+  return QFileDialog::getExistingDirectory(parent, caption, folder);
+}
+
 namespace fake {
 
 void QueueAnswer(int button) {

@@ -28,6 +28,7 @@ QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& f
                        const QString& filter);
 QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& fileName,
                        const QString& filter);
+QString ChooseFolder(QWidget* parent, const QString& caption, const QString& folder);
 
 // The test double's side of the boxes and dialogs; installed and reset with
 // the rest of the fake seams.
@@ -47,6 +48,6 @@ void QueueAnswer(int button);
 // Everything shown since the last call, in order; the list is emptied.
 QList<ShownMessage> TakeMessages();
 
-void QueueFileName(const QString& name);  // next file dialog's answer ("" = cancel)
+void QueueFileName(const QString& name);  // next file or folder dialog's answer ("" = cancel)
 
 }  // namespace fake

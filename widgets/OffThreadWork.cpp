@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <climits>
 #include <exception>
 #include <stdexcept>
@@ -17,7 +18,15 @@
 
 OffThreadWork::OffThreadWork(QWidget* window) : QObject(window), window_(window) {}
 
-OffThreadWork::~OffThreadWork() = default;
+OffThreadWork::~OffThreadWork() {
+  // Work that Start began stops with its owner; its report to this object,
+  // if already posted, goes with the object.
+  if (worker_.joinable()) {
+    cancelled_ = true;
+    if (stop_) stop_();
+    worker_.join();
+  }
+}
 
 void OffThreadWork::ShowProgress(const QString& text, const QString& title,
                                  Qt::WindowModality modality, int delayMs) {
@@ -127,6 +136,58 @@ OffThreadWork::Result OffThreadWork::Run(const std::function<void(const ArchiveP
     std::rethrow_exception(error);
   }
   return Done;
+}
+
+void OffThreadWork::Start(const std::function<void(const ArchiveProgress&)>& work,
+                          std::function<void(std::exception_ptr)> finished) {
+  if (running_) throw std::logic_error("the work is running already");
+  running_ = true;
+  cancelled_ = false;
+  done_ = 0;
+  total_ = 0;
+  noticed_ = false;
+  finished_ = std::move(finished);
+  if (working_) {
+    auto* notice = new QTimer(this);
+    notice->setSingleShot(true);
+    connect(notice, &QTimer::timeout, this, [this, notice] {
+      notice->deleteLater();
+      if (!running_) return;
+      noticed_ = true;
+      working_(true);
+    });
+    notice->start(noticeAfterMs_);
+  }
+  worker_ = std::thread([this, work] {
+    std::exception_ptr error;
+    try {
+      work([this](qint64 done, qint64 total) {
+        done_ = done;
+        total_ = total;
+        return !cancelled_.load();
+      });
+    } catch (...) {
+      error = std::current_exception();
+    }
+    QMetaObject::invokeMethod(this, [this, error] { Finish(error); }, Qt::QueuedConnection);
+  });
+}
+
+void OffThreadWork::Finish(std::exception_ptr error) {
+  worker_.join();
+  running_ = false;
+  if (noticed_) {
+    noticed_ = false;
+    working_(false);
+  }
+  if (auto finished = std::move(finished_)) finished(error);
+}
+
+int OffThreadWork::PercentDone() const {
+  const qint64 total = total_;
+  if (total <= 0) return -1;
+  const qint64 done = done_;
+  return int(std::clamp<qint64>(done * 100 / total, 0, 100));
 }
 
 void OffThreadWork::Cancel() {

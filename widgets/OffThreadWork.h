@@ -11,7 +11,9 @@
 #include <QPointer>
 #include <QString>
 #include <atomic>
+#include <exception>
 #include <functional>
+#include <thread>
 
 #include "app/Archive.h"  // ArchiveProgress
 
@@ -60,6 +62,17 @@ class OffThreadWork : public QObject {
   Result Run(const std::function<void(const ArchiveProgress&)>& work);
   Result Run(const std::function<void()>& work);
 
+  // Starts `work` on a thread of its own and returns at once, leaving the
+  // user's input alone: for work the user goes on working beside. `finished`
+  // runs later on the window's thread with what the work threw (null when it
+  // ran through); the notice comes and goes as for Run. Destroying this
+  // object cancels the work and waits for it to stop (`finished` then does
+  // not run).
+  void Start(const std::function<void(const ArchiveProgress&)>& work,
+             std::function<void(std::exception_ptr)> finished);
+  // How far the running work got, 0 to 100; -1 while it tells no size.
+  int PercentDone() const;
+
   bool Running() const { return running_; }
   // Asks the running work to stop; nothing happens when nothing runs.
   void Cancel();
@@ -69,6 +82,7 @@ class OffThreadWork : public QObject {
 
  private:
   void Poll();
+  void Finish(std::exception_ptr error);
 
   QPointer<QWidget> window_;
   bool progress_ = false;
@@ -87,6 +101,9 @@ class OffThreadWork : public QObject {
   std::atomic<bool> cancelled_{false};
   std::atomic<qint64> done_{0};
   std::atomic<qint64> total_{0};
+  std::thread worker_;  // of Start
+  std::function<void(std::exception_ptr)> finished_;
+  bool noticed_ = false;
   QProgressDialog* dialog_ = nullptr;
   bool dialogShown_ = false;
 };

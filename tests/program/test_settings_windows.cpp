@@ -120,7 +120,14 @@ class SettingsWindowsTest : public QObject {
     QVERIFY(!w->isVisible());  // saved
     mail::SetKeyring(nullptr);
 
-    QCOMPARE(Keys(config), configKeys);
+    // Only the window's own keys that the file lacked join it (the daily
+    // archive's two), never a line of the paste.
+    QStringList expectedKeys = configKeys;
+    if (window == "TForm39") {
+      expectedKeys << "archivecopyfolder" << "autoarchive";
+      expectedKeys.sort();
+    }
+    QCOMPARE(Keys(config), expectedKeys);
     QCOMPARE(Keys(client), clientKeys);
     QVERIFY(!ReadRaw(config).contains('\0'));
     QCOMPARE(ReadSetting("Security"), QString("1"));

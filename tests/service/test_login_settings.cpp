@@ -1,6 +1,7 @@
 // The login passwords (hashed, and the older clear-text ones), the login
 // window and the settings window, through their controls.
 #include <QCheckBox>
+#include <QDir>
 #include <QCryptographicHash>
 #include <QLineEdit>
 #include <QPasswordDigestor>
@@ -375,6 +376,52 @@ class LoginSettingsTest : public QObject {
     QCOMPARE(ReadSetting("Security"), QString("0"));
     QCOMPARE(LoginLevel("a1"), Access::Administrator);
     QCOMPARE(LoginLevel("u1"), Access::User);
+  }
+  // The day's automatic archive: on for a new installation, switched off and
+  // on again by the check box, and its second folder typed or chosen.
+  void settingsAutoArchive() {
+    TestFolder folder;
+    QDir(folder.path()).mkdir("copies");
+    {
+      TForm39 window;
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      window.activateWindow();
+      QVERIFY(Find<QCheckBox>(window, "CheckBox4")->isChecked());  // no key yet
+      QVERIFY(Find<QLineEdit>(window, "Edit5")->text().isEmpty());
+      Find<QCheckBox>(window, "CheckBox4")->click();
+      QLineEdit* field = Find<QLineEdit>(window, "Edit5");
+      field->setFocus();
+      TypeText(field, "  /mnt/флешка/архів ");
+      Find<QPushButton>(window, "Button1")->click();
+      QVERIFY(fake::TakeMessages().isEmpty());
+      QCOMPARE(ReadSetting("AutoArchive"), QString("0"));
+      QCOMPARE(ReadSetting("ArchiveCopyFolder"), QString("/mnt/флешка/архів"));
+    }
+    TForm39 window;
+    window.show();
+    QVERIFY(!Find<QCheckBox>(window, "CheckBox4")->isChecked());
+    QCOMPARE(Find<QLineEdit>(window, "Edit5")->text(), QString("/mnt/флешка/архів"));
+    // "..." chooses the folder; cancelling the dialog keeps the one shown.
+    fake::QueueFileName("");
+    Find<QPushButton>(window, "Button2")->click();
+    QCOMPARE(Find<QLineEdit>(window, "Edit5")->text(), QString("/mnt/флешка/архів"));
+    fake::QueueFileName(folder.file("copies"));
+    Find<QPushButton>(window, "Button2")->click();
+    QCOMPARE(Find<QLineEdit>(window, "Edit5")->text(), folder.file("copies"));
+    Find<QCheckBox>(window, "CheckBox4")->click();
+    Find<QPushButton>(window, "Button1")->click();
+    QCOMPARE(ReadSetting("AutoArchive"), QString("1"));
+    QCOMPARE(ReadSetting("ArchiveCopyFolder"), folder.file("copies"));
+    // An emptied field means no copy.
+    window.show();
+    QLineEdit* field = Find<QLineEdit>(window, "Edit5");
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    Find<QPushButton>(window, "Button1")->click();
+    QCOMPARE(ReadSetting("ArchiveCopyFolder"), QString());
+    QVERIFY(fake::TakeMessages().isEmpty());
   }
 };
 
