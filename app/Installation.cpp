@@ -15,7 +15,8 @@ const QStringList& WorkingFiles() {
       QStringLiteral("Complekt.sql"),      QStringLiteral("ColumnTypes.sql"),
       QStringLiteral("CurrencyIndex.sql"), QStringLiteral("JournalHeads.sql"),
       QStringLiteral("OrderNumbers.sql"),  QStringLiteral("HeadsBatch.sql"),
-      QStringLiteral("SearchIndex.sql"),   QStringLiteral("README.md")};
+      QStringLiteral("SearchIndex.sql"),   QStringLiteral("SalesTotals.sql"),
+      QStringLiteral("README.md")};
   return files;
 }
 

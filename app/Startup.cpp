@@ -39,7 +39,8 @@ const QStringList& OneTimeScripts() {
   static const QStringList keys = {QStringLiteral("ClientsAuto"),  QStringLiteral("Complekt"),
                                    QStringLiteral("ColumnTypes"),  QStringLiteral("CurrencyIndex"),
                                    QStringLiteral("JournalHeads"), QStringLiteral("OrderNumbers"),
-                                   QStringLiteral("HeadsBatch"),   QStringLiteral("SearchIndex")};
+                                   QStringLiteral("HeadsBatch"),   QStringLiteral("SearchIndex"),
+                                   QStringLiteral("SalesTotals")};
   return keys;
 }
 
@@ -213,7 +214,8 @@ QString OneTimeScriptStep(const QString& key) {
       {QStringLiteral("JournalHeads"), QStringLiteral("підрахунок замовлень")},
       {QStringLiteral("OrderNumbers"), QStringLiteral("номери замовлень")},
       {QStringLiteral("HeadsBatch"), QStringLiteral("збереження замовлень")},
-      {QStringLiteral("SearchIndex"), QStringLiteral("пошуковий індекс замовлень")}};
+      {QStringLiteral("SearchIndex"), QStringLiteral("пошуковий індекс замовлень")},
+      {QStringLiteral("SalesTotals"), QStringLiteral("підсумки статистики продажів")}};
   return QStringLiteral("Оновлення бази даних: %1…").arg(steps.value(key, key));
 }
 

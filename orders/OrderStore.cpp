@@ -377,9 +377,11 @@ class LinesChangedError : public OrvelaError {
   LinesChangedError() : OrvelaError(QStringLiteral("lines changed")) {}
 };
 
-// Deletes the order's lines. Its heads go first, one statement each, and the
-// heads' trigger is told to leave the deleted lines alone: counting a
-// thousand lines down one by one would cost more than the save itself. The
+// Deletes the order's lines. Its heads go first, one statement each, the
+// lines are logged out of the sales totals in one statement, and the heads'
+// and the totals' triggers are told to leave the deleted lines alone:
+// counting a thousand lines down one by one would cost more than the save
+// itself. The
 // save's snapshot makes it exact: both statements see the same committed
 // lines, whose heads are the ones dropped, and a line that another program
 // commits in between is neither deleted nor left counted in a dropped head.
@@ -388,14 +390,19 @@ void DeleteOrderLines(DbQuery& q, const OrderIdentity& order) {
   q.Exec(kDeleteOrderHeadsSql, identity);
   q.Exec(kDeleteOrderHeadsAutoSql, identity);
   faults::Reach("order-save:heads-dropped");
+  q.Exec(QStringLiteral("execute procedure STAT_DROPORDER(:Name_param1, :Name_param2, "
+                        ":Name_param3, :Name_param4, :Name_param5)"),
+         identity);
   q.Select(
-      QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'ORVELA_HEADS_DROPPED', 1) "
+      QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'ORVELA_HEADS_DROPPED', 1), "
+                     "rdb$set_context('USER_TRANSACTION', 'ORVELA_TOTALS_DROPPED', 1) "
                      "from rdb$database"));
   q.Close();
   q.Exec(kDeleteOrderSql, identity);
   q.Select(
-      QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'ORVELA_HEADS_DROPPED', "
-                     "null) from rdb$database"));
+      QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'ORVELA_HEADS_DROPPED', null), "
+                     "rdb$set_context('USER_TRANSACTION', 'ORVELA_TOTALS_DROPPED', null) "
+                     "from rdb$database"));
   q.Close();
 }
 
@@ -433,16 +440,20 @@ void WriteLines(DbQuery& q, const OrderHeader& header, const QList<OrderRow>& ro
 // thousand lines would cost a third of the save. Every line written here
 // shares the order's head. The search index's trigger likewise only notes
 // the marked lines' keys, and ZAKAZTEXT_ADDBATCH adds their texts in a
-// statement per column instead of six look-ups a line.
+// statement per column instead of six look-ups a line; the sales totals'
+// trigger too, and STAT_ADDBATCH logs the lines for the totals in one
+// statement.
 void WriteOrderLines(DbQuery& q, const OrderHeader& header, const QList<OrderRow>& rows) {
   q.Select(
       QStringLiteral("select rdb$set_context('USER_TRANSACTION', 'ORVELA_HEADS_BATCH', 1), "
-                     "rdb$set_context('USER_TRANSACTION', 'ORVELA_TEXT_BATCH', 1) "
+                     "rdb$set_context('USER_TRANSACTION', 'ORVELA_TEXT_BATCH', 1), "
+                     "rdb$set_context('USER_TRANSACTION', 'ORVELA_TOTALS_BATCH', 1) "
                      "from rdb$database"));
   q.Close();
   WriteLines(q, header, rows);
   q.Exec(QStringLiteral("execute procedure ZAKAZHEAD_ADDBATCH"));
   q.Exec(QStringLiteral("execute procedure ZAKAZTEXT_ADDBATCH"));
+  q.Exec(QStringLiteral("execute procedure STAT_ADDBATCH"));
 }
 
 // The order that a save over replaces: the replaced identity while it has

@@ -1,5 +1,5 @@
 // The month's purchase, sale and profit sums of the order lines, one line per
-// currency, read in one grouped pass over ZAKAZLIST.
+// currency, read from the monthly totals that the database keeps.
 #pragma once
 
 #include <QDate>
@@ -32,6 +32,11 @@ struct ProfitLine {
 // The sums of the lines dated first..last (both included), of every order or
 // of the paid ones only, in the order of the currency texts.
 QList<ProfitLine> LoadProfit(const QDate& first, const QDate& last, bool paidOnly);
+
+// The grouped statement over the lines that LoadProfit's totals equal
+// (:Name_param1 and :Name_param2 the period's ends, :Name_param3 the paid
+// state).
+QString ProfitSql(bool paidOnly);
 
 // The sale and profit sums of each month of a year, per currency, for the
 // year's chart; in the order of the currency texts.

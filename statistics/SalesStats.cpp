@@ -1,10 +1,9 @@
 #include "statistics/SalesStats.h"
 
 #include <algorithm>
-#include <mutex>
 #include <numeric>
-#include <optional>
 
+#include "app/Connection.h"
 #include "app/Database.h"
 #include "app/TextOrder.h"
 
@@ -90,57 +89,17 @@ QString ViewTitle(SalesView view) {
   return QStringLiteral("По клієнтам");
 }
 
-QString SalesSql(SalesView view, bool emptyCurrency, bool period, bool scan) {
+QString SalesSql(SalesView view, bool emptyCurrency, bool period) {
   const ViewShape shape = ShapeOf(view);
   QString sql = QStringLiteral("select %1, %2 from ZAKAZLIST where ")
                     .arg(QLatin1String(shape.groupColumns), QLatin1String(shape.sums));
   sql += emptyCurrency ? QStringLiteral("(EDOPLATI = '' or EDOPLATI is null)")
-         : scan        ? QStringLiteral("(EDOPLATI || '') = :Name_param1")
                        : QStringLiteral("EDOPLATI = :Name_param1");
   if (period)
     sql += emptyCurrency ? QStringLiteral(" and ZDATE between :Name_param1 and :Name_param2")
                          : QStringLiteral(" and ZDATE between :Name_param2 and :Name_param3");
   sql += QStringLiteral(" group by %1").arg(QLatin1String(shape.groupColumns));
   return sql;
-}
-
-bool CurrencyHoldsMostLines(DbQuery& q, const QString& currency) {
-  q.Select(QStringLiteral("select coalesce(sum(iif(EDOPLATI = :Name_param1, LINES, 0)), 0), "
-                          "coalesce(sum(LINES), 0) from ZAKAZHEAD"),
-           {currency});
-  const qint64 mine = q.FieldValue(0).toLongLong();
-  const qint64 all = q.FieldValue(1).toLongLong();
-  q.Close();
-  return all > 0 && mine * 2 > all;
-}
-
-namespace {
-// Loads run off the window's thread: the kept currency is shared between threads.
-std::mutex mainCurrencyMutex;
-std::optional<QString> mainCurrency;
-}  // namespace
-
-QString MainCurrency() {
-  const std::lock_guard lock(mainCurrencyMutex);
-  if (!mainCurrency) {
-    DbQuery& q = Db().IBQuery1;
-    q.Select(
-        QStringLiteral("select EDOPLATI, sum(LINES) from ZAKAZHEAD where EDOPLATI is not "
-                       "null group by 1 order by 2 desc rows 1"));
-    const QString top = q.Eof() ? QString() : q.FieldText(0);
-    const qint64 topLines = q.Eof() ? 0 : q.FieldValue(1).toLongLong();
-    q.Close();
-    q.Select(QStringLiteral("select coalesce(sum(LINES), 0) from ZAKAZHEAD"));
-    const qint64 all = q.FieldValue(0).toLongLong();
-    q.Close();
-    mainCurrency = topLines * 2 > all ? top : QString();
-  }
-  return *mainCurrency;
-}
-
-void ForgetMainCurrency() {
-  const std::lock_guard lock(mainCurrencyMutex);
-  mainCurrency.reset();
 }
 
 QList<QVariant> SalesValues(const QString& currency, const SalesPeriod& period) {
@@ -150,16 +109,164 @@ QList<QVariant> SalesValues(const QString& currency, const SalesPeriod& period) 
   return values;
 }
 
+namespace {
+
+DbValue DateValue(const QDate& d) {
+  return d.isNull() ? DbValue() : DbValue(d);
+}
+
+int MonthKey(const QDate& d) {
+  return d.year() * 100 + d.month();
+}
+
+}  // namespace
+
+PeriodParts CutIntoMonths(const QDate& first, const QDate& last) {
+  PeriodParts parts;
+  if (first > last) return parts;
+  const QDate firstWhole = first.day() == 1 ? first : QDate(first.year(), first.month(), 1).addMonths(1);
+  const QDate afterLast = last.addDays(1);
+  const QDate endWhole = afterLast.day() == 1 ? afterLast : QDate(last.year(), last.month(), 1);
+  if (firstWhole >= endWhole) {
+    // No whole month inside: the period is read from its lines.
+    parts.headFirst = first;
+    parts.headLast = last;
+    return parts;
+  }
+  parts.firstMonth = MonthKey(firstWhole);
+  parts.lastMonth = MonthKey(endWhole.addDays(-1));
+  if (first < firstWhole) {
+    parts.headFirst = first;
+    parts.headLast = firstWhole.addDays(-1);
+  }
+  if (endWhole <= last) {
+    parts.tailFirst = endWhole;
+    parts.tailLast = last;
+  }
+  return parts;
+}
+
+namespace {
+
+// A view's group columns in the totals, and in the lines.
+struct TotalsShape {
+  int kind;
+  const char* keys;       // K1, K2, K3 as the view's columns
+  const char* lineKeys;   // the same from ZAKAZLIST
+  const char* groupKeys;  // grouped
+  const char* sums;
+};
+
+TotalsShape TotalsShapeOf(SalesView view) {
+  switch (view) {
+    case SalesView::Goods:
+      return {1, "K1, K2, K3", "ZNAMES, ZBRAND, ZCODE", "K1, K2, K3",
+              "iif(sum(COUNTSN) = 0, null, sum(COUNTS)) as COUNTS, "
+              "iif(sum(PSUMMAN) = 0, null, sum(PSUMMA)) as PSUMMA"};
+    case SalesView::Suppliers:
+      return {2, "K1", "ZPOSTAVKA", "K1",
+              "iif(sum(COUNTSN) = 0, null, sum(COUNTS)) as COUNTS, "
+              "iif(sum(PSUMMAN) = 0, null, sum(PSUMMA)) as PSUMMA, "
+              "iif(sum(ZSUMMAN) = 0, null, sum(ZSUMMA)) as ZSUMMA"};
+    case SalesView::Clients:
+      break;
+  }
+  return {3, "K1", "CLIENT", "K1",
+          "iif(sum(COUNTSN) = 0, null, sum(COUNTS)) as COUNTS, "
+          "iif(sum(PSUMMAN) = 0, null, sum(PSUMMA)) as PSUMMA"};
+}
+
+// The sums of one line as a totals row has them.
+const char* const kLineSums =
+    "1, coalesce(COUNTS, 0), iif(COUNTS is null, 0, 1), coalesce(PSUMMA, 0), "
+    "iif(PSUMMA is null, 0, 1), coalesce(ZSUMMA, 0), iif(ZSUMMA is null, 0, 1), "
+    "coalesce(SUMPRIB, 0), iif(SUMPRIB is null, 0, 1)";
+const char* const kTotalsSums =
+    "LINES, COUNTS, COUNTSN, PSUMMA, PSUMMAN, ZSUMMA, ZSUMMAN, SUMPRIB, SUMPRIBN";
+
+// The kept groups and the log not yet folded, of one kind and currency
+// condition, within the months condition.
+QString KeptBranches(int kind, const char* keys, const QString& currency, const QString& months) {
+  QString out;
+  for (const char* table : {"STAT_SALES", "STAT_LOGKINDS"}) {
+    if (!out.isEmpty()) out += QStringLiteral(" union all ");
+    out += QStringLiteral("select %1, %2 from %3 where KIND = %4 and %5 and %6")
+               .arg(QLatin1String(keys), QLatin1String(kTotalsSums), QLatin1String(table))
+               .arg(kind)
+               .arg(currency, months);
+  }
+  return out;
+}
+
+// The partial months at a period's ends, read from the lines.
+const QString kPartialMonths = QStringLiteral(
+    "(ZDATE between :HeadFirst and :HeadLast or ZDATE between :TailFirst and :TailLast)");
+
+}  // namespace
+
+QString TotalsSql(SalesView view, bool emptyCurrency, bool period) {
+  const TotalsShape shape = TotalsShapeOf(view);
+  const QString currency = emptyCurrency ? QStringLiteral("(EDOPLATI = '' or EDOPLATI is null)")
+                                         : QStringLiteral("EDOPLATI = :Currency");
+  const QString months = period ? QStringLiteral("YM between :FirstMonth and :LastMonth")
+                                : QStringLiteral("YM = 0");
+  QString from = KeptBranches(shape.kind, shape.keys, currency, months);
+  if (period)
+    from += QStringLiteral(" union all select %1, %2 from ZAKAZLIST where %3 and %4")
+                .arg(QLatin1String(shape.lineKeys), QLatin1String(kLineSums), currency,
+                     kPartialMonths);
+  return QStringLiteral(
+             "select %1, %2 from (%3) as T (%1, LINES, COUNTS, COUNTSN, PSUMMA, PSUMMAN, ZSUMMA, "
+             "ZSUMMAN, SUMPRIB, SUMPRIBN) group by %4 having sum(LINES) > 0")
+      .arg(QLatin1String(shape.keys), QLatin1String(shape.sums), from,
+           QLatin1String(shape.groupKeys));
+}
+
+QList<QVariant> TotalsValues(const QString& currency, const SalesPeriod& period) {
+  QList<QVariant> values;
+  if (!currency.isEmpty()) values << currency;
+  if (!period.AllTime()) {
+    const PeriodParts parts = CutIntoMonths(period.first, period.last);
+    values << parts.firstMonth << parts.lastMonth << DateValue(parts.headFirst)
+           << DateValue(parts.headLast) << DateValue(parts.tailFirst) << DateValue(parts.tailLast);
+  }
+  return values;
+}
+
+void FoldTotals() {
+  QString error;
+  RunInTransaction(
+      [](DbQuery& q) {
+        q.Select(QStringLiteral("select GROUPS from STAT_FOLD"));
+        q.Close();
+      },
+      &error, Isolation::Snapshot);
+}
+
+void ReadInSnapshot(const std::function<void(DbQuery&)>& read) {
+  DataModule& db = Db();
+  DbTransaction& tr = db.IBTransaction1;
+  db.IBQuery1.Close();
+  tr.Commit();
+  tr.Start(Isolation::Snapshot);
+  try {
+    read(db.IBQuery1);
+    db.IBQuery1.Close();
+    tr.Commit();
+  } catch (...) {
+    db.IBQuery1.Close();
+    tr.Rollback();
+    throw;
+  }
+}
+
 QList<SalesRow> LoadSales(SalesView view, const QString& currency, const SalesPeriod& period) {
   const int textCount = ShapeOf(view).textCount;
-  DbQuery& q = Db().IBQuery1;
   QList<SalesRow> rows;
-  try {
-    // A period is read through the currency-and-date index; all time of the
-    // shop's main currency is most of the table, read straight through.
-    const bool scan = period.AllTime() && !currency.isEmpty() && currency == MainCurrency();
-    q.Select(SalesSql(view, currency.isEmpty(), !period.AllTime(), scan),
-             SalesValues(currency, period));
+  FoldTotals();
+  ReadInSnapshot([&](DbQuery& q) {
+    q.Select(TotalsSql(view, currency.isEmpty(), !period.AllTime()),
+             TotalsValues(currency, period));
     const int n = q.FieldCount();
     for (; !q.Eof(); q.Next()) {
       SalesRow row;
@@ -171,11 +278,7 @@ QList<SalesRow> LoadSales(SalesView view, const QString& currency, const SalesPe
       }
       rows.append(std::move(row));
     }
-    q.Close();
-  } catch (...) {
-    q.Close();
-    throw;
-  }
+  });
   SortByName(rows, view);
   return rows;
 }

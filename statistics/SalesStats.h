@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 #include "app/Database.h"
 
@@ -49,23 +50,43 @@ struct SortEntry {
 };
 QList<SortEntry> SortEntriesOf(SalesView view);
 
-// The grouped statement of a view. The currency is :Name_param1 and sits in
-// WHERE, so that only its lines are read (through the index on the currency
-// and the date); the period's ends are :Name_param2 and :Name_param3 when it
-// has them. The empty currency stands for the lines without one, null or
-// empty, and then has no parameter. With `scan` the currency is compared
-// without its index: for a currency that holds most of the lines a plain
-// read of the table is cheaper than going through the index.
-QString SalesSql(SalesView view, bool emptyCurrency, bool period, bool scan = false);
-// Whether the currency holds most of the order lines, counted from the order
-// heads (a row per order, so this reads a tenth of what the lines would).
-bool CurrencyHoldsMostLines(DbQuery& q, const QString& currency);
-// The currency that holds most of the order lines, or "" when none does. It
-// only chooses how all time is read, so it is counted once and kept until
-// ForgetMainCurrency() (every showing of the statistics counts it afresh).
-QString MainCurrency();
-void ForgetMainCurrency();
+// The grouped statement of a view over the order lines themselves: what the
+// totals must always equal. The currency is :Name_param1 and sits in WHERE;
+// the period's ends are :Name_param2 and :Name_param3 when it has them. The
+// empty currency stands for the lines without one, null or empty, and then
+// has no parameter.
+QString SalesSql(SalesView view, bool emptyCurrency, bool period);
 QList<QVariant> SalesValues(const QString& currency, const SalesPeriod& period);
+
+// A period of order dates cut into the whole months it covers (read from the
+// monthly totals) and the partial months at its ends (read from the lines by
+// their date): the whole months run from `firstMonth` to `lastMonth` (year *
+// 100 + month; none when first > last), the partial ones are headFirst ..
+// headLast and tailFirst .. tailLast (null dates when the period has none).
+struct PeriodParts {
+  int firstMonth = 1;
+  int lastMonth = 0;
+  QDate headFirst, headLast;
+  QDate tailFirst, tailLast;
+};
+PeriodParts CutIntoMonths(const QDate& first, const QDate& last);
+
+// The statement that reads a view from the totals (STAT_SALES, the log not yet
+// folded into them and, for a period, the lines of its partial months); its
+// values come from TotalsValues. It gives the rows and sums of SalesSql.
+QString TotalsSql(SalesView view, bool emptyCurrency, bool period);
+QList<QVariant> TotalsValues(const QString& currency, const SalesPeriod& period);
+
+// Moves the log of line changes into the totals (STAT_FOLD) in a transaction
+// of its own. It gives way, leaving the log for the next time, when another
+// workstation folds at the same moment: readers read the log as well, so the
+// figures are the same either way.
+void FoldTotals();
+
+// Runs `read` on the shared query inside a snapshot: the totals and the log
+// read by one statement or several come from one moment, never from either
+// side of a fold.
+void ReadInSnapshot(const std::function<void(DbQuery&)>& read);
 
 // The view's lines of the currency within the period, in the alphabetical
 // order of their first column (then of the others).

@@ -199,7 +199,6 @@ void TForm28::showEvent(QShowEvent* event) {
       const QSignalBlocker block(pages_);
       pages_->setCurrentIndex(0);
     }
-    statistics::ForgetMainCurrency();
     const QStringList currencies = statistics::LoadCurrencies();
     for (Tab& tab : tabs_) {
       tab.currency->addItems(currencies);

@@ -136,8 +136,7 @@ int main(int argc, char** argv) {
                    sales.LoadView(v);
                    return sales.findChild<QTreeWidget*>(lists[v])->topLevelItemCount();
                  },
-                 SalesSql(SalesView(v), false, period,
-                          !period && CurrencyHoldsMostLines(db.IBQuery1, currency)),
+                 SalesSql(SalesView(v), false, period),
                  SalesValues(currency, p), period ? QString() : HavingSql(SalesView(v))});
           }
       const MonthSpan span = MonthOf(month.month() - 1, month.year());

@@ -226,7 +226,7 @@ QString ReadSource(const QString& relative) {
 
 const char* const kScripts[] = {"ClientsAuto.sql",   "Complekt.sql",     "ColumnTypes.sql",
                                 "CurrencyIndex.sql", "JournalHeads.sql", "OrderNumbers.sql",
-                                "HeadsBatch.sql",    "SearchIndex.sql"};
+                                "HeadsBatch.sql",    "SearchIndex.sql",  "SalesTotals.sql"};
 
 void CopyScripts(const TestFolder& folder) {
   for (const char* s : kScripts) {
@@ -374,6 +374,7 @@ class SchemaTest : public QObject {
       QVERIFY(RunScriptFile("OrderNumbers.sql"));
       QVERIFY(RunScriptFile("HeadsBatch.sql"));
       QVERIFY(RunScriptFile("SearchIndex.sql"));
+      QVERIFY(RunScriptFile("SalesTotals.sql"));
       QCOMPARE(Describe(db.IBQuery1), expected);
     }
     QCOMPARE(Rows(db.IBQuery1, SelectColumns(lines)), before);
@@ -403,7 +404,8 @@ class SchemaTest : public QObject {
       SetDataModule(&closed);
       startup::RunOneTimeScripts();
       for (const char* s : {"ClientsAuto", "Complekt", "ColumnTypes", "CurrencyIndex",
-                            "JournalHeads", "OrderNumbers", "HeadsBatch", "SearchIndex"})
+                            "JournalHeads", "OrderNumbers", "HeadsBatch", "SearchIndex",
+                            "SalesTotals"})
         QCOMPARE(ReadSetting(s), QString());
       SetDataModule(nullptr);
     }

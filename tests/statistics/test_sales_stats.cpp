@@ -248,28 +248,6 @@ class SalesStatsTest : public QObject {
       }
   }
 
-  // The shop's main currency is read straight through the table (its index
-  // would visit nine lines in ten anyway), the others through the index;
-  // both statements give the same rows.
-  void mainCurrencyReadByAScan() {
-    DbQuery& q = database_->db().IBQuery1;
-    QVERIFY(CurrencyHoldsMostLines(q, "грн"));
-    QVERIFY(!CurrencyHoldsMostLines(q, "USD"));
-    QVERIFY(!CurrencyHoldsMostLines(q, "PLN"));
-    ForgetMainCurrency();
-    QCOMPARE(MainCurrency(), QString("грн"));
-    for (int v = 0; v < kSalesViewCount; ++v) {
-      const QString scan = SalesSql(SalesView(v), false, false, true);
-      QVERIFY(scan.contains("(EDOPLATI || '') = :Name_param1"));
-      QList<QStringList> scanned = Rows(q, scan, {"грн"});
-      QList<QStringList> indexed = Rows(q, SalesSql(SalesView(v), false, false), {"грн"});
-      std::sort(scanned.begin(), scanned.end());
-      std::sort(indexed.begin(), indexed.end());
-      QVERIFY(!scanned.isEmpty());
-      QCOMPARE(scanned, indexed);
-    }
-  }
-
   void sorts_data() {
     QTest::addColumn<int>("view");
     QTest::addColumn<int>("entry");

@@ -1,0 +1,339 @@
+-- The sales and profit totals that the statistics read instead of grouping
+-- every order line on every showing.
+--
+-- STAT_SALES holds sums of order lines per group:
+--   KIND 1  goods:     currency, K1 name, K2 maker, K3 code
+--   KIND 2  suppliers: currency, K1 supplier
+--   KIND 3  clients:   currency, K1 client
+--   KIND 4  profit:    currency, K1 payment state (monthly only)
+-- YM is 0 for all time and year * 100 + month for a month of order dates
+-- (lines without a date count for all time only). Each sum keeps the sum of
+-- its non-null values and their number (COUNTSN, PSUMMAN, ...), so that a
+-- group whose values are all null reads null, as SUM() gives it; LINES counts
+-- the lines, and a group without lines is no group. KH, a hash of the
+-- group's key, finds a group's row.
+--
+-- Writers never touch STAT_SALES: every change of the lines goes into
+-- STAT_LOG in the writer's own transaction (a line written with SIGN 1, a
+-- line deleted with -1, a changed line both), so several workstations never
+-- wait for one another on a total and a rollback takes its log with it.
+-- STAT_FOLD moves the log into the totals; it runs in a snapshot
+-- transaction, so it folds and deletes exactly the log it saw, and two folds
+-- at once collide on those deletes and one of them gives way. Readers read
+-- the totals and the log still unfolded together, in one snapshot.
+--
+-- The trigger logs each line that is written, changed or deleted. An order
+-- save logs its lines itself, a statement for the whole order: it marks its
+-- transaction (ORVELA_TOTALS_BATCH), the trigger then only notes the range of
+-- the keys of the lines it inserts, and STAT_ADDBATCH copies those lines to
+-- the log at the end; before it deletes an order's lines it copies them with
+-- the minus sign (STAT_DROPORDER) and marks its transaction
+-- (ORVELA_TOTALS_DROPPED) so that the trigger leaves those deletes alone.
+--
+-- Every statement may run again: the tables and indexes are made only when
+-- missing, the views, trigger and procedures are replaced as a whole, and the
+-- totals are gathered afresh from the lines. New databases get the same from
+-- the template.
+
+SET TERM ^ ;
+
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS(SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'STAT_SALES')) THEN
+    EXECUTE STATEMENT '
+      CREATE TABLE STAT_SALES (
+        KIND     SMALLINT NOT NULL,
+        KH       BIGINT NOT NULL,
+        EDOPLATI VARCHAR(30),
+        YM       INTEGER NOT NULL,
+        K1       VARCHAR(250),
+        K2       VARCHAR(250),
+        K3       VARCHAR(100),
+        LINES    INTEGER NOT NULL,
+        COUNTS   NUMERIC(18,4) NOT NULL,
+        COUNTSN  INTEGER NOT NULL,
+        PSUMMA   NUMERIC(18,2) NOT NULL,
+        PSUMMAN  INTEGER NOT NULL,
+        ZSUMMA   NUMERIC(18,2) NOT NULL,
+        ZSUMMAN  INTEGER NOT NULL,
+        SUMPRIB  NUMERIC(18,2) NOT NULL,
+        SUMPRIBN INTEGER NOT NULL)';
+END^
+
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS(SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'STAT_SALES_VIEW')) THEN
+    EXECUTE STATEMENT 'CREATE INDEX STAT_SALES_VIEW ON STAT_SALES (KIND, EDOPLATI, YM)';
+END^
+
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS(SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'STAT_SALES_KH')) THEN
+    EXECUTE STATEMENT 'CREATE INDEX STAT_SALES_KH ON STAT_SALES (KH)';
+END^
+
+-- No index: writing the log costs the save as little as it can.
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS(SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'STAT_LOG')) THEN
+    EXECUTE STATEMENT '
+      CREATE TABLE STAT_LOG (
+        SIGN       SMALLINT NOT NULL,
+        EDOPLATI   VARCHAR(30),
+        ZDATE      DATE,
+        CLIENT     VARCHAR(250),
+        OSOSTJANIE VARCHAR(30),
+        ZNAMES     VARCHAR(250),
+        ZBRAND     VARCHAR(250),
+        ZCODE      VARCHAR(100),
+        ZPOSTAVKA  VARCHAR(250),
+        COUNTS     NUMERIC(18,4),
+        PSUMMA     NUMERIC(15,2),
+        ZSUMMA     NUMERIC(15,2),
+        SUMPRIB    NUMERIC(15,2))';
+END^
+
+-- The kinds of group a line counts in: goods, suppliers and clients for all
+-- time and for its month, profit for its month.
+CREATE OR ALTER VIEW STAT_KINDS (KIND, MONTHLY)
+AS
+SELECT 1, 0 FROM RDB$DATABASE UNION ALL SELECT 1, 1 FROM RDB$DATABASE
+UNION ALL SELECT 2, 0 FROM RDB$DATABASE UNION ALL SELECT 2, 1 FROM RDB$DATABASE
+UNION ALL SELECT 3, 0 FROM RDB$DATABASE UNION ALL SELECT 3, 1 FROM RDB$DATABASE
+UNION ALL SELECT 4, 1 FROM RDB$DATABASE^
+
+-- The log, a row per group each logged line counts in, with the sums of its
+-- line signed.
+CREATE OR ALTER VIEW STAT_LOGKINDS (KIND, EDOPLATI, YM, K1, K2, K3, LINES, COUNTS, COUNTSN,
+    PSUMMA, PSUMMAN, ZSUMMA, ZSUMMAN, SUMPRIB, SUMPRIBN)
+AS
+SELECT K.KIND, L.EDOPLATI,
+    IIF(K.MONTHLY = 0, 0, EXTRACT(YEAR FROM L.ZDATE) * 100 + EXTRACT(MONTH FROM L.ZDATE)),
+    CAST(DECODE(K.KIND, 1, L.ZNAMES, 2, L.ZPOSTAVKA, 3, L.CLIENT, L.OSOSTJANIE) AS VARCHAR(250)),
+    IIF(K.KIND = 1, L.ZBRAND, NULL), IIF(K.KIND = 1, L.ZCODE, NULL),
+    L.SIGN, L.SIGN * COALESCE(L.COUNTS, 0), L.SIGN * IIF(L.COUNTS IS NULL, 0, 1),
+    L.SIGN * COALESCE(L.PSUMMA, 0), L.SIGN * IIF(L.PSUMMA IS NULL, 0, 1),
+    L.SIGN * COALESCE(L.ZSUMMA, 0), L.SIGN * IIF(L.ZSUMMA IS NULL, 0, 1),
+    L.SIGN * COALESCE(L.SUMPRIB, 0), L.SIGN * IIF(L.SUMPRIB IS NULL, 0, 1)
+  FROM STAT_LOG L CROSS JOIN STAT_KINDS K
+  WHERE K.MONTHLY = 0 OR L.ZDATE IS NOT NULL^
+
+-- The hash of a group's key; a null and an empty text hash apart.
+CREATE OR ALTER FUNCTION STAT_KEY (KIND SMALLINT, E VARCHAR(30), YM INTEGER,
+    K1 VARCHAR(250), K2 VARCHAR(250), K3 VARCHAR(100))
+  RETURNS BIGINT
+AS
+BEGIN
+  RETURN HASH(KIND || '/' || YM || '/'
+    || IIF(E IS NULL, '-', '+' || E) || ASCII_CHAR(1)
+    || IIF(K1 IS NULL, '-', '+' || K1) || ASCII_CHAR(1)
+    || IIF(K2 IS NULL, '-', '+' || K2) || ASCII_CHAR(1)
+    || IIF(K3 IS NULL, '-', '+' || K3));
+END^
+
+CREATE OR ALTER TRIGGER ZAKAZLIST_TOTALS FOR ZAKAZLIST
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 2
+AS
+  DECLARE VARIABLE R INTEGER;
+  DECLARE VARIABLE K INTEGER;
+BEGIN
+  -- An order save logs its new lines itself (STAT_ADDBATCH): note their
+  -- keys.
+  IF (INSERTING AND RDB$GET_CONTEXT('USER_TRANSACTION', 'ORVELA_TOTALS_BATCH') IS NOT NULL) THEN
+  BEGIN
+    K = CAST(RDB$GET_CONTEXT('USER_TRANSACTION', 'ORVELA_TOTALS_FROM') AS INTEGER);
+    IF (K IS NULL OR NEW.ID < K) THEN
+      R = RDB$SET_CONTEXT('USER_TRANSACTION', 'ORVELA_TOTALS_FROM', NEW.ID);
+    K = CAST(RDB$GET_CONTEXT('USER_TRANSACTION', 'ORVELA_TOTALS_TO') AS INTEGER);
+    IF (K IS NULL OR NEW.ID > K) THEN
+      R = RDB$SET_CONTEXT('USER_TRANSACTION', 'ORVELA_TOTALS_TO', NEW.ID);
+    EXIT;
+  END
+  -- ...and has logged the lines it deletes (STAT_DROPORDER).
+  IF (DELETING AND RDB$GET_CONTEXT('USER_TRANSACTION', 'ORVELA_TOTALS_DROPPED') IS NOT NULL) THEN
+    EXIT;
+  -- A change that moves no line between groups (to the byte: a group keeps
+  -- its texts as written) and keeps its sums changes no total.
+  IF (UPDATING) THEN
+    IF (NEW.COUNTS IS NOT DISTINCT FROM OLD.COUNTS AND NEW.PSUMMA IS NOT DISTINCT FROM OLD.PSUMMA
+        AND NEW.ZSUMMA IS NOT DISTINCT FROM OLD.ZSUMMA
+        AND NEW.SUMPRIB IS NOT DISTINCT FROM OLD.SUMPRIB AND NEW.ZDATE IS NOT DISTINCT FROM OLD.ZDATE
+        AND HASH(NEW.EDOPLATI) IS NOT DISTINCT FROM HASH(OLD.EDOPLATI)
+        AND HASH(NEW.CLIENT) IS NOT DISTINCT FROM HASH(OLD.CLIENT)
+        AND HASH(NEW.OSOSTJANIE) IS NOT DISTINCT FROM HASH(OLD.OSOSTJANIE)
+        AND HASH(NEW.ZNAMES) IS NOT DISTINCT FROM HASH(OLD.ZNAMES)
+        AND HASH(NEW.ZBRAND) IS NOT DISTINCT FROM HASH(OLD.ZBRAND)
+        AND HASH(NEW.ZCODE) IS NOT DISTINCT FROM HASH(OLD.ZCODE)
+        AND HASH(NEW.ZPOSTAVKA) IS NOT DISTINCT FROM HASH(OLD.ZPOSTAVKA)) THEN
+      EXIT;
+  IF (DELETING OR UPDATING) THEN
+    INSERT INTO STAT_LOG VALUES (-1, OLD.EDOPLATI, OLD.ZDATE, OLD.CLIENT, OLD.OSOSTJANIE,
+      OLD.ZNAMES, OLD.ZBRAND, OLD.ZCODE, OLD.ZPOSTAVKA, OLD.COUNTS, OLD.PSUMMA, OLD.ZSUMMA,
+      OLD.SUMPRIB);
+  IF (INSERTING OR UPDATING) THEN
+    INSERT INTO STAT_LOG VALUES (1, NEW.EDOPLATI, NEW.ZDATE, NEW.CLIENT, NEW.OSOSTJANIE,
+      NEW.ZNAMES, NEW.ZBRAND, NEW.ZCODE, NEW.ZPOSTAVKA, NEW.COUNTS, NEW.PSUMMA, NEW.ZSUMMA,
+      NEW.SUMPRIB);
+END^
+
+-- Logs the lines that the save inserted since it marked its transaction:
+-- those in the noted range of keys whose record this transaction wrote (a
+-- line that another workstation committed in between, inside the range, is
+-- logged by its own writer). Clears the mark and the range.
+CREATE OR ALTER PROCEDURE STAT_ADDBATCH
+AS
+  DECLARE VARIABLE LO INTEGER;
+  DECLARE VARIABLE HI INTEGER;
+  DECLARE VARIABLE R INTEGER;
+BEGIN
+  LO = CAST(RDB$GET_CONTEXT('USER_TRANSACTION', 'ORVELA_TOTALS_FROM') AS INTEGER);
+  HI = CAST(RDB$GET_CONTEXT('USER_TRANSACTION', 'ORVELA_TOTALS_TO') AS INTEGER);
+  R = RDB$SET_CONTEXT('USER_TRANSACTION', 'ORVELA_TOTALS_BATCH', NULL);
+  R = RDB$SET_CONTEXT('USER_TRANSACTION', 'ORVELA_TOTALS_FROM', NULL);
+  R = RDB$SET_CONTEXT('USER_TRANSACTION', 'ORVELA_TOTALS_TO', NULL);
+  IF (LO IS NULL) THEN
+    EXIT;
+  INSERT INTO STAT_LOG
+    SELECT 1, EDOPLATI, ZDATE, CLIENT, OSOSTJANIE, ZNAMES, ZBRAND, ZCODE, ZPOSTAVKA, COUNTS,
+        PSUMMA, ZSUMMA, SUMPRIB
+      FROM ZAKAZLIST
+      WHERE ID BETWEEN :LO AND :HI AND RDB$RECORD_VERSION = CURRENT_TRANSACTION;
+END^
+
+-- Logs the lines of one order (its identity: date, client, order state,
+-- payment state, number) with the minus sign, before a save deletes them
+-- with ORVELA_TOTALS_DROPPED set.
+CREATE OR ALTER PROCEDURE STAT_DROPORDER (ZDATE DATE, CLIENT VARCHAR(250), ZSOSTJANIE VARCHAR(30),
+    OSOSTJANIE VARCHAR(30), NUMZAKAZ INTEGER)
+AS
+BEGIN
+  INSERT INTO STAT_LOG
+    SELECT -1, L.EDOPLATI, L.ZDATE, L.CLIENT, L.OSOSTJANIE, L.ZNAMES, L.ZBRAND, L.ZCODE,
+        L.ZPOSTAVKA, L.COUNTS, L.PSUMMA, L.ZSUMMA, L.SUMPRIB
+      FROM ZAKAZLIST L
+      WHERE L.ZDATE = :ZDATE AND L.CLIENT = :CLIENT AND L.ZSOSTJANIE = :ZSOSTJANIE
+        AND L.OSOSTJANIE = :OSOSTJANIE AND L.NUMZAKAZ = :NUMZAKAZ;
+END^
+
+-- Moves the log into the totals and answers how many groups it changed.
+-- Run it in a snapshot transaction: it then deletes exactly the log it
+-- folded, and a fold running at the same time on another workstation makes
+-- one of the two fail on those deletes (and roll back) instead of folding
+-- the same log twice.
+CREATE OR ALTER PROCEDURE STAT_FOLD
+  RETURNS (GROUPS INTEGER)
+AS
+  DECLARE VARIABLE H BIGINT;
+  DECLARE VARIABLE KIND SMALLINT;
+  DECLARE VARIABLE E VARCHAR(30);
+  DECLARE VARIABLE YM INTEGER;
+  DECLARE VARIABLE K1 VARCHAR(250);
+  DECLARE VARIABLE K2 VARCHAR(250);
+  DECLARE VARIABLE K3 VARCHAR(100);
+  DECLARE VARIABLE L INTEGER;
+  DECLARE VARIABLE C NUMERIC(18,4);
+  DECLARE VARIABLE CN INTEGER;
+  DECLARE VARIABLE P NUMERIC(18,2);
+  DECLARE VARIABLE PN INTEGER;
+  DECLARE VARIABLE Z NUMERIC(18,2);
+  DECLARE VARIABLE ZN INTEGER;
+  DECLARE VARIABLE S NUMERIC(18,2);
+  DECLARE VARIABLE SN INTEGER;
+BEGIN
+  GROUPS = 0;
+  FOR SELECT KIND, EDOPLATI, YM, K1, K2, K3, SUM(LINES), SUM(COUNTS), SUM(COUNTSN), SUM(PSUMMA),
+        SUM(PSUMMAN), SUM(ZSUMMA), SUM(ZSUMMAN), SUM(SUMPRIB), SUM(SUMPRIBN)
+      FROM STAT_LOGKINDS
+      GROUP BY KIND, EDOPLATI, YM, K1, K2, K3
+      INTO :KIND, :E, :YM, :K1, :K2, :K3, :L, :C, :CN, :P, :PN, :Z, :ZN, :S, :SN DO
+  BEGIN
+    H = STAT_KEY(KIND, E, YM, K1, K2, K3);
+    UPDATE STAT_SALES SET LINES = LINES + :L, COUNTS = COUNTS + :C, COUNTSN = COUNTSN + :CN,
+        PSUMMA = PSUMMA + :P, PSUMMAN = PSUMMAN + :PN, ZSUMMA = ZSUMMA + :Z,
+        ZSUMMAN = ZSUMMAN + :ZN, SUMPRIB = SUMPRIB + :S, SUMPRIBN = SUMPRIBN + :SN
+      WHERE KH = :H AND KIND = :KIND AND EDOPLATI IS NOT DISTINCT FROM :E AND YM = :YM
+        AND K1 IS NOT DISTINCT FROM :K1 AND K2 IS NOT DISTINCT FROM :K2
+        AND K3 IS NOT DISTINCT FROM :K3
+      ROWS 1;
+    IF (ROW_COUNT = 0) THEN
+      INSERT INTO STAT_SALES VALUES (:KIND, :H, :E, :YM, :K1, :K2, :K3, :L, :C, :CN, :P, :PN, :Z,
+        :ZN, :S, :SN);
+    ELSE
+      DELETE FROM STAT_SALES
+        WHERE KH = :H AND KIND = :KIND AND EDOPLATI IS NOT DISTINCT FROM :E AND YM = :YM
+          AND K1 IS NOT DISTINCT FROM :K1 AND K2 IS NOT DISTINCT FROM :K2
+          AND K3 IS NOT DISTINCT FROM :K3 AND LINES = 0;
+    GROUPS = GROUPS + 1;
+  END
+  DELETE FROM STAT_LOG;
+  SUSPEND;
+END^
+
+-- Gathers the totals afresh from every line, a statement per kind of group
+-- (sorting the texts of one kind at a time).
+CREATE OR ALTER PROCEDURE STAT_REBUILD
+AS
+BEGIN
+  DELETE FROM STAT_LOG;
+  DELETE FROM STAT_SALES;
+  INSERT INTO STAT_SALES
+    SELECT 1, STAT_KEY(1, EDOPLATI, YM, K1, K2, K3), EDOPLATI, YM, K1, K2, K3, N, C, CN, P, PN,
+        Z, ZN, S, SN
+      FROM (SELECT EDOPLATI, 0 AS YM, ZNAMES AS K1, ZBRAND AS K2, ZCODE AS K3, COUNT(*) AS N,
+              COALESCE(SUM(COUNTS), 0) AS C, COUNT(COUNTS) AS CN, COALESCE(SUM(PSUMMA), 0) AS P,
+              COUNT(PSUMMA) AS PN, COALESCE(SUM(ZSUMMA), 0) AS Z, COUNT(ZSUMMA) AS ZN,
+              COALESCE(SUM(SUMPRIB), 0) AS S, COUNT(SUMPRIB) AS SN
+            FROM ZAKAZLIST GROUP BY 1, 2, 3, 4, 5);
+  INSERT INTO STAT_SALES
+    SELECT 1, STAT_KEY(1, EDOPLATI, YM, K1, K2, K3), EDOPLATI, YM, K1, K2, K3, N, C, CN, P, PN,
+        Z, ZN, S, SN
+      FROM (SELECT EDOPLATI, (EXTRACT(YEAR FROM ZDATE) * 100 + EXTRACT(MONTH FROM ZDATE)) AS YM, ZNAMES AS K1, ZBRAND AS K2, ZCODE AS K3, COUNT(*) AS N,
+              COALESCE(SUM(COUNTS), 0) AS C, COUNT(COUNTS) AS CN, COALESCE(SUM(PSUMMA), 0) AS P,
+              COUNT(PSUMMA) AS PN, COALESCE(SUM(ZSUMMA), 0) AS Z, COUNT(ZSUMMA) AS ZN,
+              COALESCE(SUM(SUMPRIB), 0) AS S, COUNT(SUMPRIB) AS SN
+            FROM ZAKAZLIST WHERE ZDATE IS NOT NULL GROUP BY 1, 2, 3, 4, 5);
+  INSERT INTO STAT_SALES
+    SELECT 2, STAT_KEY(2, EDOPLATI, YM, K1, K2, K3), EDOPLATI, YM, K1, K2, K3, N, C, CN, P, PN,
+        Z, ZN, S, SN
+      FROM (SELECT EDOPLATI, 0 AS YM, ZPOSTAVKA AS K1, CAST(NULL AS VARCHAR(250)) AS K2, CAST(NULL AS VARCHAR(100)) AS K3, COUNT(*) AS N,
+              COALESCE(SUM(COUNTS), 0) AS C, COUNT(COUNTS) AS CN, COALESCE(SUM(PSUMMA), 0) AS P,
+              COUNT(PSUMMA) AS PN, COALESCE(SUM(ZSUMMA), 0) AS Z, COUNT(ZSUMMA) AS ZN,
+              COALESCE(SUM(SUMPRIB), 0) AS S, COUNT(SUMPRIB) AS SN
+            FROM ZAKAZLIST GROUP BY 1, 2, 3);
+  INSERT INTO STAT_SALES
+    SELECT 2, STAT_KEY(2, EDOPLATI, YM, K1, K2, K3), EDOPLATI, YM, K1, K2, K3, N, C, CN, P, PN,
+        Z, ZN, S, SN
+      FROM (SELECT EDOPLATI, (EXTRACT(YEAR FROM ZDATE) * 100 + EXTRACT(MONTH FROM ZDATE)) AS YM, ZPOSTAVKA AS K1, CAST(NULL AS VARCHAR(250)) AS K2, CAST(NULL AS VARCHAR(100)) AS K3, COUNT(*) AS N,
+              COALESCE(SUM(COUNTS), 0) AS C, COUNT(COUNTS) AS CN, COALESCE(SUM(PSUMMA), 0) AS P,
+              COUNT(PSUMMA) AS PN, COALESCE(SUM(ZSUMMA), 0) AS Z, COUNT(ZSUMMA) AS ZN,
+              COALESCE(SUM(SUMPRIB), 0) AS S, COUNT(SUMPRIB) AS SN
+            FROM ZAKAZLIST WHERE ZDATE IS NOT NULL GROUP BY 1, 2, 3);
+  INSERT INTO STAT_SALES
+    SELECT 3, STAT_KEY(3, EDOPLATI, YM, K1, K2, K3), EDOPLATI, YM, K1, K2, K3, N, C, CN, P, PN,
+        Z, ZN, S, SN
+      FROM (SELECT EDOPLATI, 0 AS YM, CLIENT AS K1, CAST(NULL AS VARCHAR(250)) AS K2, CAST(NULL AS VARCHAR(100)) AS K3, COUNT(*) AS N,
+              COALESCE(SUM(COUNTS), 0) AS C, COUNT(COUNTS) AS CN, COALESCE(SUM(PSUMMA), 0) AS P,
+              COUNT(PSUMMA) AS PN, COALESCE(SUM(ZSUMMA), 0) AS Z, COUNT(ZSUMMA) AS ZN,
+              COALESCE(SUM(SUMPRIB), 0) AS S, COUNT(SUMPRIB) AS SN
+            FROM ZAKAZLIST GROUP BY 1, 2, 3);
+  INSERT INTO STAT_SALES
+    SELECT 3, STAT_KEY(3, EDOPLATI, YM, K1, K2, K3), EDOPLATI, YM, K1, K2, K3, N, C, CN, P, PN,
+        Z, ZN, S, SN
+      FROM (SELECT EDOPLATI, (EXTRACT(YEAR FROM ZDATE) * 100 + EXTRACT(MONTH FROM ZDATE)) AS YM, CLIENT AS K1, CAST(NULL AS VARCHAR(250)) AS K2, CAST(NULL AS VARCHAR(100)) AS K3, COUNT(*) AS N,
+              COALESCE(SUM(COUNTS), 0) AS C, COUNT(COUNTS) AS CN, COALESCE(SUM(PSUMMA), 0) AS P,
+              COUNT(PSUMMA) AS PN, COALESCE(SUM(ZSUMMA), 0) AS Z, COUNT(ZSUMMA) AS ZN,
+              COALESCE(SUM(SUMPRIB), 0) AS S, COUNT(SUMPRIB) AS SN
+            FROM ZAKAZLIST WHERE ZDATE IS NOT NULL GROUP BY 1, 2, 3);
+  INSERT INTO STAT_SALES
+    SELECT 4, STAT_KEY(4, EDOPLATI, YM, K1, K2, K3), EDOPLATI, YM, K1, K2, K3, N, C, CN, P, PN,
+        Z, ZN, S, SN
+      FROM (SELECT EDOPLATI, (EXTRACT(YEAR FROM ZDATE) * 100 + EXTRACT(MONTH FROM ZDATE)) AS YM, OSOSTJANIE AS K1, CAST(NULL AS VARCHAR(250)) AS K2, CAST(NULL AS VARCHAR(100)) AS K3, COUNT(*) AS N,
+              COALESCE(SUM(COUNTS), 0) AS C, COUNT(COUNTS) AS CN, COALESCE(SUM(PSUMMA), 0) AS P,
+              COUNT(PSUMMA) AS PN, COALESCE(SUM(ZSUMMA), 0) AS Z, COUNT(ZSUMMA) AS ZN,
+              COALESCE(SUM(SUMPRIB), 0) AS S, COUNT(SUMPRIB) AS SN
+            FROM ZAKAZLIST WHERE ZDATE IS NOT NULL GROUP BY 1, 2, 3);
+END^
+
+SET TERM ; ^
+
+EXECUTE PROCEDURE STAT_REBUILD;
