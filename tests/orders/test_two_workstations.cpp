@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <thread>
@@ -410,6 +411,40 @@ class TwoWorkstationsTest : public QObject {
                     "CONTAINING :Name_param1) order by ID",
                     {text}));
       QVERIFY2(!searched.isEmpty(), qPrintable(text));
+    }
+    // The sales totals count every line the three writers left, once: the
+    // log as they wrote it, and after it is folded into the totals.
+    for (int fold = 0; fold < 2; ++fold) {
+      if (fold) Rows(db.IBQuery1, "select GROUPS from STAT_FOLD");
+      // Kept: the totals and the log of a kind, within the months asked.
+      const QString kept = QStringLiteral(
+          "select EDOPLATI, YM, K1, K2, K3, sum(LINES), sum(COUNTS), sum(PSUMMA), sum(ZSUMMA), "
+          "sum(SUMPRIB) from (select EDOPLATI, YM, K1, K2, K3, LINES, COUNTS, PSUMMA, ZSUMMA, "
+          "SUMPRIB from STAT_SALES where KIND = %1 and %2 union all select EDOPLATI, YM, K1, "
+          "K2, K3, LINES, COUNTS, PSUMMA, ZSUMMA, SUMPRIB from STAT_LOGKINDS where KIND = %1 "
+          "and %2) group by 1, 2, 3, 4, 5 having sum(LINES) <> 0");
+      // Grouped: the lines themselves.
+      const QString grouped = QStringLiteral(
+          "select EDOPLATI, %1, %2, count(*), coalesce(sum(COUNTS), 0), coalesce(sum(PSUMMA), "
+          "0), coalesce(sum(ZSUMMA), 0), coalesce(sum(SUMPRIB), 0) from ZAKAZLIST %3 group by "
+          "1, 2, 3, 4, 5");
+      const QString month = "extract(year from ZDATE) * 100 + extract(month from ZDATE)";
+      const QString none = "cast(null as varchar(250)), cast(null as varchar(100))";
+      const QList<QPair<QString, QString>> kinds = {
+          {kept.arg("1", "YM = 0"), grouped.arg("0", "ZNAMES, ZBRAND, ZCODE", "")},
+          {kept.arg("2", "YM <> 0"),
+           grouped.arg(month, "ZPOSTAVKA, " + none, "where ZDATE is not null")},
+          {kept.arg("3", "YM = 0"), grouped.arg("0", "CLIENT, " + none, "")},
+          {kept.arg("4", "YM <> 0"),
+           grouped.arg(month, "OSOSTJANIE, " + none, "where ZDATE is not null")}};
+      for (const auto& [fromTotals, fromLines] : kinds) {
+        QList<QStringList> a = Rows(db.IBQuery1, fromTotals);
+        QList<QStringList> b = Rows(db.IBQuery1, fromLines);
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        QVERIFY(!a.isEmpty());
+        QCOMPARE(a, b);
+      }
     }
     // The race was real: every kind of clash happened and was handled.
     QVERIFY(totals[2] > 0);
