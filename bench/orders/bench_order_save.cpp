@@ -6,7 +6,8 @@
 //
 //   bench_order_save [database [upkeep]]   (default: the generated
 //                          1,000,000-line shop, made first when it is not
-//                          there; "upkeep": the search index's upkeep only)
+//                          there; "upkeep": the search index's upkeep only;
+//                          "totals": the order heads and sales totals only)
 //
 // The database is copied first; the original is never opened.
 #include <QApplication>
@@ -219,7 +220,7 @@ int main(int argc, char** argv) {
                 "save changed", "editor load", "new, stepwise", "changed, stepw.", "speed-up n/c");
     const int base = NextOrderNumber().toInt();
     // "upkeep" as the second argument times the search index's upkeep alone.
-    if (argc <= 2 || qstrcmp(argv[2], "upkeep") != 0) {
+    if (argc <= 2 || (qstrcmp(argv[2], "upkeep") != 0 && qstrcmp(argv[2], "totals") != 0)) {
       TForm3 editor(nullptr);
       double keyRelease = 0;
       for (int round = 1; round <= 3; ++round) {
@@ -385,6 +386,48 @@ int main(int argc, char** argv) {
       if (rc == 0)
         std::printf("%-22s %13.2fx %13.2fx\n", "median on / off", Median(on[0]) / Median(off[0]),
                     Median(on[1]) / Median(off[1]));
+    }
+    // The order heads and the sales totals together: both triggers switched
+    // on and off in turns (off, the save's drop of a replaced order's lines
+    // from the totals does nothing either).
+    if (argc > 2 && qstrcmp(argv[2], "totals") == 0) {
+      std::printf("\n%-22s %14s %14s\n", "heads and totals", "save new", "save changed");
+      std::vector<double> on[2], off[2];
+      for (int round = 0; round < 10 && rc == 0; ++round) {
+        const bool active = round % 2 == 0;
+        const QString state = active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE");
+        module.IBScript1.Run(QStringLiteral("ALTER TRIGGER ZAKAZLIST_HEADS %1;\n"
+                                            "ALTER TRIGGER ZAKAZLIST_TOTALS %1;\n")
+                                 .arg(state));
+        OrderData order = MakeOrder(QStringLiteral("U%1").arg(round), base + 300 + round);
+        QString error;
+        QElapsedTimer t;
+        t.start();
+        bool ok = SaveOrder(order, std::nullopt, &error);
+        const double saveNew = Ms(t);
+        OrderData changed = order;
+        changed.header.orderState = QStringLiteral("В роботі");
+        t.start();
+        ok = ok && SaveOrder(changed, IdentityOf(order.header), &error);
+        const double saveChanged = Ms(t);
+        if (!ok) {
+          std::fprintf(stderr, "save failed: %s\n", qPrintable(error));
+          rc = 1;
+        }
+        (active ? on : off)[0].push_back(saveNew);
+        (active ? on : off)[1].push_back(saveChanged);
+        std::printf("%-22s %11.1f ms %11.1f ms\n", active ? "on" : "off", saveNew, saveChanged);
+      }
+      module.IBScript1.Run(
+          QStringLiteral("ALTER TRIGGER ZAKAZLIST_HEADS ACTIVE;\nALTER TRIGGER ZAKAZLIST_TOTALS "
+                         "ACTIVE;\n"));
+      if (rc == 0)
+        std::printf("%-22s %13.2fx %13.2fx\n", "median on / off", Median(on[0]) / Median(off[0]),
+                    Median(on[1]) / Median(off[1]));
+      SetDataModule(nullptr);
+      ShutdownDatabaseEngine();
+      QFile::remove(work);
+      return rc;
     }
     // The search index's upkeep: its trigger and the indexes on the columns'
     // hashes switched on and off in turns (switched on, an index is built

@@ -1,8 +1,9 @@
 // orvela_bench_statistics [DATABASE] [RUNS] [ONLY]: times the statistics windows on a
-// copy of a 1,000,000-line database in embedded mode, each view beside the
-// bare engine (Firebird's own API: prepare, open, fetch every row, nothing
-// converted) running the same statement, and the old form (the sales views'
-// HAVING, the currencies' full scan) on the bare engine beside them.
+// copy of a 1,000,000-line database in embedded mode, each view (read from the
+// sales totals) beside the bare engine (Firebird's own API: prepare, open,
+// fetch every row, nothing converted) running the view's grouped statement
+// over the lines, and the old form (the sales views' HAVING, the currencies'
+// full scan) on the bare engine beside them.
 #include <firebird/Interface.h>
 
 #include <QApplication>
@@ -10,6 +11,8 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +94,21 @@ int main(int argc, char** argv) {
           "SET TERM ^ ;\nEXECUTE BLOCK AS BEGIN IF (NOT EXISTS(SELECT 1 FROM RDB$INDICES WHERE "
           "RDB$INDEX_NAME = 'ZAKAZLIST_EDOPLATI_ZDATE')) THEN EXECUTE STATEMENT 'CREATE INDEX "
           "ZAKAZLIST_EDOPLATI_ZDATE ON ZAKAZLIST (EDOPLATI, ZDATE)'; END^\nSET TERM ; ^\n");
+      // A shop made before the sales totals gets them as the program's first
+      // start does (once, on this copy; give a copy that has them to skip it).
+      db.IBQuery1.Select(
+          "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'STAT_SALES'");
+      const bool hasTotals = db.IBQuery1.FieldValue(0).toInt() > 0;
+      db.IBQuery1.Close();
+      if (!hasTotals) {
+        QFile script(QFileInfo(ORVELA_TEMPLATE).dir().filePath("SalesTotals.sql"));
+        if (!script.open(QIODevice::ReadOnly)) throw FileError("no SalesTotals.sql");
+        QElapsedTimer built;
+        built.start();
+        db.IBScript1.Run(QString::fromUtf8(script.readAll()));
+        std::printf("the sales totals gathered from the lines in %.1f s\n",
+                    built.nsecsElapsed() / 1e9);
+      }
       fake::Install();
 
       db.IBQuery1.Select("select max(ZDATE) from ZAKAZLIST");
@@ -164,6 +182,17 @@ int main(int argc, char** argv) {
                        "group by 1, 2 order by 1, 2",
                        {QDate(month.year(), 1, 1), QDate(month.year(), 12, 31)},
                        {}});
+      // Opening "Статистика": showing, the currency boxes, the first view and
+      // its chart, beside the Part's statement of that view.
+      cases.push_back({QString("відкриття \"Статистика\""),
+                       [&] {
+                         sales.hide();
+                         sales.show();
+                         return sales.findChild<QTreeWidget*>(lists[0])->topLevelItemCount();
+                       },
+                       SalesSql(SalesView::Goods, false, false),
+                       {LoadCurrencies().value(0)},
+                       {}});
       cases.push_back({QString("список валют"),
                        [&] { return int(LoadCurrencies().size()); },
                        kUsedCurrenciesSql,
@@ -171,7 +200,7 @@ int main(int argc, char** argv) {
                        "select distinct EDOPLATI from ZAKAZLIST"});
 
       BareEngine bare(file);
-      std::printf("%d runs each, median ms; the bare engine runs the same statement\n", runs);
+      std::printf("%d runs each, median ms; the bare engine groups the lines\n", runs);
       std::printf("%-44s %7s %9s %9s %6s %11s\n", "view", "rows", "program", "bare", "ratio",
                   "old form");
       const QString only = args.size() > 3 ? args[3] : QString();
