@@ -118,9 +118,11 @@ if [ ! -e "$target" ] || [ "$force" = 1 ]; then
   [ -f "$source_db" ] && [ -r "$source_db" ] ||
     orvela_die "немає бази даних $source_db: вкажіть робочу теку Orvela з файлом bd.fdb"
   source_db="$(readlink -f "$source_db")"
-  [ "$source_db" != "$(readlink -f "$target")" ] ||
-    orvela_die "$source_db уже лежить на сервері: копіювати нема чого"
 fi
+# The server's own database named as the source: made the user's in place (a
+# database that came back from an older archive, or a new one, is SYSDBA's).
+in_place=0
+[ "$need_copy" = 1 ] && [ -e "$target" ] && [ "$source_db" = "$(readlink -f "$target")" ] && in_place=1
 
 # --- 2. Listening on the local network -------------------------------------
 server_answers() { (exec 3<>"/dev/tcp/$FIREBIRD_HOST/$FIREBIRD_PORT") 2>/dev/null; }
@@ -223,11 +225,15 @@ else
     rm -rf "$work"
   }
   trap finish_copy EXIT
-  # Read through this computer's own engine, as the program reads it.
-  read -r _ source_lines < <(owner_and_lines "$ISQL" -q -b -user SYSDBA "$source_db")
+  # A working folder's file is read through this computer's own engine, as
+  # the program reads it (the server may not reach a home folder); the
+  # server's own file through the server.
+  reading=("$source_db")
+  [ "$in_place" = 1 ] && reading=("$FIREBIRD_HOST:$source_db")
+  read -r _ source_lines < <(owner_and_lines as_login SYSDBA "$sysdba" "$ISQL" -q -b "${reading[@]}")
   [ -n "$source_lines" ] ||
     orvela_die "не вдалося прочитати базу $source_db (якщо Orvela відкрита, закрийте її)"
-  err="$("$GBAK" -b -g -user SYSDBA "$source_db" "$work/bd.fbk" 2>&1)" ||
+  err="$(as_login SYSDBA "$sysdba" "$GBAK" -b -g "${reading[@]}" "$work/bd.fbk" 2>&1)" ||
     orvela_die "не вдалося прочитати базу $source_db (якщо Orvela відкрита, закрийте її): $err"
   # Restored by the program's user, the copy is that user's database: its
   # owner may do all the program does (the one-time scripts' changes of the
@@ -250,6 +256,7 @@ else
     rm -f "$new_db"
     orvela_die "копія бази не збігається з $source_db (рядків замовлень: ${source_lines:-?} і ${lines:-?}); нічого не замінено"
   fi
+  kept=""
   if [ -e "$target" ]; then
     kept="$target.$(date +%Y%m%d-%H%M%S).old"
     mv "$target" "$kept" || orvela_die "не вдалося відкласти стару базу $target"
@@ -259,7 +266,8 @@ else
   if [ -n "$FIREBIRD_OWNER" ]; then chown "$FIREBIRD_OWNER" "$target" && chmod 660 "$target"; fi
   finish_copy
   trap - EXIT
-  orvela_say "   Копію перевірено: власник $DB_USER, рядків замовлень $lines, як у $source_db (він лишається на місці)."
+  orvela_say "   Копію перевірено: власник $DB_USER, рядків замовлень $lines, як у $source_db."
+  [ "$in_place" = 1 ] || orvela_say "   Файл $source_db лишається на місці; Orvela тут відкриватиме базу на сервері."
 fi
 
 # --- 5. This computer's Orvela user may read the server's folder -------------
