@@ -43,8 +43,8 @@ if [ -z "$password" ]; then
 fi
 
 connection="$host:$database"
-# The program's first reading: the journal's order heads.
-err="$(printf 'select count(*) from ZAKAZHEAD;\n' |
+# The user may read the order lines (every version of the database has them).
+err="$(printf 'select first 1 1 from ZAKAZLIST;\n' |
   as_login "$user" "$password" "$ISQL" -q -b "$connection" 2>&1 >/dev/null)" ||
   orvela_die "не вдалося під'єднатися до бази $connection як $user: ${err:-немає відповіді}
 (чи ввімкнено сервер, чи правильні ім'я сервера, шлях і пароль?)"
