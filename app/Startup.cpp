@@ -24,13 +24,22 @@ void ResolveDatabaseLocation() {
   if (netMode == QLatin1String("Client")) {
     WriteSetting(QStringLiteral("Path"), ReadClientSetting(QStringLiteral("Path")));
   } else if (netMode == QLatin1String("Server")) {
+    // The database the server holds: BD on the computer IP when config.ini
+    // names it (the server's own data folder), else this working folder's
+    // bd.fdb on this computer.
+    const QString named = ReadSetting(QStringLiteral("BD"));
+    const QString database = named.isEmpty() ? folder + sep + QStringLiteral("bd.fdb") : named;
+    QString host = named.isEmpty() ? QString() : ReadSetting(QStringLiteral("IP"));
+    if (host.isEmpty()) host = QStringLiteral("localhost");
+    WriteSetting(QStringLiteral("Path"), host + u':' + database);
     // The other workstations get the file this server opens, so that all of
-    // them share one database.
-    const QString computer = LocalComputerName();
-    const QString database = folder + sep + QStringLiteral("bd.fdb");
-    WriteSetting(QStringLiteral("Path"), QStringLiteral("localhost:") + database);
-    WriteClientSetting(QStringLiteral("Path"), computer + u':' + database);
-    WriteClientSetting(QStringLiteral("IP"), computer);
+    // them share one database; they reach this computer by its name.
+    static const QStringList loopback{QStringLiteral("localhost"), QStringLiteral("127.0.0.1"),
+                                      QStringLiteral("::1"), QStringLiteral("[::1]")};
+    const QString shared =
+        loopback.contains(host, Qt::CaseInsensitive) ? LocalComputerName() : host;
+    WriteClientSetting(QStringLiteral("Path"), shared + u':' + database);
+    WriteClientSetting(QStringLiteral("IP"), shared);
     WriteClientSetting(QStringLiteral("BD"), database);
   }
 }

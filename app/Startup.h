@@ -12,9 +12,11 @@ namespace startup {
 void PrepareWorkingFolder();
 
 // Sets Path from the network mode: "Client" copies it from client.ini, "Server"
-// points it at the working folder's bd.fdb and writes client.ini for the other
-// workstations (this computer's name and that same bd.fdb); any other mode
-// leaves it as it is.
+// points it at the database on the server (the settings IP and BD, as the
+// server's setup writes them; without BD, this computer and the working
+// folder's bd.fdb) and writes client.ini for the other workstations (the
+// server's name, this computer's for a local one, and that same database); any
+// other mode leaves it as it is.
 void ResolveDatabaseLocation();
 
 // Runs the upgrade scripts ClientsAuto.sql, Complekt.sql, ColumnTypes.sql,

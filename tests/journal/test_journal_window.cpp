@@ -347,19 +347,56 @@ class JournalWindowTest : public QObject {
     QCOMPARE(ReadSetting("ClientsAuto"), QString());
   }
 
+  // In the expected values "<folder>" stands for the working folder and
+  // "<computer>" for this computer's name.
+  void startupServerModeWritesPaths_data() {
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("bd");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("clientHost");
+    QTest::addColumn<QString>("database");
+    QTest::newRow("working folder") << "" << "" << "localhost:<folder>/bd.fdb" << "<computer>"
+                                    << "<folder>/bd.fdb";
+    // The host alone names no database: the working folder's still counts.
+    QTest::newRow("host without database")
+        << "shop-server" << "" << "localhost:<folder>/bd.fdb" << "<computer>" << "<folder>/bd.fdb";
+    QTest::newRow("server's data folder here")
+        << "localhost" << "/var/lib/firebird/3.0/data/orvela/bd.fdb"
+        << "localhost:/var/lib/firebird/3.0/data/orvela/bd.fdb" << "<computer>"
+        << "/var/lib/firebird/3.0/data/orvela/bd.fdb";
+    QTest::newRow("database without host") << "" << "/data/bd.fdb" << "localhost:/data/bd.fdb"
+                                           << "<computer>" << "/data/bd.fdb";
+    QTest::newRow("another computer") << "shop-server" << "/data/bd.fdb"
+                                      << "shop-server:/data/bd.fdb" << "shop-server"
+                                      << "/data/bd.fdb";
+  }
+
   void startupServerModeWritesPaths() {
+    QFETCH(QString, ip);
+    QFETCH(QString, bd);
+    QFETCH(QString, path);
+    QFETCH(QString, clientHost);
+    QFETCH(QString, database);
     TestFolder folder;
     DataModule db;
     SetDataModule(&db);
     WriteSetting("NetMode", "Server");
+    if (!ip.isEmpty()) WriteSetting("IP", ip);
+    if (!bd.isEmpty()) WriteSetting("BD", bd);
     TForm1 w;
     w.show();
     fake::TakeMessages();
-    const QString d = QDir::toNativeSeparators(QDir::currentPath());
-    QCOMPARE(ReadSetting("Path"), "localhost:" + d + "/bd.fdb");
-    QCOMPARE(ReadClientSetting("BD"), d + "/bd.fdb");
-    QCOMPARE(ReadClientSetting("IP"), LocalComputerName());
-    QCOMPARE(ReadClientSetting("Path"), LocalComputerName() + ":" + d + "/bd.fdb");
+    const auto filled = [](QString text) {
+      return text.replace("<folder>", QDir::toNativeSeparators(QDir::currentPath()))
+          .replace("<computer>", LocalComputerName());
+    };
+    QCOMPARE(ReadSetting("Path"), filled(path));
+    QCOMPARE(ReadClientSetting("BD"), filled(database));
+    QCOMPARE(ReadClientSetting("IP"), filled(clientHost));
+    QCOMPARE(ReadClientSetting("Path"), filled(clientHost) + ":" + filled(database));
+    // The server's own settings stay as the setup wrote them.
+    QCOMPARE(ReadSetting("IP"), ip);
+    QCOMPARE(ReadSetting("BD"), bd);
   }
 
   void startupClientModeCopiesPath() {

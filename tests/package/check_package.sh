@@ -32,13 +32,21 @@ for f in ./usr/bin/orvela ./usr/share/orvela/backup.zip ./usr/share/orvela/READM
          ./usr/share/orvela/JournalHeads.sql ./usr/share/orvela/OrderNumbers.sql \
          ./usr/share/orvela/HeadsBatch.sql ./usr/share/orvela/SearchIndex.sql \
          ./usr/share/orvela/SalesTotals.sql \
+         ./usr/share/orvela/setup-server.sh ./usr/share/orvela/join-server.sh \
+         ./usr/share/orvela/server-common.sh \
          ./usr/share/applications/ua.orvela.Orvela.desktop \
          ./usr/share/icons/hicolor/scalable/apps/orvela.svg \
          ./usr/share/metainfo/ua.orvela.Orvela.metainfo.xml; do
   grep -q " $f\$" <<<"$contents" || fail "$f is not in the package"
 done
+# The server's commands lead to the scripts in the share folder.
+for c in setup-server join-server; do
+  grep -q " ./usr/bin/orvela-$c -> ../share/orvela/$c.sh\$" <<<"$contents" ||
+    fail "/usr/bin/orvela-$c does not lead to the share folder's $c.sh"
+  grep -q "^-rwxr-xr-x .* ./usr/share/orvela/$c.sh\$" <<<"$contents" || fail "$c.sh is not executable"
+done
 depends="$(dpkg-deb -f "$deb" Depends)"
-for d in firebird3.0-server-core fonts-liberation2 qt6-translations-l10n libfbclient2 \
+for d in firebird3.0-server-core firebird3.0-utils fonts-liberation2 qt6-translations-l10n libfbclient2 \
          libqt6widgets6 libqt6core6 libssl3 zlib1g; do
   grep -q "$d" <<<"$depends" || fail "Depends lacks $d: $depends"
 done
