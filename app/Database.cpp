@@ -127,7 +127,8 @@ void ParseParameters(const QString& sql, QString* out, QStringList* names,
   }
 }
 
-// The exact decimal text of a scaled integer, without trailing zeros.
+}  // namespace
+
 QString DecimalText(qint64 value, int scale) {
   if (scale >= 0) {
     if (scale == 0) return QString::number(value);
@@ -144,6 +145,8 @@ QString DecimalText(qint64 value, int scale) {
   if (negative && text != u"0") text.prepend(u'-');
   return text;
 }
+
+namespace {
 
 // The shortest decimal that reads back as `d`, as an integer and a (negative)
 // scale: 1.2345 gives 12345 and -4. So the engine stores exactly what the user

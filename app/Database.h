@@ -29,6 +29,10 @@ class IMessageMetadata;
 // qint64 (whole numbers), or a null QVariant for SQL NULL.
 using DbValue = QVariant;
 
+// The exact decimal text of a scaled integer (value * 10^scale), without
+// trailing zeros, as a column of that scale reads: 12345 and -2 give "123,45".
+QString DecimalText(qint64 value, int scale);
+
 class DbLink;
 
 // Something that holds handles of a link and must drop them before it closes.

@@ -1,6 +1,8 @@
 #include "statistics/SalesStats.h"
 
+#include <QHash>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "app/Connection.h"
@@ -148,41 +150,36 @@ PeriodParts CutIntoMonths(const QDate& first, const QDate& last) {
 
 namespace {
 
-// A view's group columns in the totals, and in the lines.
+// A view's group columns in the totals (K1, K2, K3 as the view's columns)
+// and in the lines.
 struct TotalsShape {
   int kind;
-  const char* keys;       // K1, K2, K3 as the view's columns
-  const char* lineKeys;   // the same from ZAKAZLIST
-  const char* groupKeys;  // grouped
-  const char* sums;
+  const char* keys;
+  const char* lineKeys;
 };
 
 TotalsShape TotalsShapeOf(SalesView view) {
   switch (view) {
     case SalesView::Goods:
-      return {1, "K1, K2, K3", "ZNAMES, ZBRAND, ZCODE", "K1, K2, K3",
-              "iif(sum(COUNTSN) = 0, null, sum(COUNTS)) as COUNTS, "
-              "iif(sum(PSUMMAN) = 0, null, sum(PSUMMA)) as PSUMMA"};
+      return {1, "K1, K2, K3", "ZNAMES, ZBRAND, ZCODE"};
     case SalesView::Suppliers:
-      return {2, "K1", "ZPOSTAVKA", "K1",
-              "iif(sum(COUNTSN) = 0, null, sum(COUNTS)) as COUNTS, "
-              "iif(sum(PSUMMAN) = 0, null, sum(PSUMMA)) as PSUMMA, "
-              "iif(sum(ZSUMMAN) = 0, null, sum(ZSUMMA)) as ZSUMMA"};
+      return {2, "K1", "ZPOSTAVKA"};
     case SalesView::Clients:
       break;
   }
-  return {3, "K1", "CLIENT", "K1",
-          "iif(sum(COUNTSN) = 0, null, sum(COUNTS)) as COUNTS, "
-          "iif(sum(PSUMMAN) = 0, null, sum(PSUMMA)) as PSUMMA"};
+  return {3, "K1", "CLIENT"};
 }
 
-// The sums of one line as a totals row has them.
+// The sums of one line as a totals row has them, as whole numbers of the
+// smallest unit (quantities to four places, sums to two).
 const char* const kLineSums =
-    "1, coalesce(COUNTS, 0), iif(COUNTS is null, 0, 1), coalesce(PSUMMA, 0), "
-    "iif(PSUMMA is null, 0, 1), coalesce(ZSUMMA, 0), iif(ZSUMMA is null, 0, 1), "
-    "coalesce(SUMPRIB, 0), iif(SUMPRIB is null, 0, 1)";
+    "1, cast(coalesce(COUNTS, 0) * 10000 as bigint), iif(COUNTS is null, 0, 1), "
+    "cast(coalesce(PSUMMA, 0) * 100 as bigint), iif(PSUMMA is null, 0, 1), "
+    "cast(coalesce(ZSUMMA, 0) * 100 as bigint), iif(ZSUMMA is null, 0, 1)";
 const char* const kTotalsSums =
-    "LINES, COUNTS, COUNTSN, PSUMMA, PSUMMAN, ZSUMMA, ZSUMMAN, SUMPRIB, SUMPRIBN";
+    "LINES, cast(COUNTS * 10000 as bigint), COUNTSN, cast(PSUMMA * 100 as bigint), PSUMMAN, "
+    "cast(ZSUMMA * 100 as bigint), ZSUMMAN";
+constexpr int kSumCount = 7;  // lines, then each sum and its count of values
 
 // The kept groups and the log not yet folded, of one kind and currency
 // condition, within the months condition.
@@ -202,6 +199,19 @@ QString KeptBranches(int kind, const char* keys, const QString& currency, const 
 const QString kPartialMonths = QStringLiteral(
     "(ZDATE between :HeadFirst and :HeadLast or ZDATE between :TailFirst and :TailLast)");
 
+// A group's key as the engine's GROUP BY compares texts: the same characters
+// with trailing blanks ignored, and a null apart from every text.
+void AppendKey(QString& key, const QString& text, bool null) {
+  if (null) {
+    key += u'\x01';
+    return;
+  }
+  qsizetype end = text.size();
+  while (end > 0 && text[end - 1] == u' ') --end;
+  key += u'\x02';
+  key += QStringView(text).left(end);
+}
+
 }  // namespace
 
 QString TotalsSql(SalesView view, bool emptyCurrency, bool period) {
@@ -210,16 +220,12 @@ QString TotalsSql(SalesView view, bool emptyCurrency, bool period) {
                                          : QStringLiteral("EDOPLATI = :Currency");
   const QString months = period ? QStringLiteral("YM between :FirstMonth and :LastMonth")
                                 : QStringLiteral("YM = 0");
-  QString from = KeptBranches(shape.kind, shape.keys, currency, months);
+  QString sql = KeptBranches(shape.kind, shape.keys, currency, months);
   if (period)
-    from += QStringLiteral(" union all select %1, %2 from ZAKAZLIST where %3 and %4")
-                .arg(QLatin1String(shape.lineKeys), QLatin1String(kLineSums), currency,
-                     kPartialMonths);
-  return QStringLiteral(
-             "select %1, %2 from (%3) as T (%1, LINES, COUNTS, COUNTSN, PSUMMA, PSUMMAN, ZSUMMA, "
-             "ZSUMMAN, SUMPRIB, SUMPRIBN) group by %4 having sum(LINES) > 0")
-      .arg(QLatin1String(shape.keys), QLatin1String(shape.sums), from,
-           QLatin1String(shape.groupKeys));
+    sql += QStringLiteral(" union all select %1, %2 from ZAKAZLIST where %3 and %4")
+               .arg(QLatin1String(shape.lineKeys), QLatin1String(kLineSums), currency,
+                    kPartialMonths);
+  return sql;
 }
 
 QList<QVariant> TotalsValues(const QString& currency, const SalesPeriod& period) {
@@ -231,6 +237,48 @@ QList<QVariant> TotalsValues(const QString& currency, const SalesPeriod& period)
            << DateValue(parts.headLast) << DateValue(parts.tailFirst) << DateValue(parts.tailLast);
   }
   return values;
+}
+
+QList<SalesRow> GroupTotals(DbQuery& q, SalesView view) {
+  const int texts = ShapeOf(view).textCount;
+  struct Group {
+    QStringList cells;
+    qint64 sums[kSumCount] = {};
+  };
+  QList<Group> groups;
+  QHash<QString, qsizetype> index;
+  QString key;
+  for (; !q.Eof(); q.Next()) {
+    key.clear();
+    for (int c = 0; c < texts; ++c) AppendKey(key, q.FieldText(c), q.FieldIsNull(c));
+    auto found = index.constFind(key);
+    if (found == index.cend()) {
+      Group g;
+      for (int c = 0; c < texts; ++c) g.cells << q.FieldText(c);
+      found = index.insert(key, groups.size());
+      groups.append(std::move(g));
+    }
+    Group& g = groups[*found];
+    for (int s = 0; s < kSumCount; ++s) g.sums[s] += q.FieldValue(texts + s).toLongLong();
+  }
+  // The view's sums, each with its scale: quantity, sale sum, purchase sum.
+  QList<std::pair<int, int>> shown{{1, -4}, {3, -2}};
+  if (view == SalesView::Suppliers) shown.append({5, -2});
+  QList<SalesRow> rows;
+  rows.reserve(groups.size());
+  for (Group& g : groups) {
+    if (g.sums[0] <= 0) continue;  // no line left in the group
+    SalesRow row;
+    row.cells = std::move(g.cells);
+    row.numbers = QList<double>(texts, 0.0);
+    for (const auto& [sum, scale] : shown) {
+      const bool none = g.sums[sum + 1] == 0;  // every value null: SUM() gives null
+      row.cells << (none ? QString() : DecimalText(g.sums[sum], scale));
+      row.numbers << (none ? 0.0 : double(g.sums[sum]) / std::pow(10.0, -scale));
+    }
+    rows.append(std::move(row));
+  }
+  return rows;
 }
 
 void FoldTotals() {
@@ -261,23 +309,12 @@ void ReadInSnapshot(const std::function<void(DbQuery&)>& read) {
 }
 
 QList<SalesRow> LoadSales(SalesView view, const QString& currency, const SalesPeriod& period) {
-  const int textCount = ShapeOf(view).textCount;
   QList<SalesRow> rows;
   FoldTotals();
   ReadInSnapshot([&](DbQuery& q) {
     q.Select(TotalsSql(view, currency.isEmpty(), !period.AllTime()),
              TotalsValues(currency, period));
-    const int n = q.FieldCount();
-    for (; !q.Eof(); q.Next()) {
-      SalesRow row;
-      row.cells.reserve(n);
-      row.numbers.reserve(n);
-      for (int c = 0; c < n; ++c) {
-        row.cells << q.FieldText(c);
-        row.numbers << (c >= textCount && !q.FieldIsNull(c) ? q.FieldValue(c).toDouble() : 0.0);
-      }
-      rows.append(std::move(row));
-    }
+    rows = GroupTotals(q, view);
   });
   SortByName(rows, view);
   return rows;

@@ -71,11 +71,16 @@ struct PeriodParts {
 };
 PeriodParts CutIntoMonths(const QDate& first, const QDate& last);
 
-// The statement that reads a view from the totals (STAT_SALES, the log not yet
-// folded into them and, for a period, the lines of its partial months); its
-// values come from TotalsValues. It gives the rows and sums of SalesSql.
+// The statement that reads a view's rows from the totals (STAT_SALES, the log
+// not yet folded into them and, for a period, the lines of its partial
+// months), ungrouped: the view's texts, the number of lines and each sum as a
+// whole number of its smallest unit with its count of non-null values. Its
+// values come from TotalsValues. GroupTotals groups them in memory (the
+// engine sorts every text at its full declared width to group, ten times
+// the cost of reading) and gives the rows and sums of SalesSql.
 QString TotalsSql(SalesView view, bool emptyCurrency, bool period);
 QList<QVariant> TotalsValues(const QString& currency, const SalesPeriod& period);
+QList<SalesRow> GroupTotals(DbQuery& q, SalesView view);
 
 // Moves the log of line changes into the totals (STAT_FOLD) in a transaction
 // of its own. It gives way, leaving the log for the next time, when another
