@@ -52,7 +52,7 @@
 namespace {
 
 // The shop's newest day: the journal opens on its month.
-const QDate kToday(2025, 3, 14);
+const QDate kToday(2025, 3, 27);
 
 QString out;
 
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
   {
     DataModule db;
     OpenEmbedded(db.IBDatabase1, database);
-    GenerateShop(db, 30000, 11, kToday);
+    GenerateShop(db, 60000, 11, kToday);
     db.IBDatabase1.Close();
   }
   CompressFile(database, folder + QStringLiteral("/bd.zip"));
@@ -185,20 +185,29 @@ int main(int argc, char** argv) {
     WriteSetting(QStringLiteral("Security"), QStringLiteral("0"));
 
     TForm1 journal;
+    TForm3 editor(&journal);
+    journal.SetOrderEditor(&editor);
+    TForm15 profit;
+    journal.SetProfitStatistics(&profit);
+    // The commands that other windows carry out are there, as in the program.
+    for (const char* command :
+         {"actClientsDir", "actSuppliers", "actKit", "actRate", "actAboutClient", "actClientCars"})
+      journal.SetCommand(QLatin1String(command), [] {});
+    fake::SetProgramsOnPath({QStringLiteral("galculator")});
     journal.show();  // the first showing: the month of today, the orders due today said
     fake::TakeMessages();
+    // The month, as the month box shows it, rather than today's issues.
+    auto* month = journal.findChild<QComboBox*>(QStringLiteral("ComboBox3"));
+    emit month->activated(month->currentIndex());
     auto* list = journal.findChild<QTreeView*>(QStringLiteral("ListView1"));
-    Choose(list, 2);
+    Choose(list, 5);
     Shoot(journal, "journal");
 
-    TForm3 editor(&journal);
     editor.PrepareExisting(BiggestNewOrder(q));
     auto* grid = editor.findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
     grid->setCurrentCell(1, 3);
     grid->setFocus();
     Shoot(editor, "order-editor");
-    editor.PrepareNew();
-    Shoot(editor, "order-new");
 
     TForm7 clients(&journal);
     auto* clientList = clients.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
@@ -255,7 +264,6 @@ int main(int argc, char** argv) {
     requisites.Prepare();
     Shoot(requisites, "requisites");
 
-    TForm15 profit;
     profit.show();
     profit.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QString::number(kToday.year()));
     profit.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(kToday.month() - 2);
@@ -289,6 +297,7 @@ int main(int argc, char** argv) {
     TForm29 restore(restorer);
     restore.FillList();
     Shoot(restore, "restore");
+    WriteSetting(QStringLiteral("Security"), QStringLiteral("1"));  // as the login showed
     TForm39 settings;
     Shoot(settings, "settings");
 

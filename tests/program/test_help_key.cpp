@@ -4,6 +4,7 @@
 // This test runs beside the program, whose build copies the guide there.
 #include <QAction>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
@@ -258,8 +259,14 @@ class HelpKeyTest : public QObject {
     fake::SetOpeningsFail(true);
     PressF1(&requisites);
     QCOMPARE(fake::TakeStarted().size(), 1);
-    QTRY_COMPARE(fake::TakeMessages().size(), 1);
+    QList<fake::ShownMessage> shown;
+    QTRY_VERIFY((shown += fake::TakeMessages(), !shown.isEmpty()));
     fake::SetOpeningsFail(false);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].text.startsWith("Немає програми, що відкриває сторінки HTML; посібник "
+                                      "користувача: "),
+             qPrintable(shown[0].text));
+    QVERIFY(shown[0].text.endsWith(QDir::toNativeSeparators(GuidePage("documents.html"))));
   }
 };
 
