@@ -72,4 +72,11 @@ void PrepareInstalledRun(const Layout& layout) {
   QDir::setCurrent(layout.working);
 }
 
+QString GuideFolder(const QString& programFolder) {
+  const QString installed =
+      QDir::cleanPath(programFolder + QStringLiteral("/../share/doc/orvela/guide"));
+  if (QFileInfo::exists(installed + QStringLiteral("/index.html"))) return installed;
+  return QDir::cleanPath(programFolder + QStringLiteral("/guide"));
+}
+
 }  // namespace installation

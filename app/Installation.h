@@ -36,4 +36,10 @@ std::optional<Layout> InstalledLayout(const QString& programFolder, bool program
 // Throws FileError when a folder cannot be made or a file copied.
 void PrepareInstalledRun(const Layout& layout);
 
+// The folder of the user guide (index.html and a page per part of the
+// program) for a program whose file lies in `programFolder`: an installed
+// program's ../share/doc/orvela/guide when that holds the guide, otherwise
+// guide/ beside the program file, where the build copies it.
+QString GuideFolder(const QString& programFolder);
+
 }  // namespace installation

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
@@ -36,6 +35,7 @@
 #include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/HelpKey.h"
 #include "widgets/OffThreadWork.h"
 #include "widgets/ReportList.h"
 #include "widgets/WindowPlacement.h"
@@ -96,9 +96,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
           [this](const QPoint& pos) { popup_->popup(list_->viewport()->mapToGlobal(pos)); });
 
   BuildStatusBar();
-
-  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(help, &QShortcut::activated, this, [this] { Guarded(this, &TForm1::Help); });
 
   search_->installEventFilter(this);
   // A pause in typing searches for what the box holds, and the box keeps
@@ -391,6 +388,9 @@ std::vector<TForm1::MenuEntry> TForm1::MenuEntries() {
       {"Сервіс", nullptr, nullptr, kNoKey, {}, kAdmin},
       {"Сервіс", "actSettings", "Налаштування", kNoKey, {}, kAdmin},
 
+      // F1 itself is the application's key (widgets/HelpKey.h): it opens the
+      // guide's page of whatever window is in front; here it only shows.
+      {"Допомога", "actGuide", "Посібник користувача", Qt::Key_F1, run(&TForm1::Help), kAnyone},
       {"Допомога", "actHomePage", "Дом.сторінка", kNoKey, run(&TForm1::HomePage), kAnyone},
       {"Допомога", nullptr, nullptr, kNoKey, {}, kAnyone},
       {"Допомога", "actAbout", "Про програму...", kNoKey, {}, kAnyone},
@@ -886,8 +886,7 @@ void TForm1::Calculator() {
 }
 
 void TForm1::Help() {
-  const QString file = QDir::current().filePath(QStringLiteral("Help.chm"));
-  if (QFileInfo::exists(file)) OpenDocument(file);
+  OpenHelpFor(this);
 }
 
 void TForm1::HomePage() {

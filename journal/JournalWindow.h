@@ -129,7 +129,7 @@ class TForm1 : public QMainWindow, public JournalView, public JournalClients {
   void ToMailList();
   void ExitCommand();
   void Calculator();
-  void Help();
+  void Help();  // "Посібник користувача"
   void HomePage();
   void ProfitStatistics();
   void HiddenBackup();

@@ -37,6 +37,7 @@
 #include "statistics/SalesWindow.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorHandler.h"
+#include "widgets/HelpKey.h"
 
 namespace {
 
@@ -229,6 +230,8 @@ int RunProgram(int& argc, char** argv) {
   OrvelaApplication app(argc, argv);
   QuitOnTerminationSignals();
   if (!PrepareInstallation()) return 1;
+  // F1 in every window, the login's included, opens the help for it.
+  InstallHelpKey();
 
   TForm1 journal;
   TFormSplash splash;

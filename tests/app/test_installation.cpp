@@ -132,6 +132,19 @@ class InstallationTest : public QObject {
                   tmp.path() + "/file/orvela"};
     QVERIFY_THROWS_EXCEPTION(FileError, PrepareInstalledRun(layout));
   }
+
+  // The guide: the installed documentation folder when the package put it
+  // there, otherwise guide/ beside the program, as the build lays it out.
+  void guideFolder() {
+    QTemporaryDir tmp;
+    const QString bin = tmp.path() + "/usr/bin";
+    QDir().mkpath(bin);
+    QCOMPARE(GuideFolder(bin), bin + "/guide");
+    QDir().mkpath(tmp.path() + "/usr/share/doc/orvela/guide");
+    QCOMPARE(GuideFolder(bin), bin + "/guide");  // an empty folder is no guide
+    WriteFile(tmp.path() + "/usr/share/doc/orvela/guide/index.html", "<html/>");
+    QCOMPARE(GuideFolder(bin), tmp.path() + "/usr/share/doc/orvela/guide");
+  }
 };
 
 ORVELA_TEST_MAIN(InstallationTest)

@@ -869,8 +869,14 @@ class JournalWindowTest : public QObject {
     w.activateWindow();  // F1 is a key of the window
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QCOMPARE(fake::TakeStarted()[0].program, QString("url"));
-    QTest::keyClick(&w, Qt::Key_F1);  // no help file: nothing
+    // No help file, and no guide beside this test's program: a box says
+    // where the guide's page should be (tests/program/test_help_key has it).
+    QTest::keyClick(&w, Qt::Key_F1);
     QVERIFY(fake::TakeStarted().isEmpty());
+    shown = fake::TakeMessages();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown[0].text.startsWith("Посібник користувача не знайдено: "));
+    QVERIFY(shown[0].text.endsWith(QDir::toNativeSeparators("/guide/orders.html")));
     QFile help("Help.chm");
     QVERIFY(help.open(QIODevice::WriteOnly));
     help.close();

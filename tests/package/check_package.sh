@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian package: built from the build folder given, holding the program,
-# its share folder, menu entry, icon and AppStream description, depending on
+# its share folder, user guide, menu entry, icon and AppStream description, depending on
 # the libraries the program links and on the database engine; the program
 # unpacked from it starts, makes its working folder from its share folder and
 # opens the journal (whose first showing runs the start-up duties, which mark
@@ -36,7 +36,9 @@ for f in ./usr/bin/orvela ./usr/share/orvela/backup.zip ./usr/share/orvela/READM
          ./usr/share/orvela/server-common.sh \
          ./usr/share/applications/ua.orvela.Orvela.desktop \
          ./usr/share/icons/hicolor/scalable/apps/orvela.svg \
-         ./usr/share/metainfo/ua.orvela.Orvela.metainfo.xml; do
+         ./usr/share/metainfo/ua.orvela.Orvela.metainfo.xml \
+         ./usr/share/doc/orvela/guide/index.html ./usr/share/doc/orvela/guide/orders.html \
+         ./usr/share/doc/orvela/guide/style.css ./usr/share/doc/orvela/guide/img/journal.png; do
   grep -q " $f\$" <<<"$contents" || fail "$f is not in the package"
 done
 # The server's commands lead to the scripts in the share folder.
