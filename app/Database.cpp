@@ -829,6 +829,19 @@ bool DbQuery::FieldIsNull(int index) const {
   return flag != 0;
 }
 
+qint64 DbQuery::FieldInteger(int index) const {
+  const Field& f = FieldAt(index);
+  if (FieldIsNull(index)) return 0;
+  switch (f.type) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+      return ReadInteger(row_.data() + f.offset, f.type);
+    default:
+      return FieldValue(index).toLongLong();
+  }
+}
+
 QString DbQuery::FieldText(const QString& name) const {
   int i = FieldIndex(name);
   if (i < 0) throw DatabaseError(QStringLiteral("Поле %1 не знайдено").arg(name));

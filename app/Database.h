@@ -167,6 +167,9 @@ class DbQuery : public DbLinkClient {
   DbValue FieldValue(const QString& name) const;
   DbValue FieldValue(int index) const;
   bool FieldIsNull(int index) const;
+  // A whole-number column's stored integer (unscaled), 0 for null: for
+  // reading many rows without a value object per field.
+  qint64 FieldInteger(int index) const;
 
   // Shorthands: close, set the text, bind by position, then open or execute.
   void Select(const QString& sql, const QList<DbValue>& values = {});

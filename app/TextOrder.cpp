@@ -14,6 +14,16 @@ enum : ushort {
   kOtherBase = 0x1000     // everything else by its own code, after the letters
 };
 
+// The weight of each upper-case letter of the Cyrillic block (U+0400 to
+// U+04FF) that the alphabet holds, 0 for the others: one look-up a letter.
+struct CyrillicWeights {
+  ushort weight[0x100] = {};
+  CyrillicWeights() {
+    for (qsizetype i = 0; i < kCyrillic.size(); ++i)
+      weight[kCyrillic[i].unicode() - 0x400] = ushort(kCyrillicBase + i);
+  }
+};
+
 bool IsApostrophe(QChar c) {
   return c == u'\'' || c == QChar(0x2019) || c == QChar(0x02BC);
 }
@@ -21,6 +31,7 @@ bool IsApostrophe(QChar c) {
 }  // namespace
 
 QString AlphabeticalKey(const QString& text) {
+  static const CyrillicWeights cyrillic;
   QString key;
   key.reserve(text.size());
   for (QChar c : text) {
@@ -33,8 +44,8 @@ QString AlphabeticalKey(const QString& text) {
       weight = ushort(kDigitBase + (u.unicode() - u'0'));
     else if (u >= u'A' && u <= u'Z')
       weight = ushort(kLatinBase + (u.unicode() - u'A'));
-    else if (const int at = int(kCyrillic.indexOf(u)); at >= 0)
-      weight = ushort(kCyrillicBase + at);
+    else if (u.unicode() >= 0x400 && u.unicode() < 0x500 && cyrillic.weight[u.unicode() - 0x400])
+      weight = cyrillic.weight[u.unicode() - 0x400];
     else if (u.unicode() < 0x80)
       weight = ushort(0x40 + u.unicode());  // punctuation: after blanks, before digits
     else

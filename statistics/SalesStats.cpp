@@ -248,18 +248,21 @@ QList<SalesRow> GroupTotals(DbQuery& q, SalesView view) {
   QList<Group> groups;
   QHash<QString, qsizetype> index;
   QString key;
+  QStringList cells;
   for (; !q.Eof(); q.Next()) {
     key.clear();
-    for (int c = 0; c < texts; ++c) AppendKey(key, q.FieldText(c), q.FieldIsNull(c));
+    cells.clear();
+    for (int c = 0; c < texts; ++c) {
+      cells << q.FieldText(c);
+      AppendKey(key, cells.last(), q.FieldIsNull(c));
+    }
     auto found = index.constFind(key);
     if (found == index.cend()) {
-      Group g;
-      for (int c = 0; c < texts; ++c) g.cells << q.FieldText(c);
       found = index.insert(key, groups.size());
-      groups.append(std::move(g));
+      groups.append({cells});
     }
     Group& g = groups[*found];
-    for (int s = 0; s < kSumCount; ++s) g.sums[s] += q.FieldValue(texts + s).toLongLong();
+    for (int s = 0; s < kSumCount; ++s) g.sums[s] += q.FieldInteger(texts + s);
   }
   // The view's sums, each with its scale: quantity, sale sum, purchase sum.
   QList<std::pair<int, int>> shown{{1, -4}, {3, -2}};
@@ -377,8 +380,31 @@ void SortRows(QList<SalesRow>& rows, const SortEntry& entry) {
 }
 
 void SortByName(QList<SalesRow>& rows, SalesView view) {
-  // Last key first: the stable sorts leave the first column deciding.
-  for (int c = ShapeOf(view).textCount - 1; c >= 0; --c) SortRows(rows, {QString(), c, false});
+  // By the first column, then the next ones; each column by its alphabetical
+  // key, then by its text (letter case, by code). One sort over keys made
+  // once per cell.
+  const int texts = ShapeOf(view).textCount;
+  QList<QStringList> keys;
+  keys.reserve(rows.size());
+  for (const SalesRow& r : rows) {
+    QStringList k;
+    for (int c = 0; c < texts; ++c) k << AlphabeticalKey(r.cells.value(c));
+    keys << k;
+  }
+  QList<int> order(rows.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    for (int c = 0; c < texts; ++c) {
+      if (const int k = keys[a][c].compare(keys[b][c]); k != 0) return k < 0;
+      if (const int t = rows[a].cells.value(c).compare(rows[b].cells.value(c)); t != 0)
+        return t < 0;
+    }
+    return false;
+  });
+  QList<SalesRow> sorted;
+  sorted.reserve(rows.size());
+  for (int i : order) sorted.append(std::move(rows[i]));
+  rows = std::move(sorted);
 }
 
 QString BarLabel(const SalesRow& row, SalesView view) {
