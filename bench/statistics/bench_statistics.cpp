@@ -258,9 +258,13 @@ int main(int argc, char** argv) {
         });
         sales.LoadView(0);
         const QByteArray note = sales.findChild<QLabel*>("NoteLabel")->text().toUtf8();
-        std::printf("Esc 0.3 s into \"%s\": the window free %.1f ms after it, %d rows, \"%s\"\n",
-                    qPrintable(cases.front().name), sinceEsc.nsecsElapsed() / 1e6,
-                    list->topLevelItemCount(), note.constData());
+        if (sinceEsc.isValid())
+          std::printf("Esc 0.3 s into \"%s\": the window free %.1f ms after it, %d rows, \"%s\"\n",
+                      qPrintable(cases.front().name), sinceEsc.nsecsElapsed() / 1e6,
+                      list->topLevelItemCount(), note.constData());
+        else
+          std::printf("\"%s\" loaded before an Esc 0.3 s into it could come: %d rows, \"%s\"\n",
+                      qPrintable(cases.front().name), list->topLevelItemCount(), note.constData());
       }
       SetDataModule(nullptr);
     } catch (const OrvelaError& e) {
