@@ -89,7 +89,7 @@ class ArchiveTest : public QObject {
                         quint32(quint8(archive[3])) << 24;
     QCOMPARE(len, quint32(data.size()));
     QCOMPARE(quint8(archive[4]), quint8(0x78));
-    QCOMPARE(quint8(archive[5]), quint8(0xDA));  // zlib header of level 9
+    QCOMPARE(quint8(archive[5]), quint8(0xDA));  // zlib header of levels 7 to 9
 
     // Any standard inflater reads it.
     QByteArray inflated(data.size(), Qt::Uninitialized);
