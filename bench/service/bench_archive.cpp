@@ -97,11 +97,14 @@ bool SameBytes(const QString& a, const QString& b) {
   return true;
 }
 
+// Labels padded by characters, not bytes: some are Ukrainian.
 void Row(const char* what, double mb, const Timing& ours, const char* besideWhat,
          const Timing& beside) {
-  std::printf("%-36s %7.1f s %6.1f MB/s (cpu %6.1f s)   %-14s %7.1f s %6.1f MB/s   ratio %.2f\n",
-              what, ours.wall, mb / ours.wall, ours.cpu, besideWhat, beside.wall,
-              mb / beside.wall, ours.wall / beside.wall);
+  std::printf("%s %7.1f s %6.1f MB/s (cpu %5.1f s)   %s %7.1f s %6.1f MB/s (cpu %5.1f s)   "
+              "ratio %.2f\n",
+              qPrintable(QString::fromUtf8(what).leftJustified(34)), ours.wall, mb / ours.wall,
+              ours.cpu, qPrintable(QString::fromUtf8(besideWhat).leftJustified(12)), beside.wall,
+              mb / beside.wall, beside.cpu, ours.wall / beside.wall);
 }
 
 // Every level of `levels` on one thread and on the program's threads.
