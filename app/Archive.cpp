@@ -13,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -171,7 +172,12 @@ class Deflaters {
         block = std::move(waiting_.front());
         waiting_.pop_front();
       }
-      const bool packed = usable && Pack(zs, *block);
+      bool packed = false;
+      try {
+        packed = usable && Pack(zs, *block);
+      } catch (const std::bad_alloc&) {
+        // Said as zlib's failure on the caller's thread.
+      }
       {
         std::lock_guard lock(mutex_);
         block->failed = !packed;
