@@ -56,8 +56,8 @@ qint64 ExpectedSize(qint64 written, qint64 done, qint64 total) {
   return qint64(double(written) * double(total) / double(done)) + kChunk;
 }
 
-void Write(QSaveFile& out, const QString& target, const void* data, qint64 size,
-           qint64 written, qint64 done, qint64 total) {
+void Write(QSaveFile& out, const QString& target, const void* data, qint64 size, qint64 written,
+           qint64 done, qint64 total) {
   if (size > 0 && out.write(static_cast<const char*>(data), size) != size)
     FailWrite(target, out, ExpectedSize(written, done, total));
 }
@@ -161,8 +161,7 @@ class Deflaters {
  private:
   void Run() {
     z_stream zs{};
-    const bool usable =
-        deflateInit2(&zs, level_, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    const bool usable = deflateInit2(&zs, level_, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
     for (;;) {
       std::shared_ptr<Block> block;
       {

@@ -100,11 +100,12 @@ bool SameBytes(const QString& a, const QString& b) {
 // Labels padded by characters, not bytes: some are Ukrainian.
 void Row(const char* what, double mb, const Timing& ours, const char* besideWhat,
          const Timing& beside) {
-  std::printf("%s %7.1f s %6.1f MB/s (cpu %5.1f s)   %s %7.1f s %6.1f MB/s (cpu %5.1f s)   "
-              "ratio %.2f\n",
-              qPrintable(QString::fromUtf8(what).leftJustified(34)), ours.wall, mb / ours.wall,
-              ours.cpu, qPrintable(QString::fromUtf8(besideWhat).leftJustified(12)), beside.wall,
-              mb / beside.wall, beside.cpu, ours.wall / beside.wall);
+  std::printf(
+      "%s %7.1f s %6.1f MB/s (cpu %5.1f s)   %s %7.1f s %6.1f MB/s (cpu %5.1f s)   "
+      "ratio %.2f\n",
+      qPrintable(QString::fromUtf8(what).leftJustified(34)), ours.wall, mb / ours.wall, ours.cpu,
+      qPrintable(QString::fromUtf8(besideWhat).leftJustified(12)), beside.wall, mb / beside.wall,
+      beside.cpu, ours.wall / beside.wall);
 }
 
 // Every level of `levels` on one thread and on the program's threads.
@@ -112,8 +113,8 @@ void Levels(const QString& file, const QString& folder, const std::vector<int>& 
   const double mb = Megabytes(file);
   const int threads = ArchiveThreads();
   std::map<int, double> size;
-  std::printf("%-6s %-8s %9s %9s %9s %11s %12s\n", "level", "threads", "wall s", "MB/s",
-              "cpu s", "archive MB", "vs level 9");
+  std::printf("%-6s %-8s %9s %9s %9s %11s %12s\n", "level", "threads", "wall s", "MB/s", "cpu s",
+              "archive MB", "vs level 9");
   for (int level : levels) {
     for (int n : {1, threads}) {
       const QString archive = folder + "/level.zip";
@@ -121,8 +122,8 @@ void Levels(const QString& file, const QString& folder, const std::vector<int>& 
       const double archiveMb = Megabytes(archive);
       if (!size.count(level)) size[level] = archiveMb;
       const double vs9 = size.count(9) ? archiveMb / size[9] : 0;
-      std::printf("%-6d %-8d %9.1f %9.1f %9.1f %11.1f %11.1f%%\n", level, n, t.wall,
-                  mb / t.wall, t.cpu, archiveMb, vs9 > 0 ? 100 * (vs9 - 1) : 0.0);
+      std::printf("%-6d %-8d %9.1f %9.1f %9.1f %11.1f %11.1f%%\n", level, n, t.wall, mb / t.wall,
+                  t.cpu, archiveMb, vs9 > 0 ? 100 * (vs9 - 1) : 0.0);
       std::fflush(stdout);
       QFile::remove(archive);
     }
@@ -155,16 +156,17 @@ void CompareWays(const QString& file, const QDir& dir) {
   OpenEmbedded(db.IBDatabase1, file);
   SetDataModule(&db);
   const QString archive = dbservice::DatedArchive(QDate(2026, 12, 8));
-  const Timing command = Time([&] { dbservice::ArchiveDatabase(db, archive, dbservice::RunDirectly); });
+  const Timing command =
+      Time([&] { dbservice::ArchiveDatabase(db, archive, dbservice::RunDirectly); });
   std::map<QString, Timing> steps;
   QElapsedTimer sinceStart;
   double unpackStart = 0, checkEnd = 0;
-  const dbservice::Runner timed =
-      [&](const QString& text, const std::function<void(const ArchiveProgress&)>& work) {
-        if (text.startsWith(QStringLiteral("Розпакування"))) unpackStart = Seconds(sinceStart);
-        steps[text] = Time([&] { work(ArchiveProgress()); });
-        if (text.startsWith(QStringLiteral("Перевірка"))) checkEnd = Seconds(sinceStart);
-      };
+  const dbservice::Runner timed = [&](const QString& text,
+                                      const std::function<void(const ArchiveProgress&)>& work) {
+    if (text.startsWith(QStringLiteral("Розпакування"))) unpackStart = Seconds(sinceStart);
+    steps[text] = Time([&] { work(ArchiveProgress()); });
+    if (text.startsWith(QStringLiteral("Перевірка"))) checkEnd = Seconds(sinceStart);
+  };
   sinceStart.start();
   const Timing restore = Time([&] {
     dbservice::ReplaceDatabase(db, archive, QDateTime(QDate(2026, 12, 8), QTime(12, 0)), timed);
@@ -179,8 +181,8 @@ void CompareWays(const QString& file, const QDir& dir) {
   }
   const Timing check{checkEnd - unpackStart, unpack.cpu + validate.cpu};
 
-  std::printf("archive: old way %.1f MB (%.1f %% of the database), new %.1f MB (%+.1f %%)\n",
-              oldMb, 100 * oldMb / mb, newMb, 100 * (newMb / oldMb - 1));
+  std::printf("archive: old way %.1f MB (%.1f %% of the database), new %.1f MB (%+.1f %%)\n", oldMb,
+              100 * oldMb / mb, newMb, 100 * (newMb / oldMb - 1));
   Row("archive, new way", mb, newArchive, "old way", oldArchive);
   Row("\"Архівація\" (link closed)", mb, command, "bare new way", newArchive);
   Row("bare inflate of the new archive", mb, bare, "of the old", bareOld);
@@ -203,8 +205,8 @@ int main(int argc, char** argv) {
     std::vector<int> levels;
     if (args.size() > 1 && args.last().startsWith("levels")) {
       const QString list = args.takeLast().section('=', 1);
-      for (const QString& l : (list.isEmpty() ? QStringLiteral("9,8,7,6,5,4,3,1") : list)
-                                  .split(','))
+      for (const QString& l :
+           (list.isEmpty() ? QStringLiteral("9,8,7,6,5,4,3,1") : list).split(','))
         levels.push_back(l.toInt());
     }
     try {

@@ -62,8 +62,8 @@ struct ReadOnlyFolder {
   }
   ~ReadOnlyFolder() {
     if (mounted) ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
 };
 
@@ -223,9 +223,9 @@ class ArchiveTest : public QObject {
       lastDone = done;
       return ++calls < cancelAt;
     };
-    QVERIFY_THROWS_EXCEPTION(CancelledError,
-                             CompressFile(folder.file("bd.fdb"), folder.file("Archive/a.zip"),
-                                          progress, {}, kArchiveLevel, threads));
+    QVERIFY_THROWS_EXCEPTION(
+        CancelledError, CompressFile(folder.file("bd.fdb"), folder.file("Archive/a.zip"), progress,
+                                     {}, kArchiveLevel, threads));
     QCOMPARE(calls, cancelAt);
     QVERIFY(lastDone > 0);
     QCOMPARE(QDir(folder.file("Archive")).entryList(QDir::Files | QDir::Hidden),
