@@ -14,7 +14,7 @@ using ArchiveProgress = std::function<bool(qint64 done, qint64 total)>;
 using ArchiveFilter = std::function<void(char* data, qint64 size, qint64 offset)>;
 
 // zlib's level of the archives the user makes. On a shop's database level 9
-// takes three times the processor time of level 7 for an archive under 2 %
+// takes nearly four times the processor time of level 7 for an archive under 2 %
 // smaller (bench/service/RESULTS.md); both write the same header.
 constexpr int kArchiveLevel = 7;
 // The source is packed in blocks of this size on several threads at once.
