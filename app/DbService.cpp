@@ -415,7 +415,7 @@ class Replacement {
     if (!QFileInfo::exists(file_)) return QString();
     const QString safety = SafetyArchive(now);
     QDir().mkpath(QFileInfo(safety).absolutePath());
-    // Packed fast: at level 9 this copy would take most of a restore's time;
+    // Packed fast: at the archives' level this copy would take most of a restore's time;
     // it reads back like any other archive, online.
     run(Tr("Збереження поточної бази даних..."),
         [&](const ArchiveProgress& p) { CompressFile(file_, safety, p, ClearCopyState, 1); });

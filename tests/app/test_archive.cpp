@@ -1,6 +1,11 @@
-// The archive format: round trip, the empty file, and damaged archives.
+// The archive format: round trip, the empty file, blocks packed side by side,
+// cancel and failures, and damaged archives.
+#include <sys/mount.h>
+#include <unistd.h>
 #include <zlib.h>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -26,6 +31,42 @@ void SetLength(QByteArray& archive, quint32 length) {
   for (int i = 0; i < 4; ++i) archive[i] = char((length >> (8 * i)) & 0xFF);
 }
 
+// Text with numbers and a stretch of noise that comes back every 17 KB or so,
+// also across the blocks' joins.
+QByteArray Sample(qint64 size) {
+  QByteArray data;
+  data.reserve(size);
+  QRandomGenerator gen(3);
+  QByteArray phrase(8000, Qt::Uninitialized);
+  for (char& c : phrase) c = char(gen.bounded(256));
+  for (int i = 0; data.size() < size; ++i) {
+    data += "Фільтр масляний " + QByteArray::number(i * 7919) + "\n";
+    if (i % 300 == 0) data += phrase;
+  }
+  data.truncate(size);
+  return data;
+}
+
+// A folder this process cannot write into: a read-only file system of its
+// own when running as root (whom modes do not stop), else a folder without
+// write permission.
+struct ReadOnlyFolder {
+  QTemporaryDir dir;
+  bool mounted = false;
+  ReadOnlyFolder() {
+    if (::geteuid() == 0)
+      mounted = ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", MS_RDONLY,
+                        "size=64k") == 0;
+    else
+      QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  }
+  ~ReadOnlyFolder() {
+    if (mounted) ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+};
+
 }  // namespace
 
 class ArchiveTest : public QObject {
@@ -48,7 +89,7 @@ class ArchiveTest : public QObject {
                         quint32(quint8(archive[3])) << 24;
     QCOMPARE(len, quint32(data.size()));
     QCOMPARE(quint8(archive[4]), quint8(0x78));
-    QCOMPARE(quint8(archive[5]), quint8(0xDA));  // zlib header of level 9
+    QCOMPARE(quint8(archive[5]), quint8(0xDA));  // zlib header of levels 7 to 9
 
     // Any standard inflater reads it.
     QByteArray inflated(data.size(), Qt::Uninitialized);
@@ -74,6 +115,155 @@ class ArchiveTest : public QObject {
     DecompressFile(folder.file("e.zip"), folder.file("target"));
     QVERIFY(QFile::exists(folder.file("target")));
     QCOMPARE(ReadAll(folder.file("target")), QByteArray());
+  }
+
+  // Any standard inflater reads the stream, whatever the source's size falls
+  // on against the blocks and however many threads pack them; blocks go on
+  // from the data before them, so joining costs next to nothing.
+  void blocks_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("level");
+    const qint64 block = kArchiveBlock;
+    const struct {
+      const char* name;
+      qint64 size;
+    } sizes[] = {{"empty", 0},
+                 {"smaller than a block", 1000},
+                 {"exactly a block", block},
+                 {"a block and a byte", block + 1},
+                 {"several blocks", 3 * block + 12345}};
+    for (const auto& s : sizes) {
+      QTest::addRow("%s, 2 threads", s.name) << s.size << 2 << kArchiveLevel;
+      QTest::addRow("%s, 5 threads", s.name) << s.size << 5 << kArchiveLevel;
+    }
+    QTest::newRow("several blocks, level 9") << 3 * block + 12345 << 2 << 9;
+    QTest::newRow("several blocks, level 1") << 3 * block + 12345 << 2 << 1;
+    QTest::newRow("several blocks, one thread") << 3 * block + 12345 << 1 << kArchiveLevel;
+  }
+  void blocks() {
+    QFETCH(qint64, size);
+    QFETCH(int, threads);
+    QFETCH(int, level);
+    TestFolder folder;
+    const QByteArray data = Sample(size);
+    WriteAll(folder.file("bd.fdb"), data);
+    // The filter sees every byte once, at its offset, before it is packed.
+    QByteArray filtered = data;
+    for (qsizetype i = 0; i < filtered.size(); i += 4093) filtered[i] = char(filtered[i] ^ 0x5A);
+    qint64 seen = 0;
+    const ArchiveFilter filter = [&](char* chunk, qint64 length, qint64 offset) {
+      QCOMPARE(offset, seen);
+      seen += length;
+      for (qint64 i = (4093 - offset % 4093) % 4093; i < length; i += 4093)
+        chunk[i] = char(chunk[i] ^ 0x5A);
+    };
+    CompressFile(folder.file("bd.fdb"), folder.file("a.zip"), {}, filter, level, threads);
+    QCOMPARE(seen, size);
+
+    const QByteArray archive = ReadAll(folder.file("a.zip"));
+    QCOMPARE(quint32(quint8(archive[0]) | quint8(archive[1]) << 8 | quint8(archive[2]) << 16 |
+                     quint32(quint8(archive[3])) << 24),
+             quint32(size));
+    // The header zlib itself writes for the level.
+    z_stream zs{};
+    QCOMPARE(deflateInit(&zs, level), Z_OK);
+    Bytef header[8];
+    zs.next_out = header;
+    zs.avail_out = sizeof header;
+    deflate(&zs, Z_FULL_FLUSH);
+    deflateEnd(&zs);
+    QCOMPARE(archive.mid(4, 2), QByteArray(reinterpret_cast<const char*>(header), 2));
+
+    // zlib's own one-call inflate: the whole stream, its Adler-32, nothing after.
+    QByteArray inflated(qMax<qint64>(size, 1), Qt::Uninitialized);
+    uLongf outLen = uLongf(inflated.size());
+    uLong inLen = uLong(archive.size() - 4);
+    QCOMPARE(uncompress2(reinterpret_cast<Bytef*>(inflated.data()), &outLen,
+                         reinterpret_cast<const Bytef*>(archive.constData() + 4), &inLen),
+             Z_OK);
+    QCOMPARE(qint64(inLen), qint64(archive.size() - 4));
+    inflated.truncate(qsizetype(outLen));
+    QVERIFY(inflated == filtered);
+
+    DecompressFile(folder.file("a.zip"), folder.file("restored.fdb"));
+    QVERIFY(ReadAll(folder.file("restored.fdb")) == filtered);
+
+    // Within a few bytes a block of the one stream the whole file makes on
+    // one thread.
+    seen = 0;
+    CompressFile(folder.file("bd.fdb"), folder.file("one.zip"), {}, filter, level, 1);
+    const qint64 one = QFile(folder.file("one.zip")).size();
+    QVERIFY2(archive.size() <= one + 64 * (size / kArchiveBlock + 1),
+             qPrintable(QString("%1 against %2").arg(archive.size()).arg(one)));
+  }
+
+  // Cancelled at any point, the work stops and leaves no archive, nor its
+  // temporary file; an archive of the same name stays as it was.
+  void cancel_data() {
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("cancelAt");  // the progress call that answers "stop"
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("at once") << 2 << 1 << false;
+    QTest::newRow("mid-way") << 2 << 3 << true;
+    QTest::newRow("on the last block") << 2 << 5 << false;
+    QTest::newRow("mid-way, one thread") << 1 << 3 << true;
+  }
+  void cancel() {
+    QFETCH(int, threads);
+    QFETCH(int, cancelAt);
+    QFETCH(bool, existing);
+    TestFolder folder;
+    QDir().mkpath(folder.file("Archive"));
+    WriteAll(folder.file("bd.fdb"), Sample(4 * kArchiveBlock + 100));
+    if (existing) WriteAll(folder.file("Archive/a.zip"), "the archive before");
+    int calls = 0;
+    qint64 lastDone = -1;
+    const ArchiveProgress progress = [&](qint64 done, qint64) {
+      lastDone = done;
+      return ++calls < cancelAt;
+    };
+    QVERIFY_THROWS_EXCEPTION(
+        CancelledError, CompressFile(folder.file("bd.fdb"), folder.file("Archive/a.zip"), progress,
+                                     {}, kArchiveLevel, threads));
+    QCOMPARE(calls, cancelAt);
+    QVERIFY(lastDone > 0);
+    QCOMPARE(QDir(folder.file("Archive")).entryList(QDir::Files | QDir::Hidden),
+             existing ? QStringList{"a.zip"} : QStringList{});
+    if (existing) QCOMPARE(ReadAll(folder.file("Archive/a.zip")), QByteArray("the archive before"));
+  }
+
+  // A target that cannot be written is an error naming it, whether the
+  // folder refuses it at once or the disk fills while the blocks are packed.
+  void writeFailure_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("threads");
+    QTest::newRow("unwritable folder") << "read-only" << 2;
+    QTest::newRow("disk full mid-way") << "full" << 2;
+    QTest::newRow("disk full mid-way, one thread") << "full" << 1;
+  }
+  void writeFailure() {
+    QFETCH(QString, where);
+    QFETCH(int, threads);
+    TestFolder folder;
+    // Noise: it packs to its own size, more than the small disk holds.
+    QByteArray data(3 * kArchiveBlock, Qt::Uninitialized);
+    QRandomGenerator gen(5);
+    for (char& c : data) c = char(gen.bounded(256));
+    WriteAll(folder.file("bd.fdb"), data);
+    ReadOnlyFolder readOnly;
+    SmallDisk disk(1024);
+    if (where == "full" && !disk.mounted) QSKIP("a small file system needs root");
+    const QString target =
+        where == "full" ? disk.file("a.zip") : QDir(readOnly.dir.path()).filePath("a.zip");
+    try {
+      CompressFile(folder.file("bd.fdb"), target, {}, {}, kArchiveLevel, threads);
+      QFAIL("no error");
+    } catch (const FileError& e) {
+      QVERIFY2(e.text().contains(QDir::toNativeSeparators(target)), qPrintable(e.text()));
+      if (where == "full") QVERIFY2(e.text().contains("недостатньо місця"), qPrintable(e.text()));
+    }
+    QCOMPARE(QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
   }
 
   void damagedArchive_data() {
