@@ -199,19 +199,6 @@ QString KeptBranches(int kind, const char* keys, const QString& currency, const 
 const QString kPartialMonths = QStringLiteral(
     "(ZDATE between :HeadFirst and :HeadLast or ZDATE between :TailFirst and :TailLast)");
 
-// A group's key as the engine's GROUP BY compares texts: the same characters
-// with trailing blanks ignored, and a null apart from every text.
-void AppendKey(QString& key, const QString& text, bool null) {
-  if (null) {
-    key += u'\x01';
-    return;
-  }
-  qsizetype end = text.size();
-  while (end > 0 && text[end - 1] == u' ') --end;
-  key += u'\x02';
-  key += QStringView(text).left(end);
-}
-
 }  // namespace
 
 QString TotalsSql(SalesView view, bool emptyCurrency, bool period) {
@@ -243,25 +230,55 @@ QList<SalesRow> GroupTotals(DbQuery& q, SalesView view) {
   const int texts = ShapeOf(view).textCount;
   struct Group {
     QStringList cells;
+    bool nulls[3] = {};
     qint64 sums[kSumCount] = {};
+    qsizetype next = -1;  // the next group whose key has the same hash
   };
   QList<Group> groups;
-  QHash<QString, qsizetype> index;
-  QString key;
-  QStringList cells;
+  groups.reserve(4096);
+  QHash<size_t, qsizetype> first;
+  first.reserve(4096);
+  QString cells[3];
+  bool nulls[3] = {};
+  qsizetype lengths[3] = {};  // without trailing blanks
   for (; !q.Eof(); q.Next()) {
-    key.clear();
-    cells.clear();
+    size_t hash = 0;
     for (int c = 0; c < texts; ++c) {
-      cells << q.FieldText(c);
-      AppendKey(key, cells.last(), q.FieldIsNull(c));
+      nulls[c] = q.FieldIsNull(c);
+      cells[c] = nulls[c] ? QString() : q.FieldText(c);
+      qsizetype end = cells[c].size();
+      while (end > 0 && cells[c][end - 1] == u' ') --end;
+      lengths[c] = end;
+      hash = qHashMulti(hash, nulls[c], QStringView(cells[c]).left(end));
     }
-    auto found = index.constFind(key);
-    if (found == index.cend()) {
-      found = index.insert(key, groups.size());
-      groups.append({cells});
+    const auto same = [&](const Group& g) {
+      for (int c = 0; c < texts; ++c) {
+        if (g.nulls[c] != nulls[c]) return false;
+        QStringView kept(g.cells[c]);
+        while (!kept.isEmpty() && kept.back() == u' ') kept.chop(1);
+        if (kept != QStringView(cells[c]).left(lengths[c])) return false;
+      }
+      return true;
+    };
+    qsizetype at = first.value(hash, -1);
+    while (at >= 0 && !same(groups[at])) at = groups[at].next;
+    if (at < 0) {
+      Group g;
+      for (int c = 0; c < texts; ++c) {
+        g.cells << cells[c];
+        g.nulls[c] = nulls[c];
+      }
+      auto head = first.find(hash);
+      if (head == first.end()) {
+        first.insert(hash, groups.size());
+      } else {
+        g.next = *head;
+        *head = groups.size();
+      }
+      at = groups.size();
+      groups.append(std::move(g));
     }
-    Group& g = groups[*found];
+    Group& g = groups[at];
     for (int s = 0; s < kSumCount; ++s) g.sums[s] += q.FieldInteger(texts + s);
   }
   // The view's sums, each with its scale: quantity, sale sum, purchase sum.
@@ -384,20 +401,16 @@ void SortByName(QList<SalesRow>& rows, SalesView view) {
   // key, then by its text (letter case, by code). One sort over keys made
   // once per cell.
   const int texts = ShapeOf(view).textCount;
-  QList<QStringList> keys;
-  keys.reserve(rows.size());
-  for (const SalesRow& r : rows) {
-    QStringList k;
-    for (int c = 0; c < texts; ++c) k << AlphabeticalKey(r.cells.value(c));
-    keys << k;
-  }
+  QList<QString> keys;  // texts per row, one after another
+  keys.reserve(rows.size() * texts);
+  for (const SalesRow& r : rows)
+    for (int c = 0; c < texts; ++c) keys << AlphabeticalKey(r.cells.value(c));
   QList<int> order(rows.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
     for (int c = 0; c < texts; ++c) {
-      if (const int k = keys[a][c].compare(keys[b][c]); k != 0) return k < 0;
-      if (const int t = rows[a].cells.value(c).compare(rows[b].cells.value(c)); t != 0)
-        return t < 0;
+      if (const int k = keys[a * texts + c].compare(keys[b * texts + c]); k != 0) return k < 0;
+      if (const int t = rows[a].cells[c].compare(rows[b].cells[c]); t != 0) return t < 0;
     }
     return false;
   });

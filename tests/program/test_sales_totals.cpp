@@ -376,6 +376,33 @@ class TestSalesTotals : public QObject {
     QCOMPARE(Rows(db.IBQuery1, "select count(*) from STAT_SALES"), (QList<QStringList>{{"0"}}));
   }
 
+  // Texts that differ only by trailing blanks make one group, as the engine
+  // groups them; a null text and an empty one make two.
+  void groupsAsTheEngineCompares() {
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    DataModule& db = t.db();
+    for (const DbValue& name : {DbValue("Гума"), DbValue("Гума  "), DbValue(""), DbValue()})
+      Execute(db, kInsertLine,
+              {QDate(2026, 1, 5), 1, "Клієнт", "Оплачено", "Грн.", "K1", name, "B", "Омега", 1,
+               10.0, 8.0, 2.0});
+    const auto trimmed = [](QList<QStringList> rows) {
+      for (QStringList& r : rows)
+        for (QString& cell : r)
+          while (cell.endsWith(u' ')) cell.chop(1);
+      return Sorted(rows);
+    };
+    for (bool fold : {false, true}) {
+      if (fold) FoldTotals();
+      const QList<QStringList> kept = trimmed(Cells(LoadSales(SalesView::Goods, "Грн.", {})));
+      QCOMPARE(kept, (QList<QStringList>{{"", "B", "K1", "1", "10"},
+                                         {"", "B", "K1", "1", "10"},
+                                         {"Гума", "B", "K1", "2", "20"}}));
+      QCOMPARE(kept, trimmed(Rows(db.IBQuery1, SalesSql(SalesView::Goods, false, false),
+                                  {"Грн."})));
+    }
+  }
+
   // Two folds at once: one folds, the other gives way and leaves the log
   // alone, and the figures are counted once.
   void foldsAtOnceCountOnce() {
