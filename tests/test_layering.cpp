@@ -10,7 +10,8 @@
 namespace {
 
 const QStringList kSubsystems = {"journal",   "orders",     "directories",
-                                 "documents", "statistics", "service"};
+                                 "documents", "statistics", "service",
+                                 "prices"};
 
 // The folders a folder of the program may include from, itself aside.
 QStringList Below(const QString& folder) {
