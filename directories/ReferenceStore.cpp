@@ -93,6 +93,18 @@ QList<Supplier> LoadSuppliers(const QString& search) {
   return suppliers;
 }
 
+QHash<QString, SupplierPriceList> LoadSupplierPriceLists() {
+  DbQuery& q = Db().IBQuery1;
+  q.Select(QStringLiteral("select SUPPLIER_ID, IMPORTED, LIST_ROWS from PRICE_SUPPLIERS "
+                          "where LIST_ID is not null"));
+  QHash<QString, SupplierPriceList> lists;
+  for (; !q.Eof(); q.Next())
+    lists.insert(q.FieldText(0), {FormatDate(q.FieldValue(1).toDateTime().date()),
+                                  FormatNumber(q.FieldValue(2).toDouble(), 0)});
+  q.Close();
+  return lists;
+}
+
 Supplier SupplierAsStored(Supplier s) {
   for (QString* text : {&s.address, &s.mobilePhone, &s.workPhone, &s.fax, &s.site, &s.icqSkype,
                         &s.email, &s.requisites})

@@ -3,6 +3,7 @@
 // and every write in its own transaction, record IDs bound like any value.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,14 @@ struct Supplier {
 // Every supplier, or those whose name starts with `search` whatever its
 // letter case; alphabetical by name.
 QList<Supplier> LoadSuppliers(const QString& search = QString());
+// Each supplier's price list as the directory shows it beside the supplier:
+// by the supplier's ID text, the list's import date ("dd.MM.yyyy") and its
+// number of offers. Suppliers without a list are not in it.
+struct SupplierPriceList {
+  QString date;
+  QString rows;
+};
+QHash<QString, SupplierPriceList> LoadSupplierPriceLists();
 
 // What a save stores: a blank " " for each empty text, and the discount read
 // as a number ("0" when empty) in the text the database gives back for it.

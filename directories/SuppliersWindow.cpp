@@ -54,9 +54,14 @@ TForm13::TForm13(QWidget* parent) : QDialog(parent), editor_(new TForm14(this)) 
                           {"E-Mail", 130},
                           {"Знижка в %", 90},
                           {"Реквізити:", 220},
-                          {"ID", 0}});
+                          {"ID", 0},
+                          // Beside the supplier's data, its price list (the
+                          // price lists window keeps them).
+                          {"Прайс-лист від", 110},
+                          {"Позицій", 90}});
   list_->setToolTip(QStringLiteral("Дв.клік-Змінити дані"));
-  for (int c = 1; c < kIdColumn; ++c) list_->headerItem()->setTextAlignment(c, Qt::AlignCenter);
+  for (int c = 1; c < list_->columnCount(); ++c)
+    if (c != kIdColumn) list_->headerItem()->setTextAlignment(c, Qt::AlignCenter);
 
   auto* bar = new QHBoxLayout;
   bar->setSpacing(2);
@@ -109,9 +114,13 @@ bool TForm13::MayChange() const {
 }
 
 void TForm13::Fill(const QList<references::Supplier>& suppliers) {
+  const QHash<QString, references::SupplierPriceList> lists = references::LoadSupplierPriceLists();
   QList<QStringList> rows;
   rows.reserve(suppliers.size());
-  for (const references::Supplier& s : suppliers) rows << (s.Values() << s.id);
+  for (const references::Supplier& s : suppliers) {
+    const references::SupplierPriceList list = lists.value(s.id);
+    rows << (s.Values() << s.id << list.date << list.rows);
+  }
   FillReportList(list_, rows, 1);
 }
 

@@ -373,6 +373,8 @@ std::vector<TForm1::MenuEntry> TForm1::MenuEntries() {
       {"Довідники", "actRate", "Курс валют", ctrl(Qt::Key_K), {}, kAnyone},
       {"Довідники", "actSuppliers", "Постачальники", Qt::Key_F10, {}, kAnyone},
       {"Довідники", "actKit", "Комплект", Qt::Key_F12, {}, kAnyone},
+      {"Довідники", "actPriceLists", "Прайс-листи", kNoKey, {}, kAnyone},
+      {"Довідники", "actPriceSearch", "Пошук по прайсах", ctrl(Qt::Key_F), {}, kAnyone},
       {"Довідники", "actUnits", "Од.вимірювання", kNoKey, {}, kAnyone},
       {"Довідники", "actNames", "Найменування", kNoKey, {}, kAnyone},
       {"Довідники", "actBrands", "Виробники", kNoKey, {}, kAnyone},

@@ -1,5 +1,6 @@
 #include "orders/OrderEditor.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -223,12 +224,49 @@ void TForm3::BuildGrid() {
   for (int c : kLookupColumns) grid_->SetButton(c, [this] { OpenLookup(); });
   grid_->SetLastColumn(kColNote, [] { ShowWarning(QStringLiteral("Заповнено останній рядок!")); });
   grid_->SetKeyUp([this] { GridKeyUp(); });
+  // F4 anywhere in the grid, its cell editor too: the suppliers' offers.
+  auto* offers = new QAction(grid_);
+  offers->setShortcut(QKeySequence(Qt::Key_F4));
+  offers->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  grid_->addAction(offers);
+  connect(offers, &QAction::triggered, this, [this] { Guarded(this, &TForm3::OpenOfferPicker); });
 }
 
 void TForm3::SetCarPicker(CarPicker* picker) {
   carPicker_ = picker;
   grid_->SetButton(kColCar, picker ? std::function<void()>([this] { OpenCarPicker(); })
                                    : std::function<void()>());
+}
+
+void TForm3::SetOfferPicker(OfferPicker* picker) {
+  offerPicker_ = picker;
+  grid_->SetButton(kColCode, picker ? std::function<void()>([this] { OpenOfferPicker(); })
+                                    : std::function<void()>());
+}
+
+// The chosen offer's code, name, maker, supplier and prices go into the
+// current line; an empty quantity becomes 1, so that the line counts at once.
+void TForm3::OpenOfferPicker() {
+  if (!offerPicker_) return;
+  grid_->CloseEditor();
+  int row = grid_->currentRow();
+  if (row < 0) row = 0;
+  QString typed = CellText(row, kColCode).trimmed();
+  if (typed.isEmpty()) typed = CellText(row, kColName).trimmed();
+  ChosenOffer offer;
+  const bool chosen = offerPicker_->PickOffer(typed, currency_->currentText(), &offer);
+  lookupButton_->hide();
+  grid_->setFocus();
+  if (!chosen) return;
+  SetCellText(row, kColCode, offer.code);
+  SetCellText(row, kColName, offer.name);
+  SetCellText(row, kColBrand, offer.brand);
+  if (CellText(row, kColCount).trimmed().isEmpty()) SetCellText(row, kColCount, QStringLiteral("1"));
+  SetCellText(row, kColPurchasePrice, offer.purchasePrice);
+  SetCellText(row, kColSalePrice, offer.salePrice);
+  SetCellText(row, kColSupplier, offer.supplier);
+  grid_->setCurrentCell(row, kColCount);
+  GridKeyUp();
 }
 
 void TForm3::ConnectControls() {

@@ -9,6 +9,7 @@
 #include "app/CarPickerLink.h"
 #include "app/KitOrderLink.h"
 #include "app/OrderLinks.h"
+#include "app/PriceOfferLink.h"
 #include "lookup/LookupCaller.h"
 #include "orders/OrderStore.h"
 #include "widgets/Controls.h"
@@ -52,6 +53,11 @@ class TForm3 : public QDialog,
   // The client's car picker behind the car column's "..."; without one the
   // car column has no button.
   void SetCarPicker(CarPicker* picker);
+  // The suppliers' offers behind the code column's "..." and F4: the chosen
+  // offer fills the current line. Without one the code column has no button.
+  void SetOfferPicker(OfferPicker* picker);
+  // What F4 and the code column's "..." run.
+  void OpenOfferPicker();
 
   // LookupCaller
   int CurrentColumn() const override;
@@ -150,6 +156,7 @@ class TForm3 : public QDialog,
   TForm4* picker_ = nullptr;
   KitOrdering* kits_ = nullptr;
   CarPicker* carPicker_ = nullptr;
+  OfferPicker* offerPicker_ = nullptr;
   QHash<QString, int> columnLengths_;  // ZAKAZLIST's text columns
   EditMode mode_ = EditMode::New;
   bool saved_ = false;

@@ -25,6 +25,9 @@
 #include "orders/MailAccount.h"
 #include "orders/MailWindow.h"
 #include "orders/OrderEditor.h"
+#include "prices/PriceListsWindow.h"
+#include "prices/PriceRulesWindow.h"
+#include "prices/PriceSearchWindow.h"
 #include "service/AboutWindow.h"
 #include "service/AutoArchive.h"
 #include "service/CalendarWindow.h"
@@ -195,6 +198,22 @@ struct ServiceWindows {
   }
 };
 
+// The suppliers' price lists ("Довідники" → "Прайс-листи"), their search
+// ("Пошук по прайсах", also behind the order editor's code column) and the
+// price rules, also reached from "Налаштування".
+struct PriceWindows {
+  TFormPriceLists lists;
+  TFormPriceSearch editorSearch;
+
+  PriceWindows(TForm1& journal, TForm3& editor, TForm39& settings)
+      : lists(&journal), editorSearch(&editor) {
+    journal.SetCommand("actPriceLists", [this] { lists.OpenPriceLists(); });
+    journal.SetCommand("actPriceSearch", [this] { lists.SearchWindow()->OpenSearch(); });
+    editor.SetOfferPicker(&editorSearch);
+    settings.SetPriceRules([this] { lists.RulesWindow()->OpenRules(); });
+  }
+};
+
 // A later start of the program brings this journal to the front instead.
 void ShowOnLaterStarts(TForm1& journal) {
   ListenForLaterInstances(&journal, [&journal] {
@@ -244,6 +263,7 @@ int RunProgram(int& argc, char** argv) {
   DocumentWindows documents(journal);
   SupplierMail mail(journal);
   ServiceWindows service(journal);
+  PriceWindows prices(journal, orders.editor, service.settings);
   // The sales statistics, modal over the journal ("Перегляд" → "Статистика").
   TForm28 sales(&journal);
   journal.SetCommand("actStatistics", [&] { sales.OpenSalesStatistics(); });

@@ -78,6 +78,15 @@ TForm39::TForm39(QWidget* parent) : QDialog(parent) {
   choose->setGeometry(312, 268, 30, 24);
   connect(choose, &QPushButton::clicked, this, [this] { ChooseCopyFolder(); });
 
+  priceRules_ = new QPushButton(QStringLiteral("Правила цін..."), this);
+  priceRules_->setObjectName(QStringLiteral("Button3"));
+  priceRules_->setToolTip(QStringLiteral("Націнка, округлення цін і курси валют для прайс-листів"));
+  priceRules_->setGeometry(298, 196, 150, 24);
+  priceRules_->hide();
+  connect(priceRules_, &QPushButton::clicked, this, [this] {
+    if (openPriceRules_) openPriceRules_();
+  });
+
   auto* picture = new QLabel(this);
   picture->setObjectName(QStringLiteral("Image1"));
   picture->setPixmap(
@@ -89,6 +98,11 @@ TForm39::TForm39(QWidget* parent) : QDialog(parent) {
   save->setObjectName(QStringLiteral("Button1"));
   save->setGeometry(348, 267, 100, 26);
   connect(save, &QPushButton::clicked, this, [this] { RunGuarded([this] { SaveClicked(); }); });
+}
+
+void TForm39::SetPriceRules(std::function<void()> open) {
+  openPriceRules_ = std::move(open);
+  priceRules_->setVisible(bool(openPriceRules_));
 }
 
 void TForm39::ShowSettings() {

@@ -1,12 +1,15 @@
 // TForm39, "Налаштування": password login on or off, the user's and the
 // administrator's passwords, the sorting of the clients directory, and the
-// day's automatic archive with the folder that receives a copy of it.
+// day's automatic archive with the folder that receives a copy of it; and
+// the way to the shop's price rules (markup, rounding, rates).
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QLineEdit;
+class QPushButton;
 
 class TForm39 : public QDialog {
   Q_OBJECT
@@ -14,6 +17,8 @@ class TForm39 : public QDialog {
   explicit TForm39(QWidget* parent = nullptr);
   void ShowSettings();  // modally over its parent
   void SaveClicked();   // "Зберегти"
+  // What "Правила цін..." opens; without it the button is hidden.
+  void SetPriceRules(std::function<void()> open);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -31,4 +36,6 @@ class TForm39 : public QDialog {
   QCheckBox* sortClients_ = nullptr;
   QCheckBox* autoArchive_ = nullptr;
   QLineEdit* copyFolder_ = nullptr;
+  QPushButton* priceRules_ = nullptr;
+  std::function<void()> openPriceRules_;
 };
