@@ -174,6 +174,9 @@ XlsxSheet::XlsxSheet(const QString& path) : path_(path), total_(QFileInfo(path).
 
   if (!OpenPart(sheetPart)) Damaged();
   sheet_ = std::make_unique<EntryDevice>(zip_);
+  // The sheet's names are matched without their namespace: a namespace-aware
+  // reading costs time on every one of its millions of elements.
+  xml_.setNamespaceProcessing(false);
   xml_.setDevice(sheet_.get());
 }
 
@@ -279,6 +282,7 @@ bool XlsxSheet::Next(SheetRow& row) {
     if (number <= 0) number = lastRow_ + 1;
     lastRow_ = number;
     QStringList cells;
+    cells.reserve(8);
     int nextColumn = 0;
     // The cells of this row, up to its end.
     while (!xml_.atEnd()) {
@@ -327,11 +331,11 @@ bool XlsxSheet::Next(SheetRow& row) {
         text = value;  // inlineStr, str (a formula's text), d (a date as text)
       }
       if (text.isEmpty()) continue;
-      if (cells.size() <= column) {
-        cells.reserve(column + 1);
-        while (cells.size() <= column) cells.append(QString());
-      }
-      cells[column] = text;
+      while (cells.size() < column) cells.append(QString());
+      if (cells.size() == column)
+        cells.append(std::move(text));
+      else
+        cells[column] = std::move(text);
     }
     if (xml_.hasError()) break;
     if (FinishRow(cells)) {
