@@ -12,33 +12,34 @@
 
 #include "app/Errors.h"
 #include "prices/SheetReaders.h"
+#include "prices/SheetXml.h"
 
 namespace prices {
 namespace {
 
-// A column's number, 0 up, from a cell reference such as "AB12"; the row's
-// number, 1 up, into `row` (0 when the reference has none).
-int ColumnOf(QStringView ref, int& row) {
+// A column's number, 0 up, from a cell reference such as "AB12"; -1 for
+// a reference past the last column a sheet can have.
+int ColumnOf(QByteArrayView ref) {
   int column = 0;
-  qsizetype i = 0;
-  for (; i < ref.size(); ++i) {
-    const char16_t c = ref[i].unicode();
-    if (c >= u'A' && c <= u'Z')
-      column = column * 26 + (c - u'A' + 1);
-    else if (c >= u'a' && c <= u'z')
-      column = column * 26 + (c - u'a' + 1);
+  for (char c : ref) {
+    if (c >= 'A' && c <= 'Z')
+      column = column * 26 + (c - 'A' + 1);
+    else if (c >= 'a' && c <= 'z')
+      column = column * 26 + (c - 'a' + 1);
     else
       break;
     if (column > 16384) return -1;
   }
-  row = 0;
-  for (; i < ref.size(); ++i) {
-    const char16_t c = ref[i].unicode();
-    if (c < u'0' || c > u'9') break;
-    row = row * 10 + (c - u'0');
-    if (row > 100000000) return -1;
-  }
   return column - 1;
+}
+
+int ToInt(QByteArrayView digits) {
+  int n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9' || n > 100000000) return -1;
+    n = n * 10 + (c - '0');
+  }
+  return digits.isEmpty() ? -1 : n;
 }
 
 // Where a link's target lies in the container: relative to the folder of the
@@ -93,7 +94,7 @@ class XlsxSheet final : public SheetReader {
   void ReadSharedStrings(const QString& name);
   // The text of a string item (<si> or <is>, the reader on its start): its
   // plain <t> or its runs' <t> joined; the phonetic hints are no part of it.
-  static QString StringItem(QXmlStreamReader& xml);
+  static QString StringItem(SheetXml& xml);
   void Finish();
 
   // Opens the part by name (letter case aside); false when there is none.
@@ -111,7 +112,7 @@ class XlsxSheet final : public SheetReader {
     operator unzFile() const { return h; }
   } zip_;
   std::unique_ptr<EntryDevice> sheet_;
-  QXmlStreamReader xml_;
+  std::unique_ptr<SheetXml> xml_;
   QString sheetName_;
   QStringList shared_;
   int lastRow_ = 0;
@@ -174,10 +175,7 @@ XlsxSheet::XlsxSheet(const QString& path) : path_(path), total_(QFileInfo(path).
 
   if (!OpenPart(sheetPart)) Damaged();
   sheet_ = std::make_unique<EntryDevice>(zip_);
-  // The sheet's names are matched without their namespace: a namespace-aware
-  // reading costs time on every one of its millions of elements.
-  xml_.setNamespaceProcessing(false);
-  xml_.setDevice(sheet_.get());
+  xml_ = std::make_unique<SheetXml>(sheet_.get());
 }
 
 bool XlsxSheet::OpenPart(const QString& name) {
@@ -220,112 +218,128 @@ QByteArray XlsxSheet::ReadPart(const QString& name) {
   return bytes;
 }
 
-QString XlsxSheet::StringItem(QXmlStreamReader& xml) {
-  const QString item = xml.name().toString();
+QString XlsxSheet::StringItem(SheetXml& xml) {
+  if (xml.SelfClosing()) return QString();
   QString text;
+  int depth = 1;
   int phonetic = 0;
-  while (!xml.atEnd()) {
-    xml.readNext();
-    if (xml.isStartElement()) {
-      if (xml.name() == u"rPh") {
-        ++phonetic;
-      } else if (xml.name() == u"t" && phonetic == 0) {
-        text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-      }
-    } else if (xml.isEndElement()) {
-      if (xml.name() == u"rPh")
-        --phonetic;
-      else if (xml.name() == item)
+  bool inText = false;
+  for (;;) {
+    switch (xml.Next()) {
+      case SheetXml::StartTag:
+        if (xml.SelfClosing()) break;
+        ++depth;
+        if (xml.Name() == "rPh") ++phonetic;
+        if (xml.Name() == "t") inText = true;
         break;
+      case SheetXml::EndTag:
+        if (--depth == 0) return text;
+        if (xml.Name() == "rPh") --phonetic;
+        if (xml.Name() == "t") inText = false;
+        break;
+      case SheetXml::Text:
+        if (inText && phonetic == 0) text += xml.TextValue();
+        break;
+      case SheetXml::End:
+        return text;
     }
   }
-  return text;
 }
 
 void XlsxSheet::ReadSharedStrings(const QString& name) {
   if (!OpenPart(name)) return;
   EntryDevice part(zip_);
-  QXmlStreamReader xml(&part);
-  while (!xml.atEnd()) {
-    xml.readNext();
-    if (xml.isStartElement()) {
-      if (xml.name() == u"si")
-        shared_.append(StringItem(xml));
-      else if (xml.name() == u"sst")
-        shared_.reserve(xml.attributes().value(QLatin1String("uniqueCount")).toInt());
+  SheetXml xml(&part);
+  for (SheetXml::Token token; (token = xml.Next()) != SheetXml::End;) {
+    if (token != SheetXml::StartTag) continue;
+    if (xml.Name() == "si") {
+      shared_.append(StringItem(xml));
+    } else if (xml.Name() == "sst") {
+      const int count = ToInt(xml.Attribute("uniqueCount"));
+      if (count > 0) shared_.reserve(qMin(count, 10000000));
     }
   }
-  if (xml.hasError()) Damaged();
-  while (part.read(1 << 16).size() > 0) {
-  }
-  if (part.error() != UNZ_OK) Damaged();
+  if (xml.Damaged() || part.error() != UNZ_OK) Damaged();
   ClosePart();
 }
 
 void XlsxSheet::Finish() {
   ended_ = true;
-  // The rest of the part after the sheet's end is read too, so that closing it
-  // checks the whole part against its checksum.
+  // The part is read to its end, so that closing it checks the whole of it
+  // against its checksum.
   char rest[4096];
   while (sheet_->read(rest, sizeof rest) > 0) {
   }
-  if (sheet_->error() != UNZ_OK || unzCloseCurrentFile(zip_) != UNZ_OK) DamagedAfter();
+  if (xml_->Damaged() || sheet_->error() != UNZ_OK || unzCloseCurrentFile(zip_) != UNZ_OK)
+    DamagedAfter();
 }
 
 bool XlsxSheet::Next(SheetRow& row) {
   if (ended_) return false;
-  while (!xml_.atEnd()) {
-    xml_.readNext();
-    if (!xml_.isStartElement() || xml_.name() != u"row") continue;
+  SheetXml& xml = *xml_;
+  for (;;) {
+    const SheetXml::Token token = xml.Next();
+    if (token == SheetXml::End) break;
+    if (token != SheetXml::StartTag || xml.Name() != "row") continue;
 
-    int number = xml_.attributes().value(QLatin1String("r")).toInt();
+    int number = ToInt(xml.Attribute("r"));
     if (number <= 0) number = lastRow_ + 1;
     lastRow_ = number;
+    if (xml.SelfClosing()) continue;
     QStringList cells;
     cells.reserve(8);
     int nextColumn = 0;
     // The cells of this row, up to its end.
-    while (!xml_.atEnd()) {
-      xml_.readNext();
-      if (xml_.isEndElement() && xml_.name() == u"row") break;
-      if (!xml_.isStartElement() || xml_.name() != u"c") continue;
-
-      const QXmlStreamAttributes attributes = xml_.attributes();
+    for (;;) {
+      const SheetXml::Token t = xml.Next();
+      if (t == SheetXml::End || (t == SheetXml::EndTag && xml.Name() == "row")) break;
+      if (t != SheetXml::StartTag) continue;
+      if (xml.Name() != "c") {
+        xml.SkipElement();
+        continue;
+      }
       int column = nextColumn;
-      const QStringView ref = attributes.value(QLatin1String("r"));
+      const QByteArrayView ref = xml.Attribute("r");
       if (!ref.isEmpty()) {
-        int refRow = 0;
-        column = ColumnOf(ref, refRow);
-        if (column < 0) Damaged();
+        column = ColumnOf(ref);
+        if (column < 0) DamagedAfter();
       }
       nextColumn = column + 1;
-      const QStringView type = attributes.value(QLatin1String("t"));
+      // The type is kept as a letter or two before the tag's bytes are gone.
+      const QByteArray type = xml.Attribute("t").toByteArray();
+      if (xml.SelfClosing()) continue;  // a cell of a format alone
       QString value;
       bool inlineText = false;
-      while (!xml_.atEnd()) {
-        xml_.readNext();
-        if (xml_.isEndElement() && xml_.name() == u"c") break;
-        if (!xml_.isStartElement()) continue;
-        if (xml_.name() == u"v") {
-          if (!inlineText) value = xml_.readElementText(QXmlStreamReader::IncludeChildElements);
-        } else if (xml_.name() == u"is") {
-          value = StringItem(xml_);
-          inlineText = true;
-        } else {
-          xml_.skipCurrentElement();  // a formula, a cell's extras
+      bool inValue = false;
+      for (;;) {
+        const SheetXml::Token v = xml.Next();
+        if (v == SheetXml::End || (v == SheetXml::EndTag && xml.Name() == "c")) break;
+        if (v == SheetXml::StartTag) {
+          if (xml.Name() == "v") {
+            inValue = !xml.SelfClosing();
+          } else if (xml.Name() == "is") {
+            value = StringItem(xml);
+            inlineText = true;
+          } else {
+            xml.SkipElement();  // a formula, a cell's extras
+          }
+        } else if (v == SheetXml::EndTag) {
+          inValue = false;
+        } else if (v == SheetXml::Text && inValue && !inlineText) {
+          value += xml.TextValue();
         }
       }
       QString text;
-      if (type.isEmpty() || type == u"n") {
+      if (type.isEmpty() || type == "n") {
         if (!value.isEmpty()) text = NumberText(QStringView(value));
-      } else if (type == u"s") {
+      } else if (type == "s") {
         bool ok = false;
         const int index = value.toInt(&ok);
         if (ok && index >= 0 && index < shared_.size()) text = shared_.at(index);
-      } else if (type == u"b") {
-        if (!value.isEmpty()) text = value.trimmed() == u"0" ? QStringLiteral("FALSE")
-                                                             : QStringLiteral("TRUE");
-      } else if (type == u"e") {
+      } else if (type == "b") {
+        if (!value.isEmpty())
+          text = value.trimmed() == u"0" ? QStringLiteral("FALSE") : QStringLiteral("TRUE");
+      } else if (type == "e") {
         // An error value (#DIV/0!, #N/A) is no price.
       } else {
         text = value;  // inlineStr, str (a formula's text), d (a date as text)
@@ -337,14 +351,13 @@ bool XlsxSheet::Next(SheetRow& row) {
       else
         cells[column] = std::move(text);
     }
-    if (xml_.hasError()) break;
+    if (xml.Damaged()) DamagedAfter();  // the stream broke off inside the row
     if (FinishRow(cells)) {
       row.number = number;
       row.cells = std::move(cells);
       return true;
     }
   }
-  if (xml_.hasError()) DamagedAfter();
   Finish();
   return false;
 }

@@ -68,8 +68,8 @@ void WriteZip(const QString& path, const QList<std::pair<QString, QByteArray>>& 
 const char* kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 const char* kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
-// A workbook of one sheet whose XML is `sheetData`, with the shared strings given.
-void WriteWorkbook(const QString& path, const QByteArray& sheetData, const QByteArray& shared = {}) {
+// A workbook of one sheet whose whole XML is `sheet`, with the shared strings given.
+void WriteWorkbookXml(const QString& path, const QByteArray& sheet, const QByteArray& shared = {}) {
   const QByteArray workbook =
       QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"") + kMainNs +
       "\" xmlns:rel=\"" + kRelNs +
@@ -86,14 +86,20 @@ void WriteWorkbook(const QString& path, const QByteArray& sheetData, const QByte
   QList<std::pair<QString, QByteArray>> parts = {
       {QStringLiteral("xl/workbook.xml"), workbook},
       {QStringLiteral("xl/_rels/workbook.xml.rels"), rels},
-      {QStringLiteral("xl/worksheets/sheet1.xml"),
-       QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"") + kMainNs +
-           "\"><sheetData>" + sheetData + "</sheetData></worksheet>"}};
+      {QStringLiteral("xl/worksheets/sheet1.xml"), sheet}};
   if (!shared.isEmpty())
     parts.append({QStringLiteral("xl/sharedStrings.xml"),
                   QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"") + kMainNs +
                       "\">" + shared + "</sst>"});
   WriteZip(path, parts);
+}
+
+// The same with the sheet's rows alone given.
+void WriteWorkbook(const QString& path, const QByteArray& sheetData, const QByteArray& shared = {}) {
+  WriteWorkbookXml(path,
+                   QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"") +
+                       kMainNs + "\"><sheetData>" + sheetData + "</sheetData></worksheet>",
+                   shared);
 }
 
 // The rows every spreadsheet writer in these tests is asked to write.
@@ -249,6 +255,38 @@ class TestPriceFiles : public QObject {
                           QStringLiteral("5:  | FALSE |  | Кодx | 0.333333333333333"),
                           QStringLiteral("7: ") + QStringLiteral(" | ").repeated(26) + QStringLiteral("-0.5")}));
     QCOMPARE(prices::OpenSheet(path)->SheetName(), QStringLiteral("Лист1"));
+  }
+
+  void xlsxMarkup_data() {
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("names with a namespace prefix")
+        << QByteArray("<?xml version=\"1.0\"?>\r\n<x:worksheet xmlns:x=\"") + kMainNs +
+               "\"><x:sheetData><x:row r=\"1\"><x:c r=\"A1\" t=\"inlineStr\"><x:is><x:t>Код</x:t>"
+               "</x:is></x:c><x:c r=\"B1\"><x:v>5</x:v></x:c></x:row></x:sheetData></x:worksheet>"
+        << QStringList({QStringLiteral("1: Код | 5")});
+    QTest::newRow("entities, character references, CDATA, comments")
+        << QByteArray("<worksheet xmlns=\"") + kMainNs +
+               "\">\n  <sheetData>\n    <!-- <row r=\"1\"><c><v>1</v></c></row> -->\n"
+               "    <row r='1'>\n      <c r='A1' t='inlineStr'><is><t>A&amp;B &lt;C&gt; &#1060;&#x456; "
+               "&quot;Q&apos;</t></is></c>\n      <c r=\"B1\" t=\"inlineStr\"><is><t><![CDATA[<raw & "
+               "text>]]></t></is></c>\n    </row>\n  </sheetData>\n</worksheet>\n"
+        << QStringList({QStringLiteral("1: A&B <C> Фі \"Q' | <raw & text>")});
+    QTest::newRow("line breaks and blanks kept, '>' inside an attribute")
+        << QByteArray("<worksheet xmlns=\"") + kMainNs +
+               "\"><sheetData><row r=\"2\" note=\"a>b\"><c r=\"A2\" t=\"inlineStr\"><is><t "
+               "xml:space=\"preserve\">  рядок\r\nдругий </t></is></c><c r=\"C2\" t=\"str\">"
+               "<f>IF(A1&gt;0,\"так\",\"ні\")</f><v>так</v></c></row></sheetData></worksheet>"
+        << QStringList({QStringLiteral("2:   рядок\nдругий  |  | так")});
+  }
+  // Markup that workbook programs other than the ones above write.
+  void xlsxMarkup() {
+    QFETCH(QByteArray, sheet);
+    QFETCH(QStringList, rows);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("markup.xlsx"));
+    WriteWorkbookXml(path, sheet);
+    QCOMPARE(Lines(ReadAll(path)), rows);
   }
 
   // A million rows that only carry a format hold no price: nothing comes out.
@@ -413,6 +451,7 @@ class TestPriceFiles : public QObject {
     QTest::newRow("xlsx damaged inside its sheet") << "offers.xlsx" << "damaged" << "пошкоджений";
     QTest::newRow("zip of something else") << "offers.xlsx" << "zip" << "не книга Excel";
     QTest::newRow("xls cut in half") << "offers.xls" << "xls half" << "пошкоджений";
+    QTest::newRow("sheet broken off in a whole container") << "offers.xlsx" << "xml cut" << "рядка 2";
     QTest::newRow("quote never closed") << "offers.csv" << "quote" << "лапки, відкриті в рядку 2";
   }
   // Never a crash and never fewer rows without a word: an error that names the file.
@@ -460,6 +499,9 @@ class TestPriceFiles : public QObject {
       QFile fixture(SourceFile(QStringLiteral("tests/prices/fixtures/offers.xls")));
       QVERIFY(fixture.open(QIODevice::ReadOnly));
       WriteFile(path, fixture.readAll().left(1500));
+    } else if (how == u"xml cut") {
+      WriteWorkbookXml(path, QByteArray("<worksheet xmlns=\"") + kMainNs +
+                                 "\"><sheetData><row r=\"1\"><c><v>1</v></c></row><row r=\"2\"><c><v>2</v>");
     } else if (how == u"quote") {
       WriteFile(path, "a;b\n\"c;d\n1;2\n3;4\n");
     }
