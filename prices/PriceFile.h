@@ -36,6 +36,7 @@ CsvFormat DetectCsvFormat(const QByteArray& head);
 struct SheetRow {
   int number = 0;     // the row's number in the sheet or file, 1 up
   QStringList cells;  // from column A (or the first field) on; may be shorter than others
+                      // (empty cells at the row's end are left out)
 };
 
 class SheetReader {
@@ -51,6 +52,8 @@ class SheetReader {
   // sheet's stream) read so far, and the total (0 when not known).
   virtual qint64 Done() const = 0;
   virtual qint64 Total() const = 0;
+  // The name of the sheet read (the first worksheet of a workbook); empty for CSV.
+  virtual QString SheetName() const { return QString(); }
 };
 
 // Opens `path` as `KindOfFile` tells. `csv` sets a CSV file's format; without

@@ -11,6 +11,7 @@ orvela_packages=(
   qt6-base-dev libgl-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   zlib1g-dev libssl-dev libxlsxwriter-dev libcurl4-openssl-dev qtkeychain-qt6-dev
+  libminizip-dev libfreexl-dev
   qt6-charts-dev libqt6opengl6-dev
   fonts-dejavu-core fonts-liberation2 qt6-translations-l10n dpkg-dev
 )
