@@ -108,18 +108,20 @@ void ParseParameters(const QString& sql, QString* out, QStringList* names,
   marks->clear();
   SqlScanner scanner(sql);
   SqlPiece piece;
+  // The names seen, by their upper case: a statement of a few hundred
+  // parameters (a block of many rows' inserts) is parsed in linear time.
+  QHash<QString, int> seen;
   while (scanner.Next(&piece)) {
     if (piece.kind != SqlPiece::Parameter) {
       *out += QStringView(sql).mid(piece.start, piece.length);
       continue;
     }
     const QString name = scanner.ParameterName(piece);
-    int index = -1;
-    for (int k = 0; k < names->size(); ++k)
-      if (names->at(k).compare(name, Qt::CaseInsensitive) == 0) index = k;
+    int index = seen.value(name.toUpper(), -1);
     if (index < 0) {
       index = int(names->size());
       names->append(name);
+      seen.insert(name.toUpper(), index);
     }
     occurrences->push_back(index);
     marks->push_back(int(out->size()));
@@ -467,8 +469,11 @@ void DbQuery::Close() {
 
 void DbQuery::SetSql(const QString& sql) {
   Close();
-  sql_ = sql;
-  ParseParameters(sql, &fbSql_, &paramNames_, &occurrences_, &marks_);
+  // The same text again (a statement run row after row) keeps its parse.
+  if (sql != sql_ || fbSql_.isEmpty()) {
+    sql_ = sql;
+    ParseParameters(sql, &fbSql_, &paramNames_, &occurrences_, &marks_);
+  }
   values_ = QList<DbValue>(paramNames_.size());
   bound_ = QList<bool>(paramNames_.size(), false);
   paramLabels_ = QStringList(paramNames_.size());

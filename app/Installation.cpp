@@ -16,7 +16,7 @@ const QStringList& WorkingFiles() {
       QStringLiteral("CurrencyIndex.sql"), QStringLiteral("JournalHeads.sql"),
       QStringLiteral("OrderNumbers.sql"),  QStringLiteral("HeadsBatch.sql"),
       QStringLiteral("SearchIndex.sql"),   QStringLiteral("SalesTotals.sql"),
-      QStringLiteral("README.md")};
+      QStringLiteral("PriceLists.sql"),    QStringLiteral("README.md")};
   return files;
 }
 

@@ -49,7 +49,7 @@ const QStringList& OneTimeScripts() {
                                    QStringLiteral("ColumnTypes"),  QStringLiteral("CurrencyIndex"),
                                    QStringLiteral("JournalHeads"), QStringLiteral("OrderNumbers"),
                                    QStringLiteral("HeadsBatch"),   QStringLiteral("SearchIndex"),
-                                   QStringLiteral("SalesTotals")};
+                                   QStringLiteral("SalesTotals"),  QStringLiteral("PriceLists")};
   return keys;
 }
 
@@ -167,6 +167,11 @@ QString ScriptDone(const QString& key) {
         "and RDB$TRIGGER_SOURCE containing 'ORVELA_HEADS_DROPPED') and "
         "exists(select 1 from RDB$PROCEDURES where RDB$PROCEDURE_NAME = "
         "'ZAKAZHEAD_ADDBATCH' and RDB$PROCEDURE_SOURCE containing 'ORVELA_HEADS_CARS')");
+  if (key == QLatin1String("PriceLists"))
+    return Relation("PRICE_SUPPLIERS") + QStringLiteral(" and ") + Relation("PRICE_OFFERS") +
+           QStringLiteral(" and ") + Relation("PRICE_SETTINGS") + QStringLiteral(" and ") +
+           Index("PRICE_WORDS_WORD") + QStringLiteral(" and ") + Index("PRICE_OFFERS_NAME_H") +
+           QStringLiteral(" and ") + Procedure("PRICE_NAME_ADD");
   // The order heads' and the search index's scripts count and gather afresh
   // in their last statement: their objects alone do not tell that they ran
   // through.
@@ -224,7 +229,8 @@ QString OneTimeScriptStep(const QString& key) {
       {QStringLiteral("OrderNumbers"), QStringLiteral("номери замовлень")},
       {QStringLiteral("HeadsBatch"), QStringLiteral("збереження замовлень")},
       {QStringLiteral("SearchIndex"), QStringLiteral("пошуковий індекс замовлень")},
-      {QStringLiteral("SalesTotals"), QStringLiteral("підсумки статистики продажів")}};
+      {QStringLiteral("SalesTotals"), QStringLiteral("підсумки статистики продажів")},
+      {QStringLiteral("PriceLists"), QStringLiteral("прайс-листи постачальників")}};
   return QStringLiteral("Оновлення бази даних: %1…").arg(steps.value(key, key));
 }
 

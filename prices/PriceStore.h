@@ -90,6 +90,10 @@ ImportSummary ImportPriceList(int supplierId, SheetReader& sheet, const ColumnMa
                               const QString& fileName, const QDateTime& now,
                               const ArchiveProgress& progress);
 
+// How many rows one statement of an import inserts (1 and up); for the
+// benchmark that weighs the ways of inserting.
+void SetImportRowsPerCall(int rows);
+
 // One supplier's offer of a part.
 struct Offer {
   int supplierId = 0;

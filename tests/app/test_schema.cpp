@@ -226,7 +226,8 @@ QString ReadSource(const QString& relative) {
 
 const char* const kScripts[] = {"ClientsAuto.sql",   "Complekt.sql",     "ColumnTypes.sql",
                                 "CurrencyIndex.sql", "JournalHeads.sql", "OrderNumbers.sql",
-                                "HeadsBatch.sql",    "SearchIndex.sql",  "SalesTotals.sql"};
+                                "HeadsBatch.sql",    "SearchIndex.sql",  "SalesTotals.sql",
+                                "PriceLists.sql"};
 
 void CopyScripts(const TestFolder& folder) {
   for (const char* s : kScripts) {
@@ -375,6 +376,7 @@ class SchemaTest : public QObject {
       QVERIFY(RunScriptFile("HeadsBatch.sql"));
       QVERIFY(RunScriptFile("SearchIndex.sql"));
       QVERIFY(RunScriptFile("SalesTotals.sql"));
+      QVERIFY(RunScriptFile("PriceLists.sql"));
       QCOMPARE(Describe(db.IBQuery1), expected);
     }
     QCOMPARE(Rows(db.IBQuery1, SelectColumns(lines)), before);
@@ -405,7 +407,7 @@ class SchemaTest : public QObject {
       startup::RunOneTimeScripts();
       for (const char* s : {"ClientsAuto", "Complekt", "ColumnTypes", "CurrencyIndex",
                             "JournalHeads", "OrderNumbers", "HeadsBatch", "SearchIndex",
-                            "SalesTotals"})
+                            "SalesTotals", "PriceLists"})
         QCOMPARE(ReadSetting(s), QString());
       SetDataModule(nullptr);
     }
@@ -465,6 +467,9 @@ class SchemaTest : public QObject {
     QTest::newRow("older batch procedure, objects held")
         << "HeadsBatch" << true << "create or alter procedure ZAKAZHEAD_ADDBATCH as begin end"
         << false;
+    QTest::newRow("price lists there, script fails") << "PriceLists" << false << "" << true;
+    QTest::newRow("no name words' index")
+        << "PriceLists" << false << "drop index PRICE_WORDS_WORD" << false;
   }
   void failedScriptMarkedWhenItsWorkIsThere() {
     QFETCH(QString, key);

@@ -31,7 +31,7 @@ for f in ./usr/bin/orvela ./usr/share/orvela/backup.zip ./usr/share/orvela/READM
          ./usr/share/orvela/ColumnTypes.sql ./usr/share/orvela/CurrencyIndex.sql \
          ./usr/share/orvela/JournalHeads.sql ./usr/share/orvela/OrderNumbers.sql \
          ./usr/share/orvela/HeadsBatch.sql ./usr/share/orvela/SearchIndex.sql \
-         ./usr/share/orvela/SalesTotals.sql \
+         ./usr/share/orvela/SalesTotals.sql ./usr/share/orvela/PriceLists.sql \
          ./usr/share/orvela/setup-server.sh ./usr/share/orvela/join-server.sh \
          ./usr/share/orvela/server-common.sh \
          ./usr/share/applications/ua.orvela.Orvela.desktop \
@@ -86,12 +86,12 @@ for _ in $(seq 1 240); do
       *) DISPLAY="$display" xdotool windowfocus --sync "$w" key Return 2>/dev/null || true ;;
     esac
   done
-  if [ -n "$journal" ] && grep -q "^SalesTotals=1" "$config" 2>/dev/null; then break; fi
+  if [ -n "$journal" ] && grep -q "^PriceLists=1" "$config" 2>/dev/null; then break; fi
   sleep 0.5
 done
 [ -n "$journal" ] || fail "the journal did not open"
 [ -f "$working/bd.fdb" ] || fail "no database in the working folder $working"
-grep -q "^SalesTotals=1" "$config" || fail "the start-up duties did not run: $(cat "$config" 2>/dev/null)"
+grep -q "^PriceLists=1" "$config" || fail "the start-up duties did not run: $(cat "$config" 2>/dev/null)"
 grep -q "^Path=$working/bd.fdb" "$config" || fail "config.ini does not name the working folder's database"
 for f in backup.zip SearchIndex.sql README.md; do
   [ -f "$working/$f" ] || fail "$f was not copied to the working folder"
