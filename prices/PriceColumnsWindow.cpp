@@ -1,6 +1,7 @@
 #include "prices/PriceColumnsWindow.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -230,6 +231,10 @@ void TFormPriceColumns::ShowPreview() {
       preview_->setItem(r, c, new QTableWidgetItem(rows_[r].cells[c]));
   }
   preview_->setVerticalHeaderLabels(numbers);
+  // Each column as wide as its texts, within reason: long names stay cut.
+  preview_->resizeColumnsToContents();
+  for (int c = 0; c < columns; ++c)
+    preview_->setColumnWidth(c, std::clamp(preview_->columnWidth(c), 60, 320));
   SetColumnChoices(columns);
 }
 

@@ -57,16 +57,16 @@ TFormPriceSearch::TFormPriceSearch(QWidget* parent) : QDialog(parent) {
   found_ = Named(new QLabel(this), "Label1");
 
   list_ = MakeReportList(this, "ListView1",
-                         {{"Код", 130},
+                         {{"Код", 120},
                           {"Виробник", 110},
-                          {"Найменування", 300},
+                          {"Найменування", 280},
                           {"Ціна", 90},
                           {"Валюта", 60},
-                          {"Ціна, грн", 90},
+                          {"Ціна, грн", 95},
                           {"Наявність", 80},
                           {"Днів", 45},
-                          {"Прайс від", 130},
-                          {"Постачальник", 170}});
+                          {"Прайс від", 160},
+                          {"Постачальник", 200}});
   list_->setToolTip(QStringLiteral("Дв.клік або Enter - обрати пропозицію"));
   list_->installEventFilter(this);
   for (int c = kPrice; c <= kListDate; ++c) list_->headerItem()->setTextAlignment(c, Qt::AlignCenter);
@@ -92,7 +92,7 @@ TFormPriceSearch::TFormPriceSearch(QWidget* parent) : QDialog(parent) {
   layout->addLayout(top);
   layout->addWidget(list_, 1);
   layout->addLayout(bottom);
-  resize(1240, 560);
+  resize(1264, 560);
 
   pause_ = new QTimer(this);
   pause_->setSingleShot(true);

@@ -30,6 +30,7 @@ const QHash<QString, QString>& Pages() {
     add("suppliers.html",
         {"TForm13", "TForm14", "TForm9", "TForm32", "TForm33", "TForm43", "TForm19", "TForm10"});
     add("kits.html", {"TForm50", "TForm51", "TForm52"});
+    add("prices.html", {"TFormPriceLists", "TFormPriceColumns", "TFormPriceSearch", "TFormPriceRules"});
     add("documents.html", {"TForm21", "TForm23", "TForm25", "TForm42", "TForm36"});
     add("statistics.html", {"TForm15", "TForm28"});
     add("mail.html", {"TForm20", "TForm41"});

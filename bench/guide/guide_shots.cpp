@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -19,6 +20,7 @@
 #include <cstdio>
 
 #include "app/Archive.h"
+#include "app/Connection.h"
 #include "app/Database.h"
 #include "app/Formats.h"
 #include "app/Seams.h"
@@ -41,6 +43,10 @@
 #include "orders/MailSettingsWindow.h"
 #include "orders/MailWindow.h"
 #include "orders/OrderEditor.h"
+#include "prices/PriceColumnsWindow.h"
+#include "prices/PriceListsWindow.h"
+#include "prices/PriceSearchWindow.h"
+#include "prices/PriceStore.h"
 #include "reports/PrintPreview.h"
 #include "service/LoginWindow.h"
 #include "service/RestoreWindow.h"
@@ -74,6 +80,58 @@ void Choose(QAbstractItemView* list, int row) {
   list->setCurrentIndex(index);
   list->scrollTo(index);
   list->setFocus();
+}
+
+// Three suppliers' price lists of the shop's own goods, each priced its own
+// way, one of them in dollars and a week and a half old; the CSV file of the
+// last is left in `folder` for the columns window.
+QString ImportShopPriceLists(DbQuery& q, const QString& folder) {
+  q.Select(QStringLiteral("select first 3 ID, ZPOSTAVKA from POSTAVKA order by ZPOSTAVKA"));
+  QList<QPair<int, QString>> suppliers;
+  for (; !q.Eof(); q.Next()) suppliers.append({q.FieldText(0).toInt(), q.FieldText(1)});
+  q.Close();
+  q.Select(QStringLiteral("select distinct ZCODE, ZBRAND, ZNAMES from ZAKAZLIST "
+                          "where ZCODE > '' and ZNAMES > ''"));
+  QList<QStringList> goods;
+  for (; !q.Eof() && goods.size() < 4000; q.Next())
+    goods << QStringList{q.FieldText(0), q.FieldText(1), q.FieldText(2)};
+  q.Close();
+  QString path;
+  for (int s = 0; s < suppliers.size(); ++s) {
+    QByteArray csv = "Артикул;Виробник;Найменування;Ціна;Валюта;Наявність;Термін, днів\r\n";
+    for (int g = 0; g < goods.size(); ++g) {
+      if ((g + s) % 4 == 0) continue;  // no supplier has every part
+      const double hryvnias = 80 + (qHash(goods[g][0]) % 4000) * (1.0 + 0.04 * s);
+      const bool dollars = s == 1;
+      QString code = goods[g][0];
+      if (s == 2) code.replace(QStringLiteral(" "), QStringLiteral("-"));
+      csv += QStringList{code, goods[g][1], goods[g][2],
+                         FormatNumber(dollars ? hryvnias / 41.5 : hryvnias, 2).remove(QChar(0x00A0)),
+                         dollars ? QStringLiteral("USD") : QStringLiteral("грн"),
+                         QString::number((g * 7 + s) % 25), QString::number(s + 1)}
+                 .join(u';')
+                 .toUtf8() +
+             "\r\n";
+    }
+    path = QDir(folder).filePath(QStringLiteral("prajs-%1.csv").arg(s + 1));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) continue;
+    file.write(csv);
+    file.close();
+    prices::ColumnMap map{0, 1, 2, 3, 4, 5, 6, 2, QStringLiteral("Грн."), std::nullopt};
+    auto sheet = prices::OpenSheet(path);
+    const QDateTime when(kToday.addDays(s == 1 ? -10 : 0), QTime(8, 40 + s));
+    prices::ImportPriceList(suppliers[s].first, *sheet, map, QFileInfo(path).fileName(), when,
+                            [](qint64, qint64) { return true; });
+  }
+  prices::PriceRules rules;
+  rules.markupPercent = 25;
+  rules.rates.insert(QStringLiteral("USD"), 41.5);
+  rules.rates.insert(QStringLiteral("EUR"), 45.2);
+  QString error;
+  if (!RunInTransaction([&](DbQuery& write) { prices::SavePriceRules(write, rules); }, &error))
+    std::printf("price rules not saved: %s\n", qPrintable(error));
+  return path;
 }
 
 // The password is in the desktop's keyring, as in most shops.
@@ -238,6 +296,26 @@ int main(int argc, char** argv) {
     makers.Prepare();
     Shoot(makers, "makers");
 
+    {
+      const QString csv = ImportShopPriceLists(q, folder);
+      suppliers.Prepare();
+      Choose(suppliers.findChild<QTreeWidget*>(QStringLiteral("ListView1")), 0);
+      TFormPriceLists lists;
+      lists.Prepare();
+      Choose(lists.findChild<QTreeWidget*>(QStringLiteral("ListView1")), 0);
+      Shoot(lists, "price-lists");
+      lists.ColumnsWindow()->Prepare(csv, std::nullopt, {QStringLiteral("Грн."), QStringLiteral("USD")});
+      Shoot(*lists.ColumnsWindow(), "price-columns");
+      TFormPriceSearch search;
+      q.Select(QStringLiteral("select first 1 ZCODE from ZAKAZLIST where ZCODE containing ' ' "
+                              "order by ZCODE"));
+      const QString code = q.FieldText(0);
+      q.Close();
+      search.Prepare(code.left(code.size() - 1).remove(u' '), true);
+      Choose(search.findChild<QTreeWidget*>(QStringLiteral("ListView1")), 0);
+      Shoot(search, "price-search");
+    }
+
     TForm50 kits;
     kits.Prepare();
     Shoot(kits, "kits");
@@ -299,6 +377,7 @@ int main(int argc, char** argv) {
     Shoot(restore, "restore");
     WriteSetting(QStringLiteral("Security"), QStringLiteral("1"));  // as the login showed
     TForm39 settings;
+    settings.SetPriceRules([] {});  // as the program wires it
     Shoot(settings, "settings");
 
     fake::TakeMessages();

@@ -37,6 +37,9 @@
 #include "orders/MailSettingsWindow.h"
 #include "orders/MailWindow.h"
 #include "orders/OrderEditor.h"
+#include "prices/PriceListsWindow.h"
+#include "prices/PriceRulesWindow.h"
+#include "prices/PriceSearchWindow.h"
 #include "reports/PrintPreview.h"
 #include "service/AboutWindow.h"
 #include "service/CalendarWindow.h"
@@ -131,6 +134,10 @@ const QList<Row>& Rows() {
       {"units", One<TForm43>([](TForm43& w) { w.Prepare(); }), "suppliers.html"},
       {"currencies", One<TForm19>([](TForm19& w) { w.Prepare(); }), "suppliers.html"},
       {"rates", One<TForm10>({}), "suppliers.html"},
+      {"price lists", One<TFormPriceLists>([](TFormPriceLists& w) { w.Prepare(); }), "prices.html"},
+      {"price search", One<TFormPriceSearch>([](TFormPriceSearch& w) { w.Prepare("0986", false); }),
+       "prices.html"},
+      {"price rules", One<TFormPriceRules>([](TFormPriceRules& w) { w.Prepare(); }), "prices.html"},
       {"kits", One<TForm50>([](TForm50& w) { w.Prepare(); }), "kits.html"},
       {"kit part", One<TForm51>([](TForm51& w) { w.Prepare(EditMode::New); }), "kits.html"},
       {"kit ordering", One<TForm52>({}), "kits.html"},
