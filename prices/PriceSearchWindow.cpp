@@ -52,7 +52,6 @@ TFormPriceSearch::TFormPriceSearch(QWidget* parent) : QDialog(parent) {
 
   search_ = Named(new QLineEdit(this), "Edit1");
   search_->setPlaceholderText(QStringLiteral("код у будь-якому написанні або слова назви"));
-  search_->setClearButtonEnabled(true);
   search_->installEventFilter(this);
   found_ = Named(new QLabel(this), "Label1");
 
@@ -99,10 +98,6 @@ TFormPriceSearch::TFormPriceSearch(QWidget* parent) : QDialog(parent) {
   pause_->setInterval(kTypingPauseMs);
   connect(pause_, &QTimer::timeout, this, [this] { RunGuarded([this] { Search(); }); });
   connect(search_, &QLineEdit::textEdited, pause_, qOverload<>(&QTimer::start));
-  // The clear button changes the text without an edit.
-  connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (text.isEmpty()) pause_->start();
-  });
   connect(choose_, &QPushButton::clicked, this, [this] { RunGuarded([this] { ChooseClicked(); }); });
   connect(close_, &QPushButton::clicked, this, &QDialog::reject);
   connect(list_, &QTreeWidget::itemDoubleClicked, this,

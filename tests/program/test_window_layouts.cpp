@@ -1,5 +1,7 @@
 // Every window beyond the directories at its opening size, filled as it
 // opens: each of its controls whole inside it, none drawn over another.
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -11,6 +13,10 @@
 #include "orders/MailSettingsWindow.h"
 #include "orders/MailWindow.h"
 #include "orders/OrderEditor.h"
+#include "prices/PriceColumnsWindow.h"
+#include "prices/PriceListsWindow.h"
+#include "prices/PriceRulesWindow.h"
+#include "prices/PriceSearchWindow.h"
 #include "service/AboutWindow.h"
 #include "service/CalendarWindow.h"
 #include "service/LoginWindow.h"
@@ -68,6 +74,19 @@ const QList<std::pair<const char*, Opening>>& Windows() {
       {"login", Made<TForm40>({})},
       {"restore", [] { return std::unique_ptr<QWidget>(std::make_unique<TForm29>(restorer)); }},
       {"rates", Made<TForm10>({})},
+      {"price lists", Made<TFormPriceLists>([](TFormPriceLists& w) { w.Prepare(); })},
+      {"price search", Made<TFormPriceSearch>([](TFormPriceSearch& w) { w.Prepare("0986", true); })},
+      {"price rules", Made<TFormPriceRules>([](TFormPriceRules& w) { w.Prepare(); })},
+      {"price columns", [] {
+         static QTemporaryDir dir;
+         QFile csv(dir.filePath("list.csv"));
+         csv.open(QIODevice::WriteOnly);
+         csv.write("Код;Виробник;Найменування;Ціна;Валюта;Наявність;Днів\n1;Bosch;Фільтр;10;грн;5;1\n");
+         csv.close();
+         auto w = std::make_unique<TFormPriceColumns>();
+         w->Prepare(csv.fileName(), std::nullopt, {"Грн."});
+         return std::unique_ptr<QWidget>(std::move(w));
+       }},
       {"calendar", Made<TForm34>({})},
       {"about", Made<TForm35>({})},
   };
