@@ -213,7 +213,7 @@ class PriceWindowsTest : public QObject {
           QCOMPARE(Find<QLabel>(search, "Label1")->text(), QString("Пропозицій: 3"));
           // A word of the name, in other letters.
           QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-          QTest::keyClicks(box, "МАСЛЯН");
+          TypeText(box, "МАСЛЯН");
           QTRY_COMPARE(RowCount(list), 3);
           QCOMPARE(ListTexts(list, 0), QStringList({"W712/75", "0986.452/041", "0 986 452 041"}));
           // Down into the list, to the second offer, Enter chooses it.
