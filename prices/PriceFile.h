@@ -45,8 +45,11 @@ class SheetReader {
   // The next row that holds any non-blank cell; false at the end. Cells are
   // text as the sheet shows it: a shared or inline string as stored; a number
   // as the shortest text that reads back to it, with '.' as the decimal point
-  // ("12.5", "41", "0.3"); a formula cell as its cached value. Throws FileError
-  // when the file turns out damaged part way (a truncated container).
+  // ("12.5", "41", "0.3"); a formula cell as its cached value; a boolean as
+  // TRUE or FALSE; an error value (#N/A) as empty. A date stays the number an
+  // .xlsx stores ("45688"); an .xls gives it as libfreexl does ("2025-01-31").
+  // Throws FileError when the file turns out damaged part way (a truncated
+  // container, a part that fails its checksum), never hands out fewer rows.
   virtual bool Next(SheetRow& row) = 0;
   // How far the reading got, for a progress bar: bytes of the file (or of the
   // sheet's stream) read so far, and the total (0 when not known).

@@ -1,7 +1,9 @@
 // An .xlsx workbook's first worksheet, row by row. The zip container is read
-// in place: the workbook's small parts (its sheet list, their links, the
-// shared strings) are read whole, the sheet itself is streamed, so a sheet of
-// half a million rows never sits in memory.
+// in place through minizip: the workbook's sheet list and links are read whole
+// (QXmlStreamReader), the shared strings into a list, and the sheet itself is
+// inflated block by block under SheetXml's scanner, so a sheet of half a
+// million rows never sits in memory. Every part is checked against its
+// checksum once read, so damage shows as an error, never as fewer rows.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -256,7 +258,7 @@ void XlsxSheet::ReadSharedStrings(const QString& name) {
       shared_.append(StringItem(xml));
     } else if (xml.Name() == "sst") {
       const int count = ToInt(xml.Attribute("uniqueCount"));
-      if (count > 0) shared_.reserve(qMin(count, 10000000));
+      if (count > 0) shared_.reserve(qMin(count, 1000000));  // a count the file claims
     }
   }
   if (xml.Damaged() || part.error() != UNZ_OK) Damaged();

@@ -214,8 +214,8 @@ class PriceWindowsTest : public QObject {
           // A word of the name, in other letters.
           QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
           TypeText(box, "МАСЛЯН");
-          QTRY_COMPARE(RowCount(list), 3);
-          QCOMPARE(ListTexts(list, 0), QStringList({"W712/75", "0986.452/041", "0 986 452 041"}));
+          QTRY_COMPARE(ListTexts(list, 0),
+                       QStringList({"W712/75", "0986.452/041", "0 986 452 041"}));
           // Down into the list, to the second offer, Enter chooses it.
           QTest::keyClick(box, Qt::Key_Down);
           QTest::keyClick(list, Qt::Key_Down);
@@ -360,6 +360,8 @@ class PriceWindowsTest : public QObject {
     TFormPriceRules rules;
     rules.Prepare();
     rules.show();
+    QApplication::setActiveWindow(&rules);
+    QVERIFY(QTest::qWaitForWindowActive(&rules));
     auto* markup = Find<QLineEdit>(rules, "Edit1");
     markup->setFocus();
     QTest::keyClick(markup, Qt::Key_A, Qt::ControlModifier);
@@ -375,16 +377,19 @@ class PriceWindowsTest : public QObject {
     rates->setCurrentCell(0, 1);
     TypeText(rates, "41,25");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), rates);
     // A rate without its currency.
     rates->setCurrentCell(2, 1);
     TypeText(rates, "5");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), rates);
     QVERIFY(!rules.SaveClicked());
     QCOMPARE(ShownTexts(), QStringList({"Рядок 3: вкажіть валюту і курс більше нуля!"}));
     rates->setCurrentCell(2, 0);
     TypeText(rates, "EUR");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QVERIFY(rules.SaveClicked());
+    QTRY_COMPARE(QApplication::focusWidget(), rates);
+    QVERIFY2(rules.SaveClicked(), qPrintable(ShownTexts().join("|")));
 
     const prices::PriceRules kept = prices::ReadPriceRules(f.t.db().IBQuery1);
     f.t.db().IBQuery1.Close();

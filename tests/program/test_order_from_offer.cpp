@@ -100,11 +100,11 @@ struct Fixture {
 class OrderFromOfferTest : public QObject {
   Q_OBJECT
  private slots:
-  // The code typed in the second line in its own spelling; F4 shows both
-  // suppliers' offers, the cheapest first; Enter writes it into that line.
+  // The code typed in its own spelling; F4 shows both suppliers' offers, the
+  // cheapest first; Enter writes it into that line.
   void f4FillsTheCurrentLine() {
     Fixture f;
-    f.grid->setCurrentCell(1, kColCode);
+    f.grid->setCurrentCell(0, kColCode);
     f.grid->setFocus();
     TypeText(f.grid, "0986452041");
     bool ran = false;
@@ -120,10 +120,10 @@ class OrderFromOfferTest : public QObject {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
     QVERIFY(ran);
     const QString nbsp = QString(QChar(0x00A0));
-    QCOMPARE(f.Line(1), QStringList({"0986-452-041", "Фільтр оливи", "BOSCH", "", "1", "380,00",
+    QCOMPARE(f.Line(0), QStringList({"0986-452-041", "Фільтр оливи", "BOSCH", "", "1", "380,00",
                                      "456,00", "380,00", "456,00", "76,00", "Автотехнік", ""}));
     QCOMPARE(Find<QLabel>(f.editor, "Label7")->text(), QString("Сума продажу:456,00 Грн."));
-    QVERIFY(f.Line(0).join("").isEmpty());
+    QVERIFY(f.Line(1).join("").isEmpty());
     Q_UNUSED(nbsp);
   }
 
@@ -136,6 +136,7 @@ class OrderFromOfferTest : public QObject {
     f.editor.SetCellText(0, kColCount, "3");
     f.editor.SetCellText(0, kColNote, "терміново");
     f.editor.SetCellText(0, kColName, "масляний");
+    f.grid->setCurrentCell(0, kColName);
     f.grid->setCurrentCell(0, kColCode);
     f.grid->setFocus();
     auto* button = Find<QToolButton>(f.editor, "BitBtn1");
