@@ -19,6 +19,7 @@ using namespace Firebird;
 namespace {
 
 constexpr unsigned kDialect = 3;
+constexpr unsigned kOctetsCharSet = 1;
 constexpr unsigned kUtf8CharSet = 4;
 constexpr size_t kStatementCacheSize = 32;
 // The most a text parameter of a message can carry (a VARCHAR's length is 16 bits
@@ -185,6 +186,11 @@ bool ScaledDecimal(double d, qint64* value, int* scale) {
   *value = text[0] == '-' ? -mantissa : mantissa;
   *scale = s;
   return true;
+}
+
+// Bytes travel as they are (character set OCTETS): packed data, not a text.
+bool IsBytes(const DbValue& v) {
+  return v.typeId() == QMetaType::QByteArray;
 }
 
 bool IsNumberOrDate(const DbValue& v) {
@@ -567,7 +573,7 @@ std::vector<QByteArray> DbQuery::ParameterTexts() const {
   for (unsigned i = 0; i < count; ++i) {
     const DbValue& v = values_[occurrences_[i]];
     if (v.isNull() || IsNumberOrDate(v)) continue;
-    texts[i] = v.toString().toUtf8();
+    texts[i] = IsBytes(v) ? v.toByteArray() : v.toString().toUtf8();
     if (texts[i].size() > kMaxTextBytes)
       throw DatabaseError(TextTooLongMessage(v.toString(), texts[i].size(), kMaxTextBytes,
                                              LabelOf(occurrences_[i]), QStringLiteral("байтів")));
@@ -584,8 +590,9 @@ std::pair<qsizetype, qsizetype> DbQuery::Overflow(const Prepared& p, unsigned i,
   const Prepared::Input& in = p.inputs[i];
   if (in.type != SQL_TEXT && in.type != SQL_VARYING) return {0, 0};
   const qsizetype capacity = CharCapacity(in.length, in.charSet);
-  const qsizetype length =
-      in.charSet == kUtf8CharSet || in.charSet == 3 ? CodePoints(v.toString()) : texts[i].size();
+  const qsizetype length = !IsBytes(v) && (in.charSet == kUtf8CharSet || in.charSet == 3)
+                               ? CodePoints(v.toString())
+                               : texts[i].size();
   return length > capacity ? std::pair{length, capacity} : std::pair<qsizetype, qsizetype>{0, 0};
 }
 
@@ -653,7 +660,7 @@ DbQuery::Input DbQuery::BuildInput(const std::vector<QByteArray>& texts) const {
         default:
           b->setType(st, i, SQL_VARYING + 1);
           b->setLength(st, i, unsigned(std::max<qsizetype>(texts[i].size(), 1)));
-          b->setCharSet(st, i, kUtf8CharSet);
+          b->setCharSet(st, i, IsBytes(v) ? kOctetsCharSet : kUtf8CharSet);
           break;
       }
     }
@@ -901,6 +908,25 @@ QString DbQuery::FieldText(int index) const {
     }
     case SQL_BOOLEAN:
       return *p ? QStringLiteral("True") : QStringLiteral("False");
+    case SQL_BLOB:
+      return QString::fromUtf8(FieldBytes(index));
+    default:
+      return {};
+  }
+}
+
+QByteArray DbQuery::FieldBytes(int index) const {
+  const Field& f = FieldAt(index);
+  if (FieldIsNull(index)) return {};
+  const unsigned char* p = row_.data() + f.offset;
+  switch (f.type) {
+    case SQL_TEXT:
+      return QByteArray(reinterpret_cast<const char*>(p), f.length);
+    case SQL_VARYING: {
+      quint16 len;
+      std::memcpy(&len, p, 2);
+      return QByteArray(reinterpret_cast<const char*>(p + 2), len);
+    }
     case SQL_BLOB: {
       ISC_QUAD id;
       std::memcpy(&id, p, sizeof id);
@@ -916,10 +942,10 @@ QString DbQuery::FieldText(int index) const {
         }
         blob->close(st);
       });
-      return QString::fromUtf8(bytes);
+      return bytes;
     }
     default:
-      return {};
+      return FieldText(index).toUtf8();
   }
 }
 

@@ -26,7 +26,8 @@ class IMessageMetadata;
 }  // namespace Firebird
 
 // A value bound to a parameter or read from a column: QString, double, QDate,
-// qint64 (whole numbers), or a null QVariant for SQL NULL.
+// qint64 (whole numbers), QByteArray (bytes as they are, character set
+// OCTETS: for binary columns and blobs), or a null QVariant for SQL NULL.
 using DbValue = QVariant;
 
 // The exact decimal text of a scaled integer (value * 10^scale), without
@@ -167,6 +168,9 @@ class DbQuery : public DbLinkClient {
   DbValue FieldValue(const QString& name) const;
   DbValue FieldValue(int index) const;
   bool FieldIsNull(int index) const;
+  // A text, binary or blob column's bytes as stored (a text's as UTF-8);
+  // empty for null.
+  QByteArray FieldBytes(int index) const;
   // A whole-number column's stored integer (unscaled), 0 for null: for
   // reading many rows without a value object per field.
   qint64 FieldInteger(int index) const;

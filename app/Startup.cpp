@@ -168,10 +168,12 @@ QString ScriptDone(const QString& key) {
         "exists(select 1 from RDB$PROCEDURES where RDB$PROCEDURE_NAME = "
         "'ZAKAZHEAD_ADDBATCH' and RDB$PROCEDURE_SOURCE containing 'ORVELA_HEADS_CARS')");
   if (key == QLatin1String("PriceLists"))
-    return Relation("PRICE_SUPPLIERS") + QStringLiteral(" and ") + Relation("PRICE_OFFERS") +
+    return Relation("PRICE_SUPPLIERS") + QStringLiteral(" and ") + Relation("PRICE_CHUNKS") +
            QStringLiteral(" and ") + Relation("PRICE_SETTINGS") + QStringLiteral(" and ") +
-           Index("PRICE_WORDS_WORD") + QStringLiteral(" and ") + Index("PRICE_OFFERS_NAME_H") +
-           QStringLiteral(" and ") + Procedure("PRICE_NAME_ADD");
+           Index("PRICE_CHUNKS_LAST") + QStringLiteral(" and ") + Index("PRICE_WORDS_WORD") +
+           QStringLiteral(" and not ") + Relation("PRICE_OFFERS") +
+           QStringLiteral(" and not exists(select 1 from RDB$RELATION_FIELDS where "
+                          "RDB$RELATION_NAME = 'PRICE_WORDS' and RDB$FIELD_NAME = 'NAME_H')");
   // The order heads' and the search index's scripts count and gather afresh
   // in their last statement: their objects alone do not tell that they ran
   // through.

@@ -5,26 +5,32 @@
 #include <QUrl>
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <string>
+#include <unordered_set>
 
 #include "app/Connection.h"
 #include "app/Formats.h"
+#include "prices/PriceChunks.h"
 
 namespace prices {
 
 namespace {
 
-// The columns' widths in PRICE_OFFERS (db/PriceLists.sql), in characters.
+// The longest texts an offer keeps, in characters (the chunks' codes are
+// VARCHAR(60), db/PriceLists.sql).
 constexpr int kCodeChars = 60;
 constexpr int kBrandChars = 60;
 constexpr int kNameChars = 250;
 constexpr int kCurrencyChars = 10;
 constexpr int kStockChars = 20;
-constexpr int kWordChars = 40;
 constexpr int kFileNameChars = 250;
 // The skipped rows whose numbers the summary names.
 constexpr int kSkippedNamed = 10;
-
-int rowsPerCall = 32;
+// The words' rows an import writes with one statement.
+constexpr int kWordsPerBlock = 32;
+// The chunks a word's bitmap (PRICE_WORDS.CHUNKS, 8000 bytes) can name.
+constexpr int kMostChunks = 8000 * 8;
 
 // `text` cut to `chars` characters as the engine counts them (code points),
 // never between the halves of a surrogate pair.
@@ -37,54 +43,6 @@ QString Cut(const QString& text, int chars) {
     ++points;
   }
   return text.left(units);
-}
-
-// The upper-cased words of a name or of what the user typed: runs of letters
-// and digits; everything else separates them.
-QStringList Words(const QString& text) {
-  QStringList words;
-  QString word;
-  const QString upper = text.toUpper();
-  for (const QChar c : upper) {
-    if (c.isLetterOrNumber() || c.isMark()) {
-      word.append(c);
-    } else if (!word.isEmpty()) {
-      words.append(word);
-      word.clear();
-    }
-  }
-  if (!word.isEmpty()) words.append(word);
-  return words;
-}
-
-// The words a name is found by, each once and cut to the words' column,
-// joined by single blanks as PRICE_NAME_ADD reads them.
-QString IndexedWords(const QStringList& words) {
-  QStringList distinct;
-  for (const QString& w : words) {
-    const QString cut = Cut(w, kWordChars);
-    if (!distinct.contains(cut)) distinct.append(cut);
-  }
-  return distinct.join(u' ');
-}
-
-// A name's key among the names met (PRICE_NAMES): 64 bits of FNV-1a over the
-// upper-cased name's UTF-8. Two names of one key only share their words' rows;
-// a search still tests every offer's own name.
-qint64 NameHash(const QString& upperName) {
-  quint64 h = 14695981039346656037ULL;
-  for (const char c : upperName.toUtf8()) {
-    h ^= quint64(quint8(c));
-    h *= 1099511628211ULL;
-  }
-  return qint64(h);
-}
-
-// A price in ten-thousandths as the decimal text the engine reads.
-QString PriceText(qint64 scaled) {
-  const qint64 whole = scaled / 10000;
-  const qint64 fraction = scaled % 10000;
-  return QStringLiteral("%1.%2").arg(whole).arg(fraction, 4, 10, QChar(u'0'));
 }
 
 QString TimestampText(const QDateTime& t) {
@@ -131,73 +89,49 @@ QString SkippedText(const ImportSummary& s) {
   return text;
 }
 
-// The EXECUTE BLOCK that inserts `rows` offers of one list: each row's ten
-// values as parameters, and the words of a name met for the first time in
-// this import (null otherwise) noted by PRICE_NAME_ADD.
-QString InsertBlock(int rows) {
+// The EXECUTE BLOCK that inserts `rows` words of one list with their chunks'
+// bitmaps.
+QString WordsBlock(int rows) {
   QStringList declared;
   QString body;
   declared << QStringLiteral("L INTEGER = :L");
   for (int i = 0; i < rows; ++i) {
     declared << QStringLiteral(
-                    "C%1 VARCHAR(%2) = :C%1, N%1 VARCHAR(%2) = :N%1, B%1 VARCHAR(%3) = :B%1, "
-                    "M%1 VARCHAR(%4) = :M%1, P%1 NUMERIC(18,4) = :P%1, U%1 VARCHAR(%5) = :U%1, "
-                    "S%1 VARCHAR(%6) = :S%1, D%1 INTEGER = :D%1, H%1 BIGINT = :H%1, "
-                    "W%1 VARCHAR(%4) = :W%1")
+                    "W%1 VARCHAR(%2) = :W%1, C%1 VARCHAR(8000) CHARACTER SET OCTETS = :C%1")
                     .arg(i)
-                    .arg(kCodeChars)
-                    .arg(kBrandChars)
-                    .arg(kNameChars)
-                    .arg(kCurrencyChars)
-                    .arg(kStockChars);
-    // The block's own variables are written quoted (:"C0"): a bare :C0 would
+                    .arg(kWordChars);
+    // The block's own variables are written quoted (:"W0"): a bare :W0 would
     // be taken for one of the statement's parameters.
     body += QStringLiteral(
-                "INSERT INTO PRICE_OFFERS (LIST_ID, CODE, CODE_N, BRAND, NAME, PRICE, CURRENCY, "
-                "STOCK, DAYS, NAME_H) VALUES (:\"L\", :\"C%1\", :\"N%1\", :\"B%1\", "
-                ":\"M%1\", :\"P%1\", :\"U%1\", :\"S%1\", :\"D%1\", :\"H%1\");\n"
-                "IF (:\"W%1\" IS NOT NULL) THEN "
-                "EXECUTE PROCEDURE PRICE_NAME_ADD(:\"H%1\", :\"W%1\");\n")
+                "INSERT INTO PRICE_WORDS (LIST_ID, WORD, CHUNKS) VALUES (:\"L\", :\"W%1\", "
+                ":\"C%1\");\n")
                 .arg(i);
   }
   return QStringLiteral("EXECUTE BLOCK (%1)\nAS\nBEGIN\n%2END")
       .arg(declared.join(QStringLiteral(",\n")), body);
 }
 
-// One offer's values in the order of InsertBlock's parameters.
-struct Row {
-  DbValue values[10];
-};
-
-class OfferWriter {
- public:
-  OfferWriter(DbQuery& q, int listId) : q_(q), listId_(listId) {}
-
-  void Add(Row&& row) {
-    rows_.push_back(std::move(row));
-    if (int(rows_.size()) >= rowsPerCall) Flush();
-  }
-
-  void Flush() {
-    if (rows_.empty()) return;
-    const int n = int(rows_.size());
-    QString& sql = blocks_[n];
-    if (sql.isEmpty()) sql = InsertBlock(n);
-    q_.SetSql(sql);
+void WriteWords(DbQuery& q, int listId, const std::vector<WordChunks::Word>& words) {
+  QHash<int, QString> blocks;
+  for (size_t from = 0; from < words.size(); from += kWordsPerBlock) {
+    const int n = int(std::min<size_t>(kWordsPerBlock, words.size() - from));
+    QString& sql = blocks[n];
+    if (sql.isEmpty()) sql = WordsBlock(n);
+    q.SetSql(sql);
     int position = 0;
-    q_.SetParam(position++, qint64(listId_));
-    for (const Row& r : rows_)
-      for (const DbValue& v : r.values) q_.SetParam(position++, v);
-    q_.ExecSql();
-    rows_.clear();
+    q.SetParam(position++, qint64(listId));
+    for (size_t i = from; i < from + size_t(n); ++i) {
+      q.SetParam(position++, QString::fromStdString(words[i].word));
+      q.SetParam(position++, words[i].chunks);
+    }
+    q.ExecSql();
   }
+}
 
- private:
-  DbQuery& q_;
-  int listId_;
-  std::vector<Row> rows_;
-  QHash<int, QString> blocks_;
-};
+void DeleteList(DbQuery& q, const DbValue& list) {
+  q.Exec(QStringLiteral("delete from PRICE_CHUNKS where LIST_ID = :L"), {list});
+  q.Exec(QStringLiteral("delete from PRICE_WORDS where LIST_ID = :L"), {list});
+}
 
 // The offers of a supplier POSTAVKA no longer holds, and its row, go: they
 // are found by no search, and nothing else would remove them.
@@ -209,10 +143,13 @@ void DropRemovedSuppliers(DbQuery& q) {
   for (; !q.Eof(); q.Next()) gone.append({q.FieldInteger(0), q.FieldValue(1)});
   q.Close();
   for (const auto& [supplier, list] : gone) {
-    if (!list.isNull())
-      q.Exec(QStringLiteral("delete from PRICE_OFFERS where LIST_ID = :L"), {list});
+    if (!list.isNull()) DeleteList(q, list);
     q.Exec(QStringLiteral("delete from PRICE_SUPPLIERS where SUPPLIER_ID = :S"), {supplier});
   }
+}
+
+QString Text(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
 QString Cell(const SheetRow& row, int column) {
@@ -224,10 +161,6 @@ QString Cell(const SheetRow& row, int column) {
 }
 
 }  // namespace
-
-void SetImportRowsPerCall(int rows) {
-  rowsPerCall = std::max(1, rows);
-}
 
 // ------------------------------------------------------------ the mapping
 
@@ -380,10 +313,92 @@ QString SummaryText(const ImportSummary& summary) {
   return text;
 }
 
+namespace {
+
+// Reads the sheet's offers into `offers`, counting what it skips.
+void ReadOffers(SheetReader& sheet, const ColumnMap& columns, const ArchiveProgress& progress,
+                OfferArena& offers, ImportSummary& summary) {
+  const QString listCurrency = Cut(columns.listCurrency.trimmed(), kCurrencyChars);
+  SheetRow row;
+  qint64 read = 0;
+  const auto skip = [&summary](int number) {
+    if (summary.firstSkipped.size() < kSkippedNamed) summary.firstSkipped.append(number);
+  };
+  while (sheet.Next(row)) {
+    if ((++read & 63) == 0 && progress && !progress(sheet.Done(), sheet.Total())) Cancelled();
+    if (row.number < columns.firstRow) continue;
+    const QString code = Cell(row, columns.code).trimmed();
+    if (code.isEmpty()) {
+      ++summary.noCode;
+      skip(row.number);
+      continue;
+    }
+    const std::optional<qint64> price = ParsePrice(Cell(row, columns.price));
+    if (!price) {
+      ++summary.badPrice;
+      skip(row.number);
+      continue;
+    }
+    QString currency = Cut(Cell(row, columns.currency).trimmed(), kCurrencyChars);
+    if (currency.isEmpty()) currency = listCurrency;
+    bool daysRead = false;
+    const int days = Cell(row, columns.days).trimmed().toInt(&daysRead);
+    offers.Add(Cut(code, kCodeChars), Cut(NormaliseCode(code), kCodeChars),
+               Cut(Cell(row, columns.brand).trimmed(), kBrandChars),
+               Cut(Cell(row, columns.name).trimmed(), kNameChars), currency,
+               Cut(Cell(row, columns.stock).trimmed(), kStockChars), *price,
+               daysRead && days >= 0 ? days : -1);
+    ++summary.imported;
+  }
+  if (progress && !progress(sheet.Done(), sheet.Total())) Cancelled();
+}
+
+// Writes the sorted offers [from, to) as chunks from number `seq` on: one
+// chunk, or, when it packs too large for one statement, its halves.
+void WriteChunks(DbQuery& q, int listId, const OfferArena& offers, qsizetype from, qsizetype to,
+                 int& seq, WordChunks& words) {
+  const QByteArray data = PackChunk(offers, from, to);
+  if (data.size() > kMaxChunkBytes && to - from > 1) {
+    const qsizetype middle = from + (to - from) / 2;
+    WriteChunks(q, listId, offers, from, middle, seq, words);
+    WriteChunks(q, listId, offers, middle, to, seq, words);
+    return;
+  }
+  if (seq >= kMostChunks)
+    throw OrvelaError(QStringLiteral(
+        "Прайс-лист завеликий: у ньому понад %1 позицій. Розділіть його на кілька файлів.")
+                          .arg(FormatNumber(double(offers.size()), 0)));
+  q.Exec(QStringLiteral("insert into PRICE_CHUNKS (LIST_ID, SEQ, FIRST_CODE, LAST_CODE, OFFERS, "
+                        "DATA) values (:L, :S, :F, :T, :N, :D)"),
+         {qint64(listId), qint64(seq), Text(offers.at(from).codeN), Text(offers.at(to - 1).codeN),
+          qint64(to - from), data});
+  for (qsizetype i = from; i < to; ++i) words.Add(offers.at(i), seq);
+  ++seq;
+}
+
+}  // namespace
+
 ImportSummary ImportPriceList(int supplierId, SheetReader& sheet, const ColumnMap& columns,
                               const QString& fileName, const QDateTime& now,
                               const ArchiveProgress& progress) {
   ImportSummary summary;
+  // The whole sheet is read before the database is touched: the transaction
+  // that replaces the list lasts only as long as the writing.
+  OfferArena offers;
+  ReadOffers(sheet, columns, progress, offers, summary);
+  if (summary.imported == 0) {
+    QString text =
+        QStringLiteral("У файлі немає жодної позиції з кодом і ціною, тому прайс-лист не змінено.");
+    if (summary.Skipped() > 0)
+      text += QStringLiteral(" Пропущено %1: %2.")
+                  .arg(FormatNumber(double(summary.Skipped()), 0), SkippedText(summary));
+    else
+      text += QStringLiteral(" Від рядка %1 у файлі немає рядків.").arg(columns.firstRow);
+    text += QStringLiteral(" Перевірте, які стовпці вказано для коду й ціни.");
+    throw OrvelaError(text);
+  }
+  offers.SortByCode();
+
   std::exception_ptr failure;
   QString error;
   const bool committed = RunInTransaction(
@@ -398,77 +413,22 @@ ImportSummary ImportPriceList(int supplierId, SheetReader& sheet, const ColumnMa
           const DbValue oldList = q.Eof() ? DbValue() : q.FieldValue(0);
           q.Close();
 
-          OfferWriter writer(q, listId);
-          QSet<qint64> namesMet;
-          const QString listCurrency = Cut(columns.listCurrency.trimmed(), kCurrencyChars);
-          SheetRow row;
-          qint64 read = 0;
-          const auto skip = [&summary](int number) {
-            if (summary.firstSkipped.size() < kSkippedNamed) summary.firstSkipped.append(number);
-          };
-          while (sheet.Next(row)) {
-            if ((++read & 63) == 0 && progress && !progress(sheet.Done(), sheet.Total()))
-              Cancelled();
-            if (row.number < columns.firstRow) continue;
-            const QString code = Cell(row, columns.code).trimmed();
-            if (code.isEmpty()) {
-              ++summary.noCode;
-              skip(row.number);
-              continue;
-            }
-            const std::optional<qint64> price = ParsePrice(Cell(row, columns.price));
-            if (!price) {
-              ++summary.badPrice;
-              skip(row.number);
-              continue;
-            }
-            const QString name = Cut(Cell(row, columns.name).trimmed(), kNameChars);
-            QString currency = Cut(Cell(row, columns.currency).trimmed(), kCurrencyChars);
-            if (currency.isEmpty()) currency = listCurrency;
-            bool daysRead = false;
-            const int days = Cell(row, columns.days).trimmed().toInt(&daysRead);
-            Row r;
-            r.values[0] = Cut(code, kCodeChars);
-            r.values[1] = Cut(NormaliseCode(code), kCodeChars);
-            r.values[2] = Cut(Cell(row, columns.brand).trimmed(), kBrandChars);
-            r.values[3] = name;
-            r.values[4] = PriceText(*price);
-            r.values[5] = currency;
-            r.values[6] = Cut(Cell(row, columns.stock).trimmed(), kStockChars);
-            r.values[7] = daysRead && days >= 0 ? DbValue(qint64(days)) : DbValue();
-            if (!name.isEmpty()) {
-              const QString upper = name.toUpper();
-              const qint64 h = NameHash(upper);
-              r.values[8] = h;
-              if (!namesMet.contains(h)) {
-                namesMet.insert(h);
-                r.values[9] = IndexedWords(Words(upper));
-              }
-            }
-            writer.Add(std::move(r));
-            ++summary.imported;
+          WordChunks words;
+          int seq = 0;
+          for (qsizetype from = 0; from < offers.size(); from += kOffersPerChunk) {
+            if (progress && !progress(sheet.Done(), sheet.Total())) Cancelled();
+            WriteChunks(q, listId, offers, from,
+                        std::min<qsizetype>(from + kOffersPerChunk, offers.size()), seq, words);
           }
-          writer.Flush();
+          WriteWords(q, listId, words.Take());
           if (progress && !progress(sheet.Done(), sheet.Total())) Cancelled();
-          if (summary.imported == 0) {
-            QString text = QStringLiteral(
-                "У файлі немає жодної позиції з кодом і ціною, тому прайс-лист не змінено.");
-            if (summary.Skipped() > 0)
-              text += QStringLiteral(" Пропущено %1: %2.")
-                          .arg(FormatNumber(double(summary.Skipped()), 0), SkippedText(summary));
-            else
-              text += QStringLiteral(" Від рядка %1 у файлі немає рядків.").arg(columns.firstRow);
-            text += QStringLiteral(" Перевірте, які стовпці вказано для коду й ціни.");
-            throw OrvelaError(text);
-          }
           q.Exec(QStringLiteral(
                      "update or insert into PRICE_SUPPLIERS (SUPPLIER_ID, LIST_ID, IMPORTED, "
                      "LIST_ROWS, FILE_NAME, COLUMN_MAP) values (:S, :L, :T, :R, :F, :M) "
                      "matching (SUPPLIER_ID)"),
                  {qint64(supplierId), qint64(listId), TimestampText(now), summary.imported,
                   Cut(fileName, kFileNameChars), columns.ToText()});
-          if (!oldList.isNull())
-            q.Exec(QStringLiteral("delete from PRICE_OFFERS where LIST_ID = :L"), {oldList});
+          if (!oldList.isNull()) DeleteList(q, oldList);
         } catch (...) {
           failure = std::current_exception();
           throw OrvelaError(QString());
@@ -485,47 +445,45 @@ ImportSummary ImportPriceList(int supplierId, SheetReader& sheet, const ColumnMa
 namespace {
 
 struct ListInfo {
+  int listId = 0;
   int supplierId = 0;
   QString supplier;
   QDateTime date;
   std::optional<double> markup;
 };
 
-const QString kOfferColumns = QStringLiteral(
-    "O.LIST_ID, O.CODE, O.BRAND, O.NAME, O.PRICE, O.CURRENCY, O.STOCK, O.DAYS");
-
 class OfferCollector {
  public:
-  OfferCollector(const QHash<int, ListInfo>& lists, const PriceRules& rules, const QDateTime& now,
-                 int limit)
-      : lists_(lists), rules_(rules), staleBefore_(now.addDays(-rules.staleDays)), limit_(limit) {}
+  OfferCollector(const PriceRules& rules, const QDateTime& now, int limit)
+      : rules_(rules), staleBefore_(now.addDays(-rules.staleDays)), limit_(limit) {}
 
   bool Full() const { return int(offers_.size()) > limit_; }
 
-  // Reads the current row of `q`; false when it was there already.
-  bool Add(const DbQuery& q, const std::function<bool(const QString& name)>& accept = {}) {
-    const auto list = lists_.constFind(int(q.FieldInteger(0)));
-    if (list == lists_.constEnd()) return false;
+  // False when the same offer of the same list is there already.
+  bool Add(const ListInfo& list, const PackedOffer& p) {
+    std::string key = std::to_string(list.listId);
+    for (const std::string_view part : {p.code, p.brand, p.name, p.currency, p.stock}) {
+      key.push_back('\0');
+      key.append(part);
+    }
+    key.push_back('\0');
+    key += std::to_string(p.price);
+    key.push_back('\0');
+    key += std::to_string(p.days);
+    if (!seen_.insert(std::move(key)).second) return false;
     Offer o;
-    o.name = q.FieldText(3);
-    if (accept && !accept(o.name)) return false;
-    o.code = q.FieldText(1);
-    o.brand = q.FieldText(2);
-    o.price = double(q.FieldInteger(4)) / 10000.0;
-    o.currency = q.FieldText(5);
-    o.stock = q.FieldText(6);
-    o.days = q.FieldIsNull(7) ? -1 : int(q.FieldInteger(7));
-    const QString key = QString::number(list.key()) + QChar(0) + o.code + QChar(0) + o.brand +
-                        QChar(0) + o.name + QChar(0) + QString::number(q.FieldInteger(4)) +
-                        QChar(0) + o.currency + QChar(0) + o.stock + QChar(0) +
-                        QString::number(o.days);
-    if (seen_.contains(key)) return false;
-    seen_.insert(key);
-    o.supplierId = list->supplierId;
-    o.supplier = list->supplier;
-    o.listDate = list->date;
-    o.stale = list->date.isValid() && list->date < staleBefore_;
-    o.supplierMarkup = list->markup;
+    o.code = Text(p.code);
+    o.brand = Text(p.brand);
+    o.name = Text(p.name);
+    o.price = double(p.price) / 10000.0;
+    o.currency = Text(p.currency);
+    o.stock = Text(p.stock);
+    o.days = p.days;
+    o.supplierId = list.supplierId;
+    o.supplier = list.supplier;
+    o.listDate = list.date;
+    o.stale = list.date.isValid() && list.date < staleBefore_;
+    o.supplierMarkup = list.markup;
     o.priceInHryvnias = Convert(rules_, o.price, o.currency, QStringLiteral("UAH"));
     offers_.append(std::move(o));
     return true;
@@ -548,27 +506,146 @@ class OfferCollector {
   }
 
  private:
-  const QHash<int, ListInfo>& lists_;
   const PriceRules& rules_;
   QDateTime staleBefore_;
   int limit_;
   QList<Offer> offers_;
-  QSet<QString> seen_;
+  std::unordered_set<std::string> seen_;
 };
 
-// True when every one of `typed` begins a word of `name`.
-bool NameHoldsWords(const QString& name, const QStringList& typed) {
-  const QStringList words = Words(name);
-  for (const QString& t : typed) {
-    bool found = false;
-    for (const QString& w : words)
-      if (w.startsWith(t)) {
-        found = true;
-        break;
-      }
-    if (!found) return false;
+// Chunks unpacked for one search, their offers' texts kept where they are.
+class ChunkReader {
+ public:
+  // The offers of the chunk in the current row's column `column` of `q`;
+  // throws, naming the supplier, when the chunk is damaged. The offers' texts
+  // stay until the search ends when `keep`, else until the next chunk.
+  const std::vector<PackedOffer>& Read(DbQuery& q, int column, const ListInfo& list, bool keep) {
+    if (keep) buffers_.push_back(std::make_unique<std::string>());
+    if (!UnpackChunk(q.FieldBytes(column), keep ? *buffers_.back() : scratch_, offers_)) {
+      q.Close();
+      throw DatabaseError(
+          QStringLiteral("Прайс-лист постачальника «%1» у базі даних пошкоджено. Імпортуйте "
+                         "його ще раз.")
+              .arg(list.supplier));
+    }
+    return offers_;
   }
-  return true;
+
+ private:
+  std::vector<std::unique_ptr<std::string>> buffers_;
+  std::string scratch_;
+  std::vector<PackedOffer> offers_;
+};
+
+bool AnyBit(const QByteArray& bitmap) {
+  return std::any_of(bitmap.begin(), bitmap.end(), [](char b) { return b != 0; });
+}
+
+// `utf8` cut to `chars` characters.
+std::string_view CutUtf8(std::string_view utf8, int chars) {
+  size_t i = 0;
+  for (int n = 0; i < utf8.size(); ++i)
+    if ((quint8(utf8[i]) & 0xC0) != 0x80 && n++ == chars) break;
+  return utf8.substr(0, i);
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+// The offers of every list whose normalised code starts with `code`: of each
+// list its first limit + 1 in the order of the codes, read through the chunks
+// whose range of codes can hold such a code; then the first limit + 1 of all.
+void FindByCode(DbQuery& q, const QList<ListInfo>& lists, const QString& code, int limit,
+                ChunkReader& chunks, OfferCollector& collected) {
+  const QByteArray prefixBytes = code.toUtf8();
+  const std::string_view prefix(prefixBytes.constData(), size_t(prefixBytes.size()));
+  struct Match {
+    PackedOffer offer;
+    int list;
+  };
+  std::vector<Match> matches;
+  for (int l = 0; l < lists.size(); ++l) {
+    int found = 0;
+    bool past = false;
+    q.Select(QStringLiteral("select FIRST_CODE, DATA from PRICE_CHUNKS "
+                            "where LIST_ID = :L and LAST_CODE >= :C "
+                            "order by LIST_ID, LAST_CODE, SEQ"),
+             {qint64(lists[l].listId), code});
+    for (; !q.Eof() && !past && found <= limit; q.Next()) {
+      // The chunks come in the order of their codes: the first whose first
+      // code lies beyond the prefix's codes ends the list's part.
+      const QByteArray first = q.FieldBytes(0);
+      const std::string_view firstCode(first.constData(), size_t(first.size()));
+      if (firstCode > prefix && !StartsWith(firstCode, prefix)) break;
+      for (const PackedOffer& o : chunks.Read(q, 1, lists[l], true)) {
+        if (StartsWith(o.codeN, prefix)) {
+          matches.push_back({o, l});
+          if (++found > limit) break;
+        } else if (o.codeN > prefix) {
+          past = true;
+          break;
+        }
+      }
+    }
+    q.Close();
+  }
+  std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
+    if (const int c = a.offer.codeN.compare(b.offer.codeN)) return c < 0;
+    return a.offer.price < b.offer.price;
+  });
+  for (const Match& m : matches) {
+    if (collected.Full()) break;
+    collected.Add(lists[m.list], m.offer);
+  }
+}
+
+// The offers whose name or maker has a word starting with each of `words`:
+// of each list the chunks every word has hit (by the words' bitmaps), in
+// their order, until limit + 1 offers are found.
+void FindByWords(DbQuery& q, const QList<ListInfo>& lists, std::vector<std::string> words,
+                 ChunkReader& chunks, OfferCollector& collected) {
+  // The longest first: it hits the fewest chunks, and an empty candidate set
+  // ends a list's part at once.
+  std::stable_sort(words.begin(), words.end(),
+                   [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  for (const ListInfo& list : lists) {
+    if (collected.Full()) return;
+    QByteArray candidates;
+    bool first = true;
+    for (const std::string& w : words) {
+      QByteArray hit;
+      q.Select(QStringLiteral("select CHUNKS from PRICE_WORDS "
+                              "where LIST_ID = :L and WORD starting with :W"),
+               {qint64(list.listId), Text(CutUtf8(w, kWordChars))});
+      for (; !q.Eof(); q.Next()) {
+        const QByteArray bits = q.FieldBytes(0);
+        if (bits.size() > hit.size()) hit.resize(bits.size(), '\0');
+        for (qsizetype i = 0; i < bits.size(); ++i) hit[i] = char(hit[i] | bits[i]);
+      }
+      q.Close();
+      if (first) {
+        candidates = hit;
+        first = false;
+      } else {
+        candidates.truncate(std::min(candidates.size(), hit.size()));
+        for (qsizetype i = 0; i < candidates.size(); ++i)
+          candidates[i] = char(candidates[i] & hit[i]);
+      }
+      if (!AnyBit(candidates)) break;
+    }
+    for (int seq = 0; seq < int(candidates.size()) * 8 && !collected.Full(); ++seq) {
+      if (!ChunkInBitmap(candidates, seq)) continue;
+      q.Select(QStringLiteral("select DATA from PRICE_CHUNKS where LIST_ID = :L and SEQ = :S"),
+               {qint64(list.listId), qint64(seq)});
+      if (!q.Eof())
+        for (const PackedOffer& o : chunks.Read(q, 0, list, false)) {
+          if (HoldsWords(o, words)) collected.Add(list, o);
+          if (collected.Full()) break;
+        }
+      q.Close();
+    }
+  }
 }
 
 }  // namespace
@@ -576,62 +653,31 @@ bool NameHoldsWords(const QString& name, const QStringList& typed) {
 OfferSearch SearchOffers(DbQuery& query, const QString& typed, const PriceRules& rules,
                          const QDateTime& now, int limit) {
   const QString code = Cut(NormaliseCode(typed), kCodeChars);
-  const QStringList words = Words(typed);
-  if (code.isEmpty() && words.isEmpty()) return {};
+  const std::vector<std::string> words = TypedWords(typed);
+  if (code.isEmpty() && words.empty()) return {};
   limit = std::max(limit, 1);
 
   // The current lists of the suppliers POSTAVKA holds.
-  QHash<int, ListInfo> lists;
-  QStringList listIds;
+  QList<ListInfo> lists;
   query.Select(QStringLiteral(
       "select S.LIST_ID, S.SUPPLIER_ID, P.ZPOSTAVKA, S.IMPORTED, S.MARKUP from PRICE_SUPPLIERS S "
-      "join POSTAVKA P on P.ID = S.SUPPLIER_ID where S.LIST_ID is not null"));
+      "join POSTAVKA P on P.ID = S.SUPPLIER_ID where S.LIST_ID is not null order by S.LIST_ID"));
   for (; !query.Eof(); query.Next()) {
     ListInfo info;
+    info.listId = int(query.FieldInteger(0));
     info.supplierId = int(query.FieldInteger(1));
     info.supplier = query.FieldText(2);
     info.date = query.FieldValue(3).toDateTime();
     if (!query.FieldIsNull(4)) info.markup = query.FieldValue(4).toDouble();
-    const int id = int(query.FieldInteger(0));
-    lists.insert(id, info);
-    listIds << QString::number(id);
+    lists.append(info);
   }
   query.Close();
   if (lists.isEmpty()) return {};
-  // The lists as numbers in the text: "+ 0" keeps the engine on the code's or
-  // the words' index, which picks out far fewer rows than a list's does.
-  const QString ofLists = QStringLiteral("O.LIST_ID + 0 in (%1)").arg(listIds.join(u','));
 
-  OfferCollector collected(lists, rules, now, limit);
-  // By code: the first offers in the order of the normalised codes, read
-  // through the index as far as the limit.
-  if (!code.isEmpty()) {
-    query.Select(QStringLiteral("select first %1 %2 from PRICE_OFFERS O "
-                                "where O.CODE_N starting with :C and %3 order by O.CODE_N")
-                     .arg(limit + 1)
-                     .arg(kOfferColumns, ofLists),
-                 {code});
-    for (; !query.Eof(); query.Next()) collected.Add(query);
-    query.Close();
-  }
-  // By the name's words: the offers whose names hold a word starting with the
-  // longest typed word (through the words' index), kept when every typed word
-  // starts a word of the name.
-  if (!words.isEmpty() && !collected.Full()) {
-    QString longest;
-    for (const QString& w : words)
-      if (w.size() > longest.size()) longest = w;
-    query.Select(QStringLiteral("select %1 from PRICE_WORDS W join PRICE_OFFERS O "
-                                "on O.NAME_H = W.NAME_H "
-                                "where W.WORD starting with :W and %2 "
-                                "plan join (W index (PRICE_WORDS_WORD), "
-                                "O index (PRICE_OFFERS_NAME_H))")
-                     .arg(kOfferColumns, ofLists),
-                 {Cut(longest, kWordChars)});
-    const auto accept = [&words](const QString& name) { return NameHoldsWords(name, words); };
-    for (; !query.Eof() && !collected.Full(); query.Next()) collected.Add(query, accept);
-    query.Close();
-  }
+  OfferCollector collected(rules, now, limit);
+  ChunkReader chunks;
+  if (!code.isEmpty()) FindByCode(query, lists, code, limit, chunks, collected);
+  if (!words.empty() && !collected.Full()) FindByWords(query, lists, words, chunks, collected);
   return collected.Result();
 }
 

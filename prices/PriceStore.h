@@ -4,9 +4,11 @@
 // Every statement of the price lists is here; nothing here shows a box.
 //
 // Tables (db/PriceLists.sql): PRICE_SUPPLIERS, one row per supplier that has
-// a list, a mapping or a markup (by POSTAVKA.ID); PRICE_OFFERS, the rows of
-// the lists, with the code kept normalised beside the code as written;
-// PRICE_SETTINGS, the shop's price rules as name and value.
+// a list, a mapping or a markup (by POSTAVKA.ID); PRICE_CHUNKS, the lists'
+// offers sorted by normalised code and packed a few hundred to a row
+// (prices/PriceChunks.h); PRICE_WORDS, the words of each list's names and
+// makers with the chunks that hold them; PRICE_SETTINGS, the shop's price
+// rules as name and value.
 #pragma once
 
 #include <QDateTime>
@@ -80,8 +82,9 @@ QString SummaryText(const ImportSummary& summary);
 
 // Reads every row of `sheet` from `columns.firstRow` on and makes them the
 // supplier's list, keeping the mapping, the file's name and today's date
-// (`now`), in one transaction of its own on the shared link: other
-// workstations see the old list until the new one is complete. Rows without
+// (`now`). The whole sheet is read first and held compactly in memory; the
+// list is then written in one transaction of its own on the shared link:
+// other workstations see the old list until the new one is complete. Rows without
 // a code or a readable price are skipped and counted. `progress` gets the
 // sheet's Done/Total and answers false to cancel. Throws (and leaves the old
 // list) when the work is cancelled, the file fails part way, the database
@@ -89,10 +92,6 @@ QString SummaryText(const ImportSummary& summary);
 ImportSummary ImportPriceList(int supplierId, SheetReader& sheet, const ColumnMap& columns,
                               const QString& fileName, const QDateTime& now,
                               const ArchiveProgress& progress);
-
-// How many rows one statement of an import inserts (1 and up); for the
-// benchmark that weighs the ways of inserting.
-void SetImportRowsPerCall(int rows);
 
 // One supplier's offer of a part.
 struct Offer {
@@ -117,8 +116,9 @@ struct OfferSearch {
 };
 
 // The offers whose normalised code starts with the normalised `typed`, and
-// those whose name holds every word of `typed` (case folded), of every
-// supplier's current list. An empty text finds nothing.
+// those whose name or maker has a word starting with each word of `typed`
+// (case folded), of every supplier's current list. An empty text finds
+// nothing. Throws when a list in the database is damaged.
 OfferSearch SearchOffers(DbQuery& query, const QString& typed, const PriceRules& rules,
                          const QDateTime& now, int limit = 1000);
 

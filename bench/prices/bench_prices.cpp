@@ -1,11 +1,10 @@
 // The price lists' benchmark: seven suppliers' lists of two million offers
 // in all, made from the benchmark shop's goods (their codes in the spellings
 // suppliers use) and from codes of no shop's goods, imported through the
-// store; then the ways of inserting side by side, a list replaced, the
-// search by a code as typed key by key and by a name's word, each beside the
-// plain statement on the bare engine. With the file readers built in, a
-// 500,000-row .csv and .xlsx are written and imported end to end (OpenSheet
-// and the import), with the memory the import took above the program's.
+// store; a 500,000-row .csv and .xlsx written and imported end to end
+// (OpenSheet and the import) with the memory the import took above the
+// program's; then the search by a code as typed key by key and by names'
+// words, each beside the bare engine's statements of the same rows.
 //
 //   orvela_bench_prices [offers in all, default 2000000] [database file]
 //
@@ -18,7 +17,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <cstdio>
+#include <map>
 
 #include "app/Archive.h"
 #include "app/Connection.h"
@@ -132,13 +133,16 @@ double Seconds(const QElapsedTimer& t) {
 
 // Imports `sheet` as the supplier's list; prints and returns the seconds.
 double TimedImport(int supplier, SheetReader& sheet, const char* what) {
+  const qint64 before = StatusKb("VmRSS:");
+  ResetPeak();
   QElapsedTimer t;
   t.start();
   const ImportSummary s = ImportPriceList(supplier, sheet, ListColumns(), QStringLiteral("bench"),
                                           QDateTime::currentDateTime(), {});
   const double secs = Seconds(t);
-  std::printf("  %-46s %8lld rows  %6.2f s  %7.0f rows/s\n", what, qint64(s.imported), secs,
-              double(s.imported) / secs);
+  std::printf("  %-40s %8lld rows  %6.2f s  %7.0f rows/s  peak memory +%lld MB\n", what,
+              qint64(s.imported), secs, double(s.imported) / secs,
+              (StatusKb("VmHWM:") - before) / 1024);
   std::fflush(stdout);
   return secs;
 }
@@ -202,7 +206,18 @@ void WriteXlsx(const QString& path, SheetReader&& rows) {
   if (workbook_close(book) != LXW_NO_ERROR) throw FileError(path);
 }
 
-void ImportFile(int supplier, const QString& path, const char* what) {
+// Reads the file alone (the reader's share), then reads and imports it: the
+// seconds of each and the peak memory above the program's before the import.
+void ImportFile(int supplier, const QString& path, const char* what, double target) {
+  QElapsedTimer r;
+  r.start();
+  {
+    std::unique_ptr<SheetReader> sheet = OpenSheet(path);
+    SheetRow row;
+    while (sheet->Next(row)) {
+    }
+  }
+  const double readSecs = Seconds(r);
   const qint64 before = StatusKb("VmRSS:");
   ResetPeak();
   QElapsedTimer t;
@@ -213,8 +228,10 @@ void ImportFile(int supplier, const QString& path, const char* what) {
                                           QDateTime::currentDateTime(), {});
   const double secs = Seconds(t);
   const qint64 peak = StatusKb("VmHWM:");
-  std::printf("  %-46s %8lld rows  %6.2f s  peak memory +%lld MB (program %lld MB)\n", what,
-              qint64(s.imported), secs, (peak - before) / 1024, before / 1024);
+  std::printf("  %-6s %8lld rows  %6.2f s (target %.0f s; reading alone %.2f s)  peak memory "
+              "+%lld MB (target 200; program %lld MB)\n",
+              what, qint64(s.imported), secs, target, readSecs, (peak - before) / 1024,
+              before / 1024);
   std::fflush(stdout);
 }
 #endif
@@ -259,28 +276,14 @@ int main(int argc, char** argv) {
         suppliers << int(q.FieldInteger(0));
         q.Close();
       }
-      std::printf("Price lists: %d offers of 7 suppliers, database %s\n\n", total,
-                  qPrintable(file));
+      QFile loadFile(QStringLiteral("/proc/loadavg"));
+      const QByteArray load =
+          loadFile.open(QIODevice::ReadOnly) ? loadFile.readAll().trimmed() : QByteArray("?");
+      std::printf("Price lists: %d offers of 7 suppliers, database %s\n"
+                  "Machine: %d CPUs, load average %s at the start\n\n",
+                  total, qPrintable(file), QThread::idealThreadCount(), load.constData());
 
-      std::printf("The ways of inserting (100,000 rows, a supplier's first list each time):\n");
-      for (const int perCall : {1, 8, 32, 64}) {
-        SetImportRowsPerCall(perCall);
-        GeneratedList list(catalogue, 0, 100000, 99);
-        const QString what = perCall == 1 ? QStringLiteral("one row a statement")
-                                          : QStringLiteral("%1 rows a block").arg(perCall);
-        TimedImport(suppliers[6], list, qPrintable(what));
-        // Each run starts from no list: the list just made goes again.
-        QString error;
-        RunInTransaction(
-            [&](DbQuery& w) {
-              w.Exec(QStringLiteral("delete from PRICE_OFFERS"));
-              w.Exec(QStringLiteral("delete from PRICE_SUPPLIERS"));
-            },
-            &error);
-      }
-      SetImportRowsPerCall(32);
-
-      std::printf("\nThe lists (through an in-memory reader, the import alone):\n");
+      std::printf("The lists (through an in-memory reader, the import alone):\n");
       for (int s = 0; s < 7; ++s) {
         const int rows = int(total * shares[s]);
         GeneratedList list(catalogue, s, rows, quint32(100 + s));
@@ -298,16 +301,28 @@ int main(int argc, char** argv) {
       const QString xlsx = scratch.filePath(QStringLiteral("list.xlsx"));
       WriteCsv(csv, GeneratedList(catalogue, 1, int(total * shares[1]), 300));
       WriteXlsx(xlsx, GeneratedList(catalogue, 1, int(total * shares[1]), 301));
-      ImportFile(suppliers[1], csv, ".csv");
-      ImportFile(suppliers[1], xlsx, ".xlsx");
+      ImportFile(suppliers[1], csv, ".csv", 8);
+      ImportFile(suppliers[1], xlsx, ".xlsx", 15);
 #else
       std::printf("\n(no file readers built in: the end-to-end imports are left out)\n");
 #endif
 
-      // The codes a clerk types: shop goods' codes, key by key.
-      q.Select(QStringLiteral("select count(*) from PRICE_OFFERS"));
-      std::printf("\nSearch among %lld offers (ms, median / worst):\n", q.FieldInteger(0));
+      q.Select(QStringLiteral(
+          "select coalesce(sum(C.OFFERS), 0), count(*), coalesce(sum(octet_length(C.DATA)), 0) "
+          "from PRICE_CHUNKS C"));
+      const qint64 offersNow = q.FieldInteger(0);
+      std::printf("\nStored: %lld offers in %lld chunks of %.1f MB packed", offersNow,
+                  q.FieldInteger(1), double(q.FieldInteger(2)) / 1048576.0);
       q.Close();
+      q.Select(QStringLiteral("select count(*) from PRICE_WORDS"));
+      std::printf(", %lld words' rows\n", q.FieldInteger(0));
+      q.Close();
+      QStringList lists;
+      q.Select(QStringLiteral("select LIST_ID from PRICE_SUPPLIERS where LIST_ID is not null"));
+      for (; !q.Eof(); q.Next()) lists << QString::number(q.FieldInteger(0));
+      q.Close();
+
+      std::printf("\nSearch among %lld offers (ms, median / worst):\n", offersNow);
       const PriceRules rules = [&] {
         PriceRules p;
         p.rates.insert(QStringLiteral("USD"), 41.5);
@@ -315,35 +330,68 @@ int main(int argc, char** argv) {
       }();
       const QDateTime now = QDateTime::currentDateTime();
       BareEngine bare(file);
+      // The bare engine's part of a search: the same statements, rows fetched
+      // with nothing converted and no chunk unpacked (a chunk's blob is not
+      // even opened).
+      const auto bareChunks = [&](const QString& code) {
+        for (const QString& l : lists)
+          bare.Run(QStringLiteral("select first 3 FIRST_CODE, DATA from PRICE_CHUNKS where "
+                                  "LIST_ID = %1 and LAST_CODE >= ? order by LIST_ID, LAST_CODE, SEQ")
+                       .arg(l),
+                   {code});
+      };
+      const auto bareWords = [&](const QString& word) {
+        int rows = 0;
+        for (const QString& l : lists)
+          rows += bare.Run(QStringLiteral("select CHUNKS from PRICE_WORDS where LIST_ID = %1 and "
+                                          "WORD starting with ?")
+                               .arg(l),
+                           {word});
+        return rows;
+      };
       std::vector<double> keystrokes, bareKeystrokes;
       double worstKey = 0;
       QString worstTyped;
+      int typedCodes = 0;
       for (int g = 0; g < 20; ++g) {
         const QString code = catalogue.goods[size_t(g * 97 % int(catalogue.goods.size()))].code;
+        ++typedCodes;
         for (int n = 1; n <= code.size(); ++n) {
           const QString typed = code.left(n);
           if (NormaliseCode(typed).isEmpty()) continue;
           const Timing t = TimeMs(3, [&] { SearchOffers(q, typed, rules, now); });
           keystrokes.push_back(t.median);
-          if (t.median > worstKey) {
-            worstKey = t.median;
+          if (t.worst > worstKey) {
+            worstKey = t.worst;
             worstTyped = typed;
           }
-          const Timing b = TimeMs(3, [&] {
-            bare.Run(QStringLiteral("select first 1001 CODE, BRAND, NAME, PRICE, CURRENCY from "
-                                    "PRICE_OFFERS where CODE_N starting with ? order by CODE_N"),
-                     {NormaliseCode(typed)});
-          });
+          const Timing b = TimeMs(3, [&] { bareChunks(NormaliseCode(typed)); });
           bareKeystrokes.push_back(b.median);
         }
       }
-      std::printf("  by code, every keystroke of 20 codes: %.1f (worst %.1f, \"%s\"); bare "
-                  "prefix statement %.1f; ratio %.1f\n",
-                  Median(keystrokes), worstKey, qPrintable(worstTyped), Median(bareKeystrokes),
+      std::printf("  by code, every keystroke of %d shop codes (%zu searches): median %.1f, worst "
+                  "%.1f (\"%s\") (target 30); bare chunk statements %.1f; ratio %.1f\n",
+                  typedCodes, keystrokes.size(), Median(keystrokes), worstKey,
+                  qPrintable(worstTyped), Median(bareKeystrokes),
                   Median(keystrokes) / std::max(Median(bareKeystrokes), 0.001));
+
+      // A rare word of the goods' names: one of the fewest goods, of five
+      // letters or more.
+      std::map<QString, int> named;
+      for (const shop::Good& g : catalogue.goods)
+        for (const QString& w : g.name.toUpper().split(u' ', Qt::SkipEmptyParts))
+          if (w.size() >= 5 && std::all_of(w.begin(), w.end(), [](QChar c) { return c.isLetter(); }))
+            ++named[w];
+      QString rare;
+      int fewest = INT_MAX;
+      for (const auto& [w, n] : named)
+        if (n < fewest) {
+          fewest = n;
+          rare = w.toLower();
+        }
       for (const QString& word :
            {QStringLiteral("фільтр"), QStringLiteral("колодки"), QStringLiteral("свічка"),
-            QStringLiteral("ремінь ГРМ"), QStringLiteral("амортизатор")}) {
+            QStringLiteral("ремінь ГРМ"), QStringLiteral("амортизатор"), rare}) {
         int found = 0;
         bool cut = false;
         const Timing t = TimeMs(5, [&] {
@@ -352,15 +400,15 @@ int main(int argc, char** argv) {
           cut = s.cut;
         });
         int bareRows = 0;
-        const Timing b = TimeMs(1, [&] {
-          bareRows = bare.Run(QStringLiteral("select CODE, BRAND, NAME, PRICE, CURRENCY from "
-                                             "PRICE_OFFERS where NAME containing ?"),
-                              {word.split(u' ').first()});
+        const Timing b = TimeMs(5, [&] {
+          bareRows = 0;
+          for (const QString& w : word.split(u' '))
+            bareRows += bareWords(w.toUpper());
         });
-        std::printf("  by name \"%s\": %.1f (worst %.1f), %d offers%s; bare CONTAINING %.1f "
-                    "(%d rows); ratio %.2f\n",
-                    qPrintable(word), t.median, t.worst, found, cut ? " (cut)" : "", b.median,
-                    bareRows, t.median / b.median);
+        std::printf("  by name \"%s\"%s: %.1f (worst %.1f) (target 300), %d offers%s; bare words' "
+                    "statements %.1f (%d rows); ratio %.1f\n",
+                    qPrintable(word), word == rare ? " (rare)" : "", t.median, t.worst, found,
+                    cut ? " (cut)" : "", b.median, bareRows, t.median / std::max(b.median, 0.001));
       }
       SetDataModule(nullptr);
     }

@@ -5,10 +5,12 @@
 // first across currencies, old lists marked, removed suppliers gone, the
 // limit; the rules, the markup and the column mapping kept and read back.
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 #include "app/Connection.h"
 #include "app/Database.h"
+#include "prices/PriceChunks.h"
 #include "prices/PriceStore.h"
 #include "tests/support/TestSupport.h"
 
@@ -88,15 +90,43 @@ struct Fixture {
     MemorySheet sheet(rows);
     return ImportPriceList(supplier, sheet, columns, "prices.csv", now, progress);
   }
-  // The supplier's offers as stored, in the order of their codes.
+  // The supplier's offers as stored (unpacked from its chunks, which come
+  // in the order of their codes), ordered by code and name.
   QList<QStringList> Offers(int supplier) {
-    return Rows(q(),
-                "select O.CODE, O.CODE_N, O.BRAND, O.NAME, O.PRICE, O.CURRENCY, O.STOCK, O.DAYS "
-                "from PRICE_OFFERS O join PRICE_SUPPLIERS S on S.LIST_ID = O.LIST_ID "
-                "where S.SUPPLIER_ID = :S order by O.CODE, O.NAME",
-                {qint64(supplier)});
+    QList<QStringList> rows;
+    q().Select("select C.DATA, C.FIRST_CODE, C.LAST_CODE, C.OFFERS from PRICE_CHUNKS C "
+               "join PRICE_SUPPLIERS S on S.LIST_ID = C.LIST_ID "
+               "where S.SUPPLIER_ID = :S order by C.SEQ",
+               {qint64(supplier)});
+    QString lastCode;
+    for (; !q().Eof(); q().Next()) {
+      std::string inflated;
+      std::vector<PackedOffer> offers;
+      if (!UnpackChunk(q().FieldBytes(0), inflated, offers)) qFatal("a damaged chunk");
+      const auto text = [](std::string_view s) {
+        return QString::fromUtf8(s.data(), qsizetype(s.size()));
+      };
+      if (offers.empty() || qsizetype(offers.size()) != q().FieldInteger(3) ||
+          text(offers.front().codeN) != q().FieldText(1) ||
+          text(offers.back().codeN) != q().FieldText(2) || q().FieldText(1) < lastCode)
+        qFatal("a chunk's codes or count do not match its offers");
+      lastCode = q().FieldText(2);
+      for (const PackedOffer& o : offers)
+        rows << QStringList{text(o.code),     text(o.codeN),    text(o.brand),
+                            text(o.name),     DecimalText(o.price, -4), text(o.currency),
+                            text(o.stock),    o.days < 0 ? QString() : QString::number(o.days)};
+    }
+    q().Close();
+    std::stable_sort(rows.begin(), rows.end(), [](const QStringList& a, const QStringList& b) {
+      return a[0] != b[0] ? a[0] < b[0] : a[3] < b[3];
+    });
+    return rows;
   }
-  qint64 AllOfferRows() { return Rows(q(), "select count(*) from PRICE_OFFERS")[0][0].toLongLong(); }
+  // Offers in the database, of every list there.
+  static qint64 AllOfferRows(DbQuery& q) {
+    return Rows(q, "select coalesce(sum(OFFERS), 0) from PRICE_CHUNKS")[0][0].toLongLong();
+  }
+  qint64 AllOfferRows() { return AllOfferRows(q()); }
   QStringList Found(const QString& typed, const PriceRules& rules = {}, int limit = 1000) {
     QStringList found;
     for (const Offer& o : SearchOffers(q(), typed, rules, kNow, limit).offers)
@@ -217,9 +247,8 @@ class PriceStoreTest : public QObject {
     const auto progress = [&](qint64 done, qint64) {
       if (done > 200 && !checked) {
         checked = true;
-        seenByOther = Rows(other.IBQuery1,
-                           "select count(*) from PRICE_OFFERS where CODE starting with 'A-'")[0][0]
-                          .toLongLong();
+        seenByOther = SearchOffers(other.IBQuery1, "A-", {}, kNow).offers.size();
+        other.IBQuery1.Close();
       }
       return true;
     };
@@ -231,7 +260,7 @@ class PriceStoreTest : public QObject {
     QCOMPARE(f.Offers(omega).first().first(), QString("B-1"));
     QCOMPARE(f.Offers(elit).size(), qsizetype(10));
     QCOMPARE(f.AllOfferRows(), qint64(260));
-    QCOMPARE(Rows(other.IBQuery1, "select count(*) from PRICE_OFFERS")[0][0], QString("260"));
+    QCOMPARE(Fixture::AllOfferRows(other.IBQuery1), qint64(260));
     other.IBDatabase1.Close();
   }
 
@@ -337,6 +366,193 @@ class PriceStoreTest : public QObject {
     for (const Offer& o : SearchOffers(f.q(), typed, {}, kNow).offers) found << o.code;
     QCOMPARE(found, codes);
     QVERIFY(SearchOffers(f.q(), " ", {}, kNow).offers.isEmpty());
+  }
+
+  // A list of a few thousand offers, its codes sharing their beginnings
+  // across the chunks' edges, one code of more offers than a chunk holds:
+  // every beginning of a code, as typed, finds what filtering the rows
+  // themselves finds; a limit keeps the first offers in the order of codes.
+  void searchAcrossChunkEdges() {
+    Fixture f;
+    const int omega = f.AddSupplier("Омега");
+    QList<QStringList> rows{{"Код", "Виробник", "Назва", "Ціна"}};
+    for (int n = 0; n < 3000; ++n)
+      rows << QStringList{QString("7%1-%2").arg(n / 250, 2, 10, QChar('0')).arg(n % 250, 3, 10,
+                                                                                 QChar('0')),
+                          "Bosch", "Деталь", QString::number(1000 + n)};
+    const QStringList spellings{"706-100", "706 100", "706100", "7.06.100"};
+    for (int n = 0; n < 700; ++n)
+      rows << QStringList{spellings[n % 4], "Mahle", "Деталь", QString::number(5000 + n)};
+    f.Import(omega, rows);
+    QVERIFY(Rows(f.q(), "select count(*) from PRICE_CHUNKS")[0][0].toInt() >= 7);
+
+    // What the offers' own codes say: code and price of each whose
+    // normalised code starts with the typed one's.
+    const auto expected = [&rows](const QString& typed) {
+      QStringList found;
+      for (qsizetype i = 1; i < rows.size(); ++i)
+        if (NormaliseCode(rows[i][0]).startsWith(NormaliseCode(typed)))
+          found << rows[i][0] + "|" + rows[i][3];
+      found.sort();
+      return found;
+    };
+    const auto searched = [&f](const QString& typed, int limit, bool* cut = nullptr) {
+      const OfferSearch s = SearchOffers(f.q(), typed, {}, kNow, limit);
+      if (cut) *cut = s.cut;
+      QStringList found;
+      for (const Offer& o : s.offers) found << o.code + "|" + QString::number(o.price);
+      found.sort();
+      return found;
+    };
+    for (const char* code : {"700-000", "705-123", "705-249", "706-100", "706-101", "711-249",
+                                "7.06.1"}) {
+      const QString typed = QString(code);
+      for (qsizetype n = 1; n <= typed.size(); ++n) {
+        if (NormaliseCode(typed.left(n)).isEmpty()) continue;
+        const QStringList want = expected(typed.left(n));
+        QCOMPARE(searched(typed.left(n), 10000), want);
+      }
+    }
+    for (const char* none : {"7059", "712", "6", "8", "70-6100 9"})
+      QCOMPARE(searched(QString(none), 10000), QStringList());
+
+    // A limit: the first offers by code (then price), the rest cut.
+    bool cut = false;
+    const QStringList first = searched("70", 300, &cut);
+    QVERIFY(cut);
+    QCOMPARE(first.size(), qsizetype(300));
+    QStringList byCode;
+    for (qsizetype i = 1; i < rows.size(); ++i) byCode << rows[i][0];
+    std::stable_sort(byCode.begin(), byCode.end(), [](const QString& a, const QString& b) {
+      return NormaliseCode(a) < NormaliseCode(b);
+    });
+    const QString lastWanted = NormaliseCode(byCode[300]);
+    for (const QString& found : first)
+      QVERIFY2(NormaliseCode(found.section('|', 0, 0)) <= lastWanted, qPrintable(found));
+    // The code of 700 offers across the chunks' edges, whole.
+    QCOMPARE(searched("706100", 1000), expected("706100"));
+    QCOMPARE(expected("706100").size(), qsizetype(701));
+    QCOMPARE(searched("706100", 699, &cut).size(), qsizetype(699));
+    QVERIFY(cut);
+  }
+
+  // Words of names and makers found across the chunks: each typed word must
+  // begin a word of the offer's name or maker; words met in different chunks
+  // but never in one offer find nothing.
+  void searchWordsAcrossChunks_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a rare word") << "кронштейн";
+    QTest::newRow("a common word") << "ДЕТ";
+    QTest::newRow("a word of the maker") << "febi";
+    QTest::newRow("name and maker") << "кронш feb";
+    QTest::newRow("two words of the name") << "лів кронш";
+    QTest::newRow("words never in one offer") << "ліва права";
+    QTest::newRow("a word no offer has") << "глушник";
+    QTest::newRow("long words, cut in the index")
+        << QString("Надзвичайнодовгеслово") + QString(60, u'ї') + "а";
+  }
+  void searchWordsAcrossChunks() {
+    QFETCH(QString, typed);
+    Fixture f;
+    const int omega = f.AddSupplier("Омега");
+    const int elit = f.AddSupplier("Еліт");
+    QList<QStringList> rows{{"Код", "Виробник", "Назва", "Ціна"}};
+    for (int n = 0; n < 2600; ++n) {
+      QString name = "Деталь " + QString::number(n);
+      if (n % 400 == 7) name = "Кронштейн лівий " + QString::number(n);
+      if (n == 100) name = "Ліва опора";
+      if (n == 2500) name = "Права опора";
+      if (n == 1999) name = QString("Надзвичайнодовгеслово") + QString(60, u'ї') + "ав";
+      if (n == 2001) name = QString("Надзвичайнодовгеслово") + QString(60, u'ї') + "б";
+      rows << QStringList{QString("K%1").arg(n, 5, 10, QChar('0')), n % 700 == 7 ? "Febi" : "Bosch",
+                          name, QString::number(10 + n)};
+    }
+    f.Import(omega, rows);
+    f.Import(elit, {{}, {"Z1", "FEBI BILSTEIN", "Кронштейн двигуна", "5"}});
+
+    const auto words = [](const QString& text) {
+      QStringList out;
+      QString w;
+      for (const QChar c : text.toUpper() + " ") {
+        if (c.isLetterOrNumber()) {
+          w += c;
+        } else if (!w.isEmpty()) {
+          out << w;
+          w.clear();
+        }
+      }
+      return out;
+    };
+    const auto holds = [&words](const QStringList& offer, const QString& typed) {
+      const QStringList have = words(offer[2]) + words(offer[1]);
+      for (const QString& t : words(typed))
+        if (std::none_of(have.begin(), have.end(), [&t](const QString& w) { return w.startsWith(t); }))
+          return false;
+      return true;
+    };
+    QStringList want;
+    for (qsizetype i = 1; i < rows.size(); ++i)
+      if (holds(rows[i], typed)) want << "Омега|" + rows[i][0];
+    if (holds({"Z1", "FEBI BILSTEIN", "Кронштейн двигуна"}, typed)) want << "Еліт|Z1";
+    want.sort();
+    QStringList found;
+    for (const Offer& o : SearchOffers(f.q(), typed, {}, kNow, 5000).offers)
+      found << o.supplier + "|" + o.code;
+    found.sort();
+    QCOMPARE(found, want);
+  }
+
+  // A chunk whose stored bytes are damaged stops the search that reads it
+  // with an error naming the supplier, never a crash; the rest of the list
+  // is still found. No cut or corrupted chunk unpacks.
+  void damagedChunk_data() {
+    QTest::addColumn<QByteArray>("damage");
+    QTest::newRow("not compressed data") << QByteArray("\x01\x02 not a chunk at all", 22);
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("cut short") << QByteArray("cut");
+    QTest::newRow("a byte changed") << QByteArray("flip");
+  }
+  void damagedChunk() {
+    QFETCH(QByteArray, damage);
+    Fixture f;
+    const int omega = f.AddSupplier("Омега");
+    f.Import(omega, NumberedList("A", 1200));
+    QByteArray data = Rows(f.q(), "select count(*) from PRICE_CHUNKS")[0][0] == "3" ? QByteArray()
+                                                                                     : "?";
+    QVERIFY2(data.isEmpty(), "three chunks expected");
+    f.q().Select("select DATA from PRICE_CHUNKS where SEQ = 0");
+    data = f.q().FieldBytes(0);
+    f.q().Close();
+    std::string inflated;
+    std::vector<PackedOffer> offers;
+    QVERIFY(UnpackChunk(data, inflated, offers));
+    QCOMPARE(offers.size(), size_t(512));
+    if (damage == "cut") {
+      for (qsizetype n = 0; n < data.size(); ++n)
+        QVERIFY(!UnpackChunk(data.left(n), inflated, offers));
+      damage = data.left(data.size() / 2);
+    } else if (damage == "flip") {
+      damage = data;
+      damage[damage.size() / 2] = char(damage[damage.size() / 2] ^ 0x20);
+    }
+    QVERIFY(!UnpackChunk(damage, inflated, offers));
+    QVERIFY(offers.empty());
+    Execute(f.t.db(), "update PRICE_CHUNKS set DATA = :D where SEQ = 0", {damage});
+
+    for (const char* typed : {"A", "A-1", "деталь"}) {
+      try {
+        SearchOffers(f.q(), QString(typed), {}, kNow);
+        QFAIL(qPrintable(QString("found with a damaged chunk: ") + typed));
+      } catch (const DatabaseError& e) {
+        QVERIFY2(e.text().contains("«Омега»") && e.text().contains("пошкоджено"),
+                 qPrintable(e.text()));
+      }
+    }
+    // The last chunk's codes are still found, on the same link.
+    QCOMPARE(f.Found("A-999"), QStringList{"Омега|A-999|Деталь 999"});
+    // A new import replaces the damaged list.
+    f.Import(omega, NumberedList("A", 5));
+    QCOMPARE(f.Found("A-").size(), qsizetype(5));
   }
 
   // Cheapest first by the rules' rates, offers of a currency without a rate
