@@ -328,8 +328,74 @@ std::vector<std::string> TypedWords(const QString& typed) {
   return words;
 }
 
+namespace {
+
+// `text` upper-cased into `out` character by character, for text that
+// PlainText accepts (there that is the text's own upper case).
+void UpperPlain(std::string_view text, std::string& out) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  for (size_t i = 0; i < n;) {
+    const unsigned char b = s[i];
+    if (b < 0x80) {
+      out.push_back(char(b >= 'a' && b <= 'z' ? b - 32 : b));
+      ++i;
+      continue;
+    }
+    if (i + 1 < n) {
+      // The Cyrillic of the goods' names without a call per letter: а-п,
+      // р-я and ѐ-џ to their capitals; the rest through QChar.
+      const unsigned char c = s[i + 1];
+      if (b == 0xD0 && c >= 0xB0) {
+        out.push_back(char(0xD0));
+        out.push_back(char(c - 0x20));
+        i += 2;
+        continue;
+      }
+      if (b == 0xD1 && c <= 0x9F) {
+        out.push_back(char(0xD0));
+        out.push_back(char(c <= 0x8F ? c + 0x20 : c - 0x10));
+        i += 2;
+        continue;
+      }
+      if (b == 0xD0) {
+        out.push_back(char(b));
+        out.push_back(char(c));
+        i += 2;
+        continue;
+      }
+    }
+    int len = 1;
+    Encode(out, QChar::toUpper(Decode(s + i, n - i, len)));
+    i += size_t(len);
+  }
+}
+
+}  // namespace
+
 bool HoldsWords(const PackedOffer& offer, const std::vector<std::string>& typed) {
   if (typed.empty()) return true;
+  // Most offers of a chunk lack a typed word anywhere in their texts: an
+  // upper-cased copy searched for each word turns them away before their
+  // words are split.
+  if (PlainText(offer.name) && PlainText(offer.brand)) {
+    thread_local std::string upper;
+    upper.clear();
+    UpperPlain(offer.name, upper);
+    upper.push_back(' ');
+    UpperPlain(offer.brand, upper);
+    for (const std::string& t : typed) {
+      // Only where a word may start: not right after a Latin letter or a
+      // digit (a Cyrillic neighbour is left to the whole check below).
+      bool possible = false;
+      for (size_t at = upper.find(t); at != std::string::npos && !possible;
+           at = upper.find(t, at + 1)) {
+        const auto before = at ? quint8(upper[at - 1]) : quint8(' ');
+        possible = !((before >= '0' && before <= '9') || (before >= 'A' && before <= 'Z'));
+      }
+      if (!possible) return false;
+    }
+  }
   std::vector<bool> found(typed.size(), false);
   size_t left = typed.size();
   const auto see = [&](std::string_view w) {

@@ -634,17 +634,23 @@ void FindByWords(DbQuery& q, const QList<ListInfo>& lists, std::vector<std::stri
       }
       if (!AnyBit(candidates)) break;
     }
-    for (int seq = 0; seq < int(candidates.size()) * 8 && !collected.Full(); ++seq) {
-      if (!ChunkInBitmap(candidates, seq)) continue;
-      q.Select(QStringLiteral("select DATA from PRICE_CHUNKS where LIST_ID = :L and SEQ = :S"),
-               {qint64(list.listId), qint64(seq)});
-      if (!q.Eof())
-        for (const PackedOffer& o : chunks.Read(q, 0, list, false)) {
-          if (HoldsWords(o, words)) collected.Add(list, o);
-          if (collected.Full()) break;
-        }
-      q.Close();
+    // The candidates from the first to the last in one statement, in order
+    // of SEQ; a chunk no word hit is passed over without its data read.
+    int firstSeq = 0;
+    while (firstSeq < int(candidates.size()) * 8 && !ChunkInBitmap(candidates, firstSeq))
+      ++firstSeq;
+    if (firstSeq == int(candidates.size()) * 8) continue;
+    q.Select(QStringLiteral("select SEQ, DATA from PRICE_CHUNKS where LIST_ID = :L and SEQ "
+                            "between :A and :B order by LIST_ID, SEQ"),
+             {qint64(list.listId), qint64(firstSeq), qint64(candidates.size() * 8 - 1)});
+    for (; !q.Eof() && !collected.Full(); q.Next()) {
+      if (!ChunkInBitmap(candidates, int(q.FieldInteger(0)))) continue;
+      for (const PackedOffer& o : chunks.Read(q, 1, list, false)) {
+        if (HoldsWords(o, words)) collected.Add(list, o);
+        if (collected.Full()) break;
+      }
     }
+    q.Close();
   }
 }
 
