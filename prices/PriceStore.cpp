@@ -683,7 +683,12 @@ OfferSearch SearchOffers(DbQuery& query, const QString& typed, const PriceRules&
   OfferCollector collected(rules, now, limit);
   ChunkReader chunks;
   if (!code.isEmpty()) FindByCode(query, lists, code, limit, chunks, collected);
-  if (!words.empty() && !collected.Full()) FindByWords(query, lists, words, chunks, collected);
+  // A text without a letter is a code: its numbers as words ("77.1" gives 77
+  // and 1) are in nearly every chunk and in almost no name, so reading them
+  // would cost seconds to find nothing the code did not.
+  const bool hasLetter = std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.isLetter(); });
+  if (hasLetter && !words.empty() && !collected.Full())
+    FindByWords(query, lists, words, chunks, collected);
   return collected.Result();
 }
 

@@ -117,8 +117,9 @@ struct OfferSearch {
 
 // The offers whose normalised code starts with the normalised `typed`, and
 // those whose name or maker has a word starting with each word of `typed`
-// (case folded), of every supplier's current list. An empty text finds
-// nothing. Throws when a list in the database is damaged.
+// (case folded; only when `typed` holds a letter: a text of digits and
+// separators is a code), of every supplier's current list. An empty text
+// finds nothing. Throws when a list in the database is damaged.
 OfferSearch SearchOffers(DbQuery& query, const QString& typed, const PriceRules& rules,
                          const QDateTime& now, int limit = 1000);
 

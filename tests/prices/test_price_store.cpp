@@ -352,6 +352,9 @@ class PriceStoreTest : public QObject {
     QTest::newRow("mixed case") << "ФіЛьТр" << QStringList{"F1"};
     QTest::newRow("a word the name lacks") << "ґумка фільтр" << QStringList{};
     QTest::newRow("middle of a word") << "ільтр" << QStringList{};
+    QTest::newRow("a number with a word") << "кільце 77" << QStringList{"K1"};
+    // Digits alone are a code: the name's numbers are not looked at.
+    QTest::newRow("numbers alone") << "77.1" << QStringList{};
   }
   void searchByNameWords() {
     QFETCH(QString, typed);
@@ -361,7 +364,8 @@ class PriceStoreTest : public QObject {
     f.Import(omega, {{},
                      {"G1", "", "Ущільнювач ґумка Євро-3", "10"},
                      {"G2", "", "ҐУМКА ІЗОЛЯЦІЙНА «Їжак»", "20"},
-                     {"F1", "", "фільтр масляний", "30"}});
+                     {"F1", "", "фільтр масляний", "30"},
+                     {"K1", "", "Кільце 77 1", "40"}});
     QStringList found;
     for (const Offer& o : SearchOffers(f.q(), typed, {}, kNow).offers) found << o.code;
     QCOMPARE(found, codes);
