@@ -6,7 +6,7 @@ orvela_build
 
 HOME_DIR="${ORVELA_HOME:-$HOME/.local/share/orvela}"
 mkdir -p "$HOME_DIR"
-for f in backup.zip ClientsAuto.sql Complekt.sql ColumnTypes.sql CurrencyIndex.sql JournalHeads.sql OrderNumbers.sql HeadsBatch.sql SearchIndex.sql SalesTotals.sql PriceLists.sql; do
+for f in backup.zip ClientsAuto.sql Complekt.sql ColumnTypes.sql CurrencyIndex.sql JournalHeads.sql OrderNumbers.sql HeadsBatch.sql SearchIndex.sql SearchPending.sql SalesTotals.sql PriceLists.sql; do
   [ -e "$HOME_DIR/$f" ] || cp "$ORVELA_BUILD/$f" "$HOME_DIR/$f"
 done
 

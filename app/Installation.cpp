@@ -15,8 +15,9 @@ const QStringList& WorkingFiles() {
       QStringLiteral("Complekt.sql"),      QStringLiteral("ColumnTypes.sql"),
       QStringLiteral("CurrencyIndex.sql"), QStringLiteral("JournalHeads.sql"),
       QStringLiteral("OrderNumbers.sql"),  QStringLiteral("HeadsBatch.sql"),
-      QStringLiteral("SearchIndex.sql"),   QStringLiteral("SalesTotals.sql"),
-      QStringLiteral("PriceLists.sql"),    QStringLiteral("README.md")};
+      QStringLiteral("SearchIndex.sql"),   QStringLiteral("SearchPending.sql"),
+      QStringLiteral("SalesTotals.sql"),   QStringLiteral("PriceLists.sql"),
+      QStringLiteral("README.md")};
   return files;
 }
 

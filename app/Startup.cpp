@@ -49,7 +49,8 @@ const QStringList& OneTimeScripts() {
                                    QStringLiteral("ColumnTypes"),  QStringLiteral("CurrencyIndex"),
                                    QStringLiteral("JournalHeads"), QStringLiteral("OrderNumbers"),
                                    QStringLiteral("HeadsBatch"),   QStringLiteral("SearchIndex"),
-                                   QStringLiteral("SalesTotals"),  QStringLiteral("PriceLists")};
+                                   QStringLiteral("SearchPending"), QStringLiteral("SalesTotals"),
+                                   QStringLiteral("PriceLists")};
   return keys;
 }
 
@@ -167,6 +168,11 @@ QString ScriptDone(const QString& key) {
         "and RDB$TRIGGER_SOURCE containing 'ORVELA_HEADS_DROPPED') and "
         "exists(select 1 from RDB$PROCEDURES where RDB$PROCEDURE_NAME = "
         "'ZAKAZHEAD_ADDBATCH' and RDB$PROCEDURE_SOURCE containing 'ORVELA_HEADS_CARS')");
+  if (key == QLatin1String("SearchPending"))
+    return Relation("ZAKAZTEXT_PENDING") + QStringLiteral(" and ") + Procedure("ZAKAZTEXT_FOLD") +
+           QStringLiteral(
+               " and exists(select 1 from RDB$PROCEDURES where RDB$PROCEDURE_NAME = "
+               "'ZAKAZLIST_SEARCH' and RDB$PROCEDURE_SOURCE containing 'ZAKAZTEXT_PENDING')");
   if (key == QLatin1String("PriceLists"))
     return Relation("PRICE_SUPPLIERS") + QStringLiteral(" and ") + Relation("PRICE_CHUNKS") +
            QStringLiteral(" and ") + Relation("PRICE_SETTINGS") + QStringLiteral(" and ") +
@@ -231,6 +237,7 @@ QString OneTimeScriptStep(const QString& key) {
       {QStringLiteral("OrderNumbers"), QStringLiteral("номери замовлень")},
       {QStringLiteral("HeadsBatch"), QStringLiteral("збереження замовлень")},
       {QStringLiteral("SearchIndex"), QStringLiteral("пошуковий індекс замовлень")},
+      {QStringLiteral("SearchPending"), QStringLiteral("швидше збереження великих замовлень")},
       {QStringLiteral("SalesTotals"), QStringLiteral("підсумки статистики продажів")},
       {QStringLiteral("PriceLists"), QStringLiteral("прайс-листи постачальників")}};
   return QStringLiteral("Оновлення бази даних: %1…").arg(steps.value(key, key));

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "app/Connection.h"
 #include "app/Database.h"
 #include "app/Formats.h"
 #include "app/OrderTurn.h"
@@ -43,7 +44,7 @@ const QString kPeriodStateSql =
 
 // A line is found when one of six of its texts contains the searched text.
 // Testing every line costs a scan of ten years of texts; the database's
-// ZAKAZLIST_SEARCH (SearchIndex.sql) reads the index of the columns' distinct
+// ZAKAZLIST_SEARCH (SearchPending.sql) reads the index of the columns' distinct
 // texts instead, finds the lines that hold a matching text through the
 // columns' indexes and tests those lines with the same conditions: the same
 // lines, given in no order (sorting whole lines in the engine would cost more
@@ -155,7 +156,7 @@ ListStatement PeriodStatement(const QDate& from, const QDate& to, int kind) {
 }
 
 ListStatement SearchStatement(const QString& text) {
-  return {kSearchSql, {text}, true};
+  return {kSearchSql, {text}, true, true};
 }
 
 namespace {
@@ -219,6 +220,12 @@ QList<JournalRow> ReadJournalRowsByDateAndKey(DbQuery& q) {
 
 QList<JournalRow> ReadList(const ListStatement& list) {
   DbQuery& q = Db().IBQuery1;
+  if (list.catchUpTexts) {
+    // In a transaction of its own; it fails only when another workstation
+    // is adding the same texts at this moment, and then that one adds them.
+    QString busy;
+    ExecWrite(QStringLiteral("execute procedure ZAKAZTEXT_FOLD"), {}, &busy);
+  }
   try {
     q.Select(list.sql, list.values);
     return list.byDateAndKey ? ReadJournalRowsByDateAndKey(q) : ReadJournalRows(q);

@@ -63,6 +63,10 @@ struct ListStatement {
   // The statement gives its rows in no order, with each line's key (ID):
   // the reader puts them in date order, lines of one date in key order.
   bool byDateAndKey = false;
+  // The search index first adds the texts that the last order saves left
+  // for later (ZAKAZTEXT_FOLD), so that the search tests fewer lines one by
+  // one; the search finds the same lines either way.
+  bool catchUpTexts = false;
 };
 
 // The month list's filters as the journal's boxes hold them.

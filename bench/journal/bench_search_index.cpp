@@ -1,7 +1,8 @@
 // orvela_bench_search_index [DATABASE]: the first start of a shop from before
 // the order lines' search index: on a copy of the database without the index,
-// times its one-time script as the program runs it at start-up (the indexes
-// on the columns' hashes, then the texts gathered from every line), and then
+// times its one-time scripts as the program runs them at start-up (the indexes
+// on the columns' hashes, then the texts gathered from every line; then the
+// table of texts left for later and the search), and then
 // gathering the texts afresh alone (ZAKAZTEXT_REBUILD).
 #include <QCoreApplication>
 #include <QDir>
@@ -25,7 +26,9 @@ int main(int argc, char** argv) {
     const QString file = dir.filePath("bd.fdb");
     std::printf("copying %s\n", qPrintable(source));
     if (!QFile::copy(source, file) ||
-        !QFile::copy(QString::fromUtf8(ORVELA_SEARCH_INDEX_SQL), dir.filePath("SearchIndex.sql"))) {
+        !QFile::copy(QString::fromUtf8(ORVELA_SEARCH_INDEX_SQL), dir.filePath("SearchIndex.sql")) ||
+        !QFile::copy(QString::fromUtf8(ORVELA_SEARCH_PENDING_SQL),
+                     dir.filePath("SearchPending.sql"))) {
       std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
       return 1;
     }
@@ -38,6 +41,7 @@ int main(int argc, char** argv) {
       for (const char* sql :
            {"drop procedure ZAKAZLIST_SEARCH", "drop trigger ZAKAZLIST_TEXT",
             "drop procedure ZAKAZTEXT_REBUILD", "drop procedure ZAKAZTEXT_ADDBATCH",
+            "drop procedure ZAKAZTEXT_FOLD", "drop table ZAKAZTEXT_PENDING",
             "drop procedure ZAKAZTEXT_ADDRANGE", "drop procedure ZAKAZTEXT_ADD",
             "drop table ZAKAZTEXT", "drop index ZAKAZLIST_ZCODE_H", "drop index ZAKAZLIST_ZNAMES_H",
             "drop index ZAKAZLIST_ZAUTO_H", "drop index ZAKAZLIST_ZBRAND_H",
@@ -53,8 +57,11 @@ int main(int argc, char** argv) {
       db.IBQuery1.Close();
       QElapsedTimer t;
       t.start();
-      if (!RunScriptFile(QStringLiteral("SearchIndex.sql"))) throw DatabaseError("script failed");
-      std::printf("one-time script (indexes and texts): %.1f s\n", t.nsecsElapsed() / 1e9);
+      if (!RunScriptFile(QStringLiteral("SearchIndex.sql")) ||
+          !RunScriptFile(QStringLiteral("SearchPending.sql")))
+        throw DatabaseError("script failed");
+      std::printf("one-time scripts (indexes and texts, the search): %.1f s\n",
+                  t.nsecsElapsed() / 1e9);
       db.IBQuery1.Select("select count(*) from ZAKAZTEXT");
       std::printf("%s distinct texts\n", qPrintable(db.IBQuery1.FieldText(0)));
       db.IBQuery1.Close();

@@ -181,34 +181,66 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
     return 1;
   }
+  // The search index's upkeep is timed on two copies, one keeping the
+  // index and one without it, saved to in turns.
+  const bool upkeepOnly = argc > 2 && qstrcmp(argv[2], "upkeep") == 0;
+  const QString bare = QDir::temp().filePath("orvela-bench-orders-bare.fdb");
+  QFile::remove(bare);
+  if (upkeepOnly && !QFile::copy(source, bare)) {
+    std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+    return 1;
+  }
   fake::Install();  // an error box must not wait for anybody
   int rc = 0;
   {
     DataModule module;
-    OpenEmbedded(module.IBDatabase1, work);
-    SetDataModule(&module);
-    // The copy gets the order numbers' index and turn row and the heads'
+    DataModule bareModule;
+    // A copy gets the order numbers' index and turn row and the heads'
     // trigger that lets a save count its lines at once, as at start-up.
-    for (const char* path : {ORVELA_ORDER_NUMBERS_SQL, ORVELA_HEADS_BATCH_SQL}) {
-      QFile script(QString::fromUtf8(path));
-      if (!script.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", path);
-        return 1;
+    const auto prepare = [](DataModule& module, const QString& path) {
+      OpenEmbedded(module.IBDatabase1, path);
+      SetDataModule(&module);
+      for (const char* path : {ORVELA_ORDER_NUMBERS_SQL, ORVELA_HEADS_BATCH_SQL}) {
+        QFile script(QString::fromUtf8(path));
+        if (!script.open(QIODevice::ReadOnly)) {
+          std::fprintf(stderr, "cannot read %s\n", path);
+          return false;
+        }
+        module.IBScript1.Run(QString::fromUtf8(script.readAll()));
       }
-      module.IBScript1.Run(QString::fromUtf8(script.readAll()));
-    }
-    // And the search index, unless the shop was made with it (gathering it
-    // takes a minute or two).
-    if (!ObjectThere(module.IBQuery1,
-                     "select 1 from RDB$TRIGGERS where RDB$TRIGGER_NAME = "
-                     "'ZAKAZLIST_TEXT'")) {
-      QFile script(QString::fromUtf8(ORVELA_SEARCH_INDEX_SQL));
-      if (!script.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", ORVELA_SEARCH_INDEX_SQL);
-        return 1;
+      // And the search index with its catch-up and the sales totals, unless
+      // the shop was made with them (gathering them takes a minute or two).
+      const struct {
+        const char* path;
+        const char* present;
+      } later[] = {
+          {ORVELA_SEARCH_INDEX_SQL,
+           "select 1 from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'ZAKAZLIST_TEXT'"},
+          {ORVELA_SEARCH_PENDING_SQL,
+           "select 1 from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'ZAKAZTEXT_FOLD'"},
+          {ORVELA_SALES_TOTALS_SQL,
+           "select 1 from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'STAT_ADDBATCH'"}};
+      for (const auto& script : later) {
+        if (ObjectThere(module.IBQuery1, script.present)) continue;
+        QFile file(QString::fromUtf8(script.path));
+        if (!file.open(QIODevice::ReadOnly)) {
+          std::fprintf(stderr, "cannot read %s\n", script.path);
+          return false;
+        }
+        module.IBScript1.Run(QString::fromUtf8(file.readAll()));
       }
-      module.IBScript1.Run(QString::fromUtf8(script.readAll()));
+      return true;
+    };
+    if (upkeepOnly) {
+      if (!prepare(bareModule, bare)) return 1;
+      // Without the index: its trigger and the indexes on the columns'
+      // hashes switched off for good.
+      QString script = QStringLiteral("ALTER TRIGGER ZAKAZLIST_TEXT INACTIVE;\n");
+      for (const char* column : {"ZCODE", "ZNAMES", "ZAUTO", "ZBRAND", "ZPOSTAVKA"})
+        script += QStringLiteral("ALTER INDEX ZAKAZLIST_%1_H INACTIVE;\n").arg(QLatin1String(column));
+      bareModule.IBScript1.Run(script);
     }
+    if (!prepare(module, work)) return 1;
     {
       DbQuery& q = module.IBQuery1;
       q.Select(QStringLiteral("select count(*) from ZAKAZLIST"));
@@ -429,49 +461,76 @@ int main(int argc, char** argv) {
       QFile::remove(work);
       return rc;
     }
-    // The search index's upkeep: its trigger and the indexes on the columns'
-    // hashes switched on and off in turns (switched on, an index is built
-    // anew: not timed).
-    std::printf("\n%-22s %14s %14s\n", "search index upkeep", "save new", "save changed");
-    std::vector<double> kept[2], unkept[2];
-    const auto upkeep = [&](bool active) {
-      const QString state = active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE");
-      QString script = QStringLiteral("ALTER TRIGGER ZAKAZLIST_TEXT %1;\n").arg(state);
-      for (const char* column : {"ZCODE", "ZNAMES", "ZAUTO", "ZBRAND", "ZPOSTAVKA"})
-        script +=
-            QStringLiteral("ALTER INDEX ZAKAZLIST_%1_H %2;\n").arg(QLatin1String(column), state);
-      module.IBScript1.Run(script);
-    };
-    for (int round = 0; round < 6 && rc == 0; ++round) {
-      const bool active = round % 2 == 0;
-      upkeep(active);
-      OrderData order = MakeOrder(QStringLiteral("S%1").arg(round), base + 200 + round);
+    // The search index's upkeep: the same orders saved in turns to the copy
+    // that keeps the index and to the one without it. (Switching the trigger
+    // and the indexes off and on in one copy would time the first saves into
+    // freshly built indexes, whose full pages split on every new key.) The
+    // texts a save leaves for later are added before the next search
+    // (ZAKAZTEXT_FOLD, as the journal does): timed apart.
+    std::printf("\n%-22s %14s %14s %18s\n", "search index upkeep", "save new", "save changed",
+                "catch-up new/chg.");
+    std::vector<double> kept[2], unkept[2], caughtUp[2];
+    const auto catchUp = [&]() {
+      QElapsedTimer t;
+      t.start();
       QString error;
+      if (!ExecWrite(QStringLiteral("execute procedure ZAKAZTEXT_FOLD"), {}, &error)) {
+        std::fprintf(stderr, "catch-up failed: %s\n", qPrintable(error));
+        rc = 1;
+      }
+      return Ms(t);
+    };
+    for (int round = 0; round < 20 && rc == 0; ++round) {
+      const bool active = round % 2 == 0;
+      SetDataModule(active ? &module : &bareModule);
+      QString error;
+      OrderData order = MakeOrder(QStringLiteral("S%1").arg(round / 2), base + 200 + round / 2);
       QElapsedTimer t;
       t.start();
       bool ok = SaveOrder(order, std::nullopt, &error);
       const double saveNew = Ms(t);
+      const double catchUpNew = active && ok ? catchUp() : 0;
       OrderData changed = order;
       changed.header.orderState = QStringLiteral("В роботі");
       t.start();
       ok = ok && SaveOrder(changed, IdentityOf(order.header), &error);
       const double saveChanged = Ms(t);
+      const double catchUpChanged = active && ok ? catchUp() : 0;
       if (!ok) {
         std::fprintf(stderr, "save failed: %s\n", qPrintable(error));
         rc = 1;
       }
       (active ? kept : unkept)[0].push_back(saveNew);
       (active ? kept : unkept)[1].push_back(saveChanged);
-      std::printf("%-22s %11.1f ms %11.1f ms\n", active ? "on" : "off", saveNew, saveChanged);
+      if (active) {
+        caughtUp[0].push_back(catchUpNew);
+        caughtUp[1].push_back(catchUpChanged);
+        std::printf("%-22s %11.1f ms %11.1f ms %8.1f /%6.1f ms\n", "with the index", saveNew,
+                    saveChanged, catchUpNew, catchUpChanged);
+      } else {
+        std::printf("%-22s %11.1f ms %11.1f ms\n", "without", saveNew, saveChanged);
+      }
     }
-    upkeep(true);
-    if (rc == 0)
-      std::printf("%-22s %13.2fx %13.2fx\n", "median on / off", Median(kept[0]) / Median(unkept[0]),
-                  Median(kept[1]) / Median(unkept[1]));
-
+    if (rc == 0) {
+      const auto least = [](const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+      };
+      std::printf("%-22s %11.1f ms %11.1f ms\n", "median with", Median(kept[0]),
+                  Median(kept[1]));
+      std::printf("%-22s %11.1f ms %11.1f ms\n", "median without", Median(unkept[0]),
+                  Median(unkept[1]));
+      std::printf("%-22s %13.2fx %13.2fx\n", "median with / without",
+                  Median(kept[0]) / Median(unkept[0]), Median(kept[1]) / Median(unkept[1]));
+      std::printf("%-22s %13.2fx %13.2fx\n", "fastest with / without",
+                  least(kept[0]) / least(unkept[0]), least(kept[1]) / least(unkept[1]));
+      std::printf("%-22s %11.1f ms %11.1f ms\n", "median catch-up", Median(caughtUp[0]),
+                  Median(caughtUp[1]));
+    }
+    bareModule.IBDatabase1.Close();
     SetDataModule(nullptr);
   }
   ShutdownDatabaseEngine();
   QFile::remove(work);
+  QFile::remove(bare);
   return rc;
 }

@@ -226,8 +226,8 @@ QString ReadSource(const QString& relative) {
 
 const char* const kScripts[] = {"ClientsAuto.sql",   "Complekt.sql",     "ColumnTypes.sql",
                                 "CurrencyIndex.sql", "JournalHeads.sql", "OrderNumbers.sql",
-                                "HeadsBatch.sql",    "SearchIndex.sql",  "SalesTotals.sql",
-                                "PriceLists.sql"};
+                                "HeadsBatch.sql",    "SearchIndex.sql",  "SearchPending.sql",
+                                "SalesTotals.sql",   "PriceLists.sql"};
 
 void CopyScripts(const TestFolder& folder) {
   for (const char* s : kScripts) {
@@ -375,6 +375,7 @@ class SchemaTest : public QObject {
       QVERIFY(RunScriptFile("OrderNumbers.sql"));
       QVERIFY(RunScriptFile("HeadsBatch.sql"));
       QVERIFY(RunScriptFile("SearchIndex.sql"));
+      QVERIFY(RunScriptFile("SearchPending.sql"));
       QVERIFY(RunScriptFile("SalesTotals.sql"));
       QVERIFY(RunScriptFile("PriceLists.sql"));
       QCOMPARE(Describe(db.IBQuery1), expected);
@@ -407,7 +408,7 @@ class SchemaTest : public QObject {
       startup::RunOneTimeScripts();
       for (const char* s : {"ClientsAuto", "Complekt", "ColumnTypes", "CurrencyIndex",
                             "JournalHeads", "OrderNumbers", "HeadsBatch", "SearchIndex",
-                            "SalesTotals", "PriceLists"})
+                            "SearchPending", "SalesTotals", "PriceLists"})
         QCOMPARE(ReadSetting(s), QString());
       SetDataModule(nullptr);
     }
@@ -466,6 +467,12 @@ class SchemaTest : public QObject {
         << false;
     QTest::newRow("older batch procedure, objects held")
         << "HeadsBatch" << true << "create or alter procedure ZAKAZHEAD_ADDBATCH as begin end"
+        << false;
+    QTest::newRow("search catch-up there, script fails") << "SearchPending" << false << "" << true;
+    QTest::newRow("a search blind to waiting texts")
+        << "SearchPending" << false
+        << "create or alter procedure ZAKAZLIST_SEARCH (T varchar(8191)) returns (ID integer) "
+           "as begin end"
         << false;
     QTest::newRow("price lists there, script fails") << "PriceLists" << false << "" << true;
     QTest::newRow("no name words' index")

@@ -31,6 +31,7 @@ for f in ./usr/bin/orvela ./usr/share/orvela/backup.zip ./usr/share/orvela/READM
          ./usr/share/orvela/ColumnTypes.sql ./usr/share/orvela/CurrencyIndex.sql \
          ./usr/share/orvela/JournalHeads.sql ./usr/share/orvela/OrderNumbers.sql \
          ./usr/share/orvela/HeadsBatch.sql ./usr/share/orvela/SearchIndex.sql \
+         ./usr/share/orvela/SearchPending.sql \
          ./usr/share/orvela/SalesTotals.sql ./usr/share/orvela/PriceLists.sql \
          ./usr/share/orvela/setup-server.sh ./usr/share/orvela/join-server.sh \
          ./usr/share/orvela/server-common.sh \

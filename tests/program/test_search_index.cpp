@@ -166,9 +166,13 @@ QStringList SearchTexts() {
 }
 
 // The lines the search finds and the lines a test of every line finds, each
-// as the journal reads them (date order, lines of one date by key).
-QList<JournalRow> Searched(const QString& text) {
-  return ReadList(SearchStatement(text));
+// as the journal reads them (date order, lines of one date by key). The
+// journal's search first adds the texts the last saves left for later;
+// without `catchUp` the search finds the lines with the texts still waiting.
+QList<JournalRow> Searched(const QString& text, bool catchUp = true) {
+  ListStatement search = SearchStatement(text);
+  search.catchUpTexts = catchUp;
+  return ReadList(search);
 }
 QList<JournalRow> EveryLine(const QString& text) {
   return ReadList({kSearchEveryLineSql + QStringLiteral(", ID"), {text}});
@@ -176,10 +180,10 @@ QList<JournalRow> EveryLine(const QString& text) {
 
 // Every text gives the same rows both ways; the number of texts that found
 // any row comes back, so that a test sees that not every list was empty.
-int CompareEveryText() {
+int CompareEveryText(bool catchUp = true) {
   int found = 0;
   for (const QString& text : SearchTexts()) {
-    const QList<JournalRow> searched = Searched(text);
+    const QList<JournalRow> searched = Searched(text, catchUp);
     const QList<JournalRow> every = EveryLine(text);
     if (searched != every) {
       qWarning() << "text" << text.left(40) << "searched" << searched.size() << "every line"
@@ -239,6 +243,11 @@ void RandomWork(DataModule& db, Random& r, int steps) {
   }
 }
 
+// How many ranges of saved lines wait for their texts to be added.
+int WaitingRanges(DataModule& db) {
+  return Rows(db.IBQuery1, "select count(*) from ZAKAZTEXT_PENDING").first().first().toInt();
+}
+
 // The index's texts as a set: kind, hash and the text's bytes.
 QSet<QString> IndexTexts(DataModule& db) {
   QSet<QString> texts;
@@ -279,7 +288,12 @@ class TestSearchIndex : public QObject {
     Random r(seed);
     for (int round = 0; round < 4; ++round) {
       RandomWork(db, r, 200);
+      // The saves' texts waiting, then added.
+      QVERIFY(WaitingRanges(db) > 0);
+      QVERIFY2(CompareEveryText(false) > 0,
+               "with texts waiting, the index search differs from testing every line");
       QVERIFY2(CompareEveryText() > 0, "the index search differs from testing every line");
+      QCOMPARE(WaitingRanges(db), 0);
     }
 
     // Gathered afresh, the index holds the texts of the lines still there:
@@ -319,7 +333,6 @@ class TestSearchIndex : public QObject {
   void textsOfManyValues() {
     TestFolder folder;
     TestDatabase t(folder.path());
-    DataModule& db = t.db();
     Random r(11);
     QString error;
     QVERIFY(RunInTransaction(
@@ -369,6 +382,52 @@ class TestSearchIndex : public QObject {
     QCOMPARE(Searched("ґудзь").size(), 0);
   }
 
+  // An order save leaves its texts for later: until they are added, its lines
+  // are found all the same, each once, also where a text of theirs is in the
+  // index already. Another workstation adding the same texts at that moment
+  // makes this one's catch-up give way, not the search fail.
+  void savedTextsWaitForTheCatchUp() {
+    TestFolder folder;
+    TestDatabase t(folder.path());
+    DataModule& db = t.db();
+    GenerateShop(db, 300, 8, QDate(2026, 3, 1));
+    Random r(8);
+    orders::OrderData order = RandomOrder(r);
+    order.rows.clear();
+    for (int i = 1; i <= 3; ++i)
+      order.rows << OrderRow{QString("NEW-%1").arg(i), "Фільтр новий", "Bosch", "Audi A4",
+                             "1", "10", "15", "10,00", "15,00", "5,00", "Омега", ""};
+    QString error;
+    QVERIFY2(orders::SaveOrder(order, std::nullopt, &error), qPrintable(error));
+    QCOMPARE(WaitingRanges(db), 1);
+    QVERIFY(Rows(db.IBQuery1, "select 1 from ZAKAZTEXT where VAL = 'NEW-1'").isEmpty());
+    for (const char* text : {"new-", "NEW-2", "Фільтр", "bosch", "Омега", "a"}) {
+      const QList<JournalRow> every = EveryLine(text);
+      QVERIFY2(!every.isEmpty(), text);
+      QCOMPARE(Searched(text, false), every);
+    }
+    QCOMPARE(Searched("NEW-", false).size(), 3);
+
+    // A second workstation is adding the texts and has not committed.
+    DataModule other;
+    OpenEmbedded(other.IBDatabase1, t.path());
+    other.IBTransaction1.Start();
+    other.IBTransaction1.SetHeld(true);
+    other.IBQuery1.Exec("execute procedure ZAKAZTEXT_FOLD");
+    QCOMPARE(Searched("NEW-"), EveryLine("NEW-"));
+    QCOMPARE(Searched("bosch"), EveryLine("bosch"));
+    QCOMPARE(WaitingRanges(db), 1);
+    other.IBTransaction1.Rollback();
+    other.IBTransaction1.SetHeld(false);
+    other.IBDatabase1.Close();
+
+    QCOMPARE(Searched("NEW-").size(), 3);
+    QCOMPARE(WaitingRanges(db), 0);
+    QCOMPARE(Rows(db.IBQuery1, "select count(*) from ZAKAZTEXT where VAL starting 'NEW-'"),
+             (QList<QStringList>{{"3"}}));
+    QCOMPARE(Searched("bosch"), EveryLine("bosch"));
+  }
+
   // A database from before the index gets it from its one-time script, which
   // may run again; the trigger it makes keeps the index from then on.
   void upgradeScriptRunsTwice() {
@@ -377,6 +436,7 @@ class TestSearchIndex : public QObject {
     DataModule& db = t.db();
     for (const char* sql : {"drop procedure ZAKAZLIST_SEARCH", "drop trigger ZAKAZLIST_TEXT",
                             "drop procedure ZAKAZTEXT_REBUILD", "drop procedure ZAKAZTEXT_ADDBATCH",
+                            "drop procedure ZAKAZTEXT_FOLD", "drop table ZAKAZTEXT_PENDING",
                             "drop procedure ZAKAZTEXT_ADDRANGE", "drop procedure ZAKAZTEXT_ADD",
                             "drop table ZAKAZTEXT", "drop index ZAKAZLIST_ZCODE_H",
                             "drop index ZAKAZLIST_ZNAMES_H", "drop index ZAKAZLIST_ZAUTO_H",
@@ -389,9 +449,11 @@ class TestSearchIndex : public QObject {
           for (int i = 0; i < 300; ++i) q.Exec(kInsertLine, RandomLine(r));
         },
         &error));
-    QVERIFY(QFile::copy(SourceFile("db/SearchIndex.sql"), folder.file("SearchIndex.sql")));
+    for (const char* script : {"SearchIndex.sql", "SearchPending.sql"})
+      QVERIFY(QFile::copy(SourceFile(QString("db/") + script), folder.file(script)));
     for (int run = 0; run < 2; ++run) {
       QVERIFY(RunScriptFile("SearchIndex.sql"));
+      QVERIFY(RunScriptFile("SearchPending.sql"));
       QVERIFY(CompareEveryText() > 0);
     }
     RandomWork(db, r, 60);
