@@ -480,7 +480,7 @@ int main(int argc, char** argv) {
       }
       return Ms(t);
     };
-    for (int round = 0; round < 20 && rc == 0; ++round) {
+    for (int round = 0; round < 40 && rc == 0; ++round) {
       const bool active = round % 2 == 0;
       SetDataModule(active ? &module : &bareModule);
       QString error;
@@ -523,6 +523,13 @@ int main(int argc, char** argv) {
                   Median(kept[0]) / Median(unkept[0]), Median(kept[1]) / Median(unkept[1]));
       std::printf("%-22s %13.2fx %13.2fx\n", "fastest with / without",
                   least(kept[0]) / least(unkept[0]), least(kept[1]) / least(unkept[1]));
+      // Each save with the index beside the save without it that followed:
+      // a slow spell of the machine weighs on both sides of a pair alike.
+      std::vector<double> pairs[2];
+      for (int k = 0; k < 2; ++k)
+        for (size_t i = 0; i < kept[k].size(); ++i) pairs[k].push_back(kept[k][i] / unkept[k][i]);
+      std::printf("%-22s %13.2fx %13.2fx\n", "median of the pairs", Median(pairs[0]),
+                  Median(pairs[1]));
       std::printf("%-22s %11.1f ms %11.1f ms\n", "median catch-up", Median(caughtUp[0]),
                   Median(caughtUp[1]));
     }
