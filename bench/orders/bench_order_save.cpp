@@ -464,7 +464,8 @@ int main(int argc, char** argv) {
     // The search index's upkeep: the same orders saved in turns to the copy
     // that keeps the index and to the one without it. (Switching the trigger
     // and the indexes off and on in one copy would time the first saves into
-    // freshly built indexes, whose full pages split on every new key.) The
+    // freshly built indexes, whose pages the build fills to 80-99 %, so that
+    // the first new keys split them.) The
     // texts a save leaves for later are added before the next search
     // (ZAKAZTEXT_FOLD, as the journal does): timed apart.
     std::printf("\n%-22s %14s %14s %18s\n", "search index upkeep", "save new", "save changed",
